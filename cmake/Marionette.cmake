@@ -1,0 +1,75 @@
+# Shared build helpers: dependencies, warning flags, and one-line test/bench registration.
+
+macro(marionette_find_dependencies)
+  find_package(PkgConfig REQUIRED)
+  find_package(Threads REQUIRED)
+  find_package(fmt REQUIRED)
+  find_package(nlohmann_json REQUIRED)
+  find_package(SQLite3 REQUIRED)
+  find_package(SDL2 REQUIRED)
+  pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+  pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+  pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+  find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
+  find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
+  find_path(TINYGLTF_INCLUDE_DIR tiny_gltf.h REQUIRED)
+  if(MARIONETTE_TESTS)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+  endif()
+  if(MARIONETTE_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
+endmacro()
+
+# Warnings as errors on our own code only; third-party headers come in as SYSTEM includes.
+function(marionette_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+  if(MARIONETTE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# marionette_library(name SOURCES ... DEPS ...): a platform or game library rooted at src/.
+function(marionette_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} SYSTEM PUBLIC ${GLM_INCLUDE_DIR})
+  target_compile_definitions(${name} PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  marionette_target_options(${name})
+endfunction()
+
+# marionette_test(name SOURCES ... DEPS ...): one GoogleTest executable registered with CTest.
+function(marionette_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    MARIONETTE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    MARIONETTE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  marionette_target_options(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+endfunction()
+
+# marionette_bench(name SOURCES ... DEPS ...): one Google Benchmark program.
+function(marionette_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  marionette_target_options(${name})
+endfunction()
+
+# Adds every listed subdirectory that exists, so modules can land one at a time.
+function(marionette_add_existing)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
