@@ -33,6 +33,20 @@ function(marionette_target_options target)
   endif()
 endfunction()
 
+# Our own libraries register their component types from static initialisers, so they are always
+# linked whole: a type that only a JSON file names must still be registered.
+function(marionette_wrap_deps out)
+  set(result)
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^(platform_|game_|marionette_)")
+      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND result ${dep})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # marionette_library(name SOURCES ... DEPS ...): a platform or game library rooted at src/.
 function(marionette_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -40,7 +54,8 @@ function(marionette_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_include_directories(${name} SYSTEM PUBLIC ${GLM_INCLUDE_DIR})
   target_compile_definitions(${name} PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  marionette_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${deps})
   marionette_target_options(${name})
 endfunction()
 
@@ -48,7 +63,8 @@ endfunction()
 function(marionette_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  marionette_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     MARIONETTE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MARIONETTE_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -61,13 +77,20 @@ endfunction()
 function(marionette_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  marionette_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark benchmark::benchmark_main)
   marionette_target_options(${name})
 endfunction()
 
 # Adds every listed subdirectory that exists, so modules can land one at a time.
+# MARIONETTE_ONLY (a list such as "platform/core;platform/prefs") limits the build to those
+# modules, for working on one module while others are half-written.
+set(MARIONETTE_ONLY "" CACHE STRING "Build only these modules (empty: all)")
 function(marionette_add_existing)
   foreach(dir ${ARGN})
+    if(MARIONETTE_ONLY AND NOT dir IN_LIST MARIONETTE_ONLY)
+      continue()
+    endif()
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
       add_subdirectory(${dir})
     endif()

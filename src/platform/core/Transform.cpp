@@ -1,0 +1,151 @@
+#include "platform/core/Transform.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+MARIONETTE_REGISTER_COMPONENT(Transform)
+
+void Transform::visitFields(FieldVisitor& v) {
+  // Euler angles in files; quaternions in memory.
+  v("position", localPosition_);
+  v("rotation", localRotation_);
+  v("scale", localScale_);
+  markDirty();
+}
+
+void Transform::markDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  const SceneObject& o = sceneObject();
+  for (size_t i = 0; i < o.childCount(); ++i) o.child(i)->transform().markDirty();
+}
+
+void Transform::refreshWorld() const {
+  if (!dirty_) return;
+  const mat4 local = glm::translate(mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(mat4(1.0f), localScale_);
+  if (const Transform* p = parent()) {
+    world_ = p->localToWorldMatrix() * local;
+    worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+void Transform::setLocalPosition(vec3 p) {
+  localPosition_ = p;
+  dirty_ = false;  // force the walk: children may be clean
+  markDirty();
+}
+
+void Transform::setLocalRotation(quat q) {
+  localRotation_ = glm::normalize(q);
+  dirty_ = false;
+  markDirty();
+}
+
+void Transform::setLocalScale(vec3 s) {
+  localScale_ = s;
+  dirty_ = false;
+  markDirty();
+}
+
+void Transform::setLocalPositionAndRotation(vec3 p, quat q) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(q);
+  dirty_ = false;
+  markDirty();
+}
+
+vec3 Transform::position() const {
+  refreshWorld();
+  return vec3(world_[3]);
+}
+
+void Transform::setPosition(vec3 p) {
+  if (const Transform* parentT = parent()) {
+    setLocalPosition(vec3(parentT->worldToLocalMatrix() * vec4(p, 1.0f)));
+  } else {
+    setLocalPosition(p);
+  }
+}
+
+quat Transform::rotation() const {
+  refreshWorld();
+  return worldRotation_;
+}
+
+void Transform::setRotation(quat q) {
+  if (const Transform* parentT = parent()) {
+    setLocalRotation(glm::inverse(parentT->rotation()) * q);
+  } else {
+    setLocalRotation(q);
+  }
+}
+
+void Transform::setPositionAndRotation(vec3 p, quat q) {
+  setPosition(p);
+  setRotation(q);
+}
+
+vec3 Transform::lossyScale() const {
+  vec3 s = localScale_;
+  for (const Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
+  return s;
+}
+
+const mat4& Transform::localToWorldMatrix() const {
+  refreshWorld();
+  return world_;
+}
+
+mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+vec3 Transform::transformPoint(vec3 p) const { return vec3(localToWorldMatrix() * vec4(p, 1.0f)); }
+vec3 Transform::inverseTransformPoint(vec3 p) const {
+  return vec3(worldToLocalMatrix() * vec4(p, 1.0f));
+}
+vec3 Transform::transformVector(vec3 v) const { return vec3(localToWorldMatrix() * vec4(v, 0.0f)); }
+vec3 Transform::inverseTransformVector(vec3 v) const {
+  return vec3(worldToLocalMatrix() * vec4(v, 0.0f));
+}
+vec3 Transform::transformDirection(vec3 d) const { return rotation() * d; }
+vec3 Transform::inverseTransformDirection(vec3 d) const { return glm::inverse(rotation()) * d; }
+
+void Transform::lookAt(vec3 worldPoint, vec3 worldUp) {
+  const vec3 d = worldPoint - position();
+  if (isNonZero(d)) setRotation(lookRotation(d, worldUp));
+}
+
+void Transform::rotate(vec3 eulerDegrees) {
+  setLocalRotation(localRotation_ * eulerToQuat(eulerDegrees));
+}
+
+Transform* Transform::parent() const {
+  SceneObject* p = sceneObject().parent();
+  return p ? &p->transform() : nullptr;
+}
+
+size_t Transform::childCount() const { return sceneObject().childCount(); }
+
+Transform* Transform::child(size_t i) const { return &sceneObject().child(i)->transform(); }
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+  sceneObject().setParent(parent ? &parent->sceneObject() : nullptr, worldPositionStays);
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent()) t = t->parent();
+  return const_cast<Transform*>(t);
+}
+
+Transform* Transform::find(const std::string& path) const {
+  SceneObject* o = sceneObject().find(path);
+  return o ? &o->transform() : nullptr;
+}
+
+}  // namespace platform
