@@ -74,6 +74,21 @@ std::unique_ptr<SceneObject> Engine::createDetached(const std::string& name) {
   return std::make_unique<SceneObject>(*this, name);
 }
 
+SceneObject* Engine::adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent) {
+  CurrentScope scope(this);
+  SceneObject* o = tree.get();
+  if (!o) return nullptr;
+  insertChild(*o, std::move(tree), parent);
+  o->refreshActive(parent ? parent->activeInHierarchy() : true);
+  return o;
+}
+
+std::unique_ptr<SceneObject> Engine::detachTree(SceneObject& object) {
+  auto owned = detach(object);
+  if (owned) owned->refreshActive(false);
+  return owned;
+}
+
 std::unique_ptr<SceneObject> Engine::cloneTree(
     const SceneObject& src, RemapTable& table,
     std::vector<std::pair<const Component*, Component*>>& pairs) {

@@ -53,6 +53,11 @@ class Engine {
   SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
   // A detached object outside every scene (template prototypes): never active in hierarchy.
   std::unique_ptr<SceneObject> createDetached(const std::string& name);
+  // Moves a detached tree into the active scene's roots (or under parent) and activates it:
+  // scene loaders build a whole tree first so references resolve before any creation step runs.
+  SceneObject* adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent = nullptr);
+  // Takes an object out of its parent or scene; the caller owns the detached tree.
+  std::unique_ptr<SceneObject> detachTree(SceneObject& object);
   // Deep clone of any object; references inside it are remapped to the clone, others shared.
   // The clone is named "<name>(Clone)" and placed under parent (scene root when null) with the
   // template's local placement. Creation and enable steps run inside the call.

@@ -1,0 +1,238 @@
+#include "platform/assets/AssetDatabase.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/assets/TreeReader.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+DataAssetRegistry& DataAssetRegistry::global() {
+  static DataAssetRegistry r;
+  return r;
+}
+
+std::shared_ptr<DataAsset> DataAssetRegistry::create(const std::string& typeName) const {
+  auto it = factories_.find(typeName);
+  return it == factories_.end() ? nullptr : it->second();
+}
+
+AssetDatabase::AssetDatabase(Engine& engine, std::string assetRoot)
+    : engine_(engine), root_(std::move(assetRoot)) {
+  engine_.setService<AssetDatabase>(this);
+  engine_.setSceneLoader([this](Engine&, const std::string& name) { return loadSceneInto(name); });
+}
+
+AssetDatabase::~AssetDatabase() {
+  if (engine_.service<AssetDatabase>() == this) engine_.setService<AssetDatabase>(nullptr);
+  engine_.setSceneLoader(nullptr);
+}
+
+namespace {
+// Asset paths are relative to the assets folder and may not climb out of it.
+bool isSafeRelative(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos) return false;
+  for (const auto& part : fs::path(path)) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::string AssetDatabase::fullPath(const std::string& path) const {
+  return (fs::path(root_) / path).string();
+}
+
+bool AssetDatabase::exists(const std::string& path) const {
+  std::error_code ec;
+  return isSafeRelative(path) && fs::is_regular_file(fullPath(path), ec);
+}
+
+std::optional<std::vector<unsigned char>> AssetDatabase::readBytes(const std::string& path) const {
+  if (!isSafeRelative(path)) return std::nullopt;
+  std::ifstream in(fullPath(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<std::string> AssetDatabase::readText(const std::string& path) const {
+  if (!isSafeRelative(path)) return std::nullopt;
+  std::ifstream in(fullPath(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string AssetDatabase::extensionOf(const std::string& path) const {
+  std::string ext = fs::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+void AssetDatabase::registerTemplateImporter(const std::string& extension, TemplateImporter importer) {
+  templateImporters_[extension] = std::move(importer);
+}
+
+void AssetDatabase::registerAssetImporter(const std::string& extension, AssetImporter importer) {
+  assetImporters_[extension] = std::move(importer);
+}
+
+std::unique_ptr<SceneObject> AssetDatabase::buildTemplate(const std::string& path) {
+  if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
+  if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
+    throw LoadError(path + ": the template contains itself");
+  }
+  loading_.push_back(path);
+  struct Pop {
+    std::vector<std::string>& l;
+    ~Pop() { l.pop_back(); }
+  } pop{loading_};
+
+  const std::string ext = extensionOf(path);
+  if (ext != ".json") {
+    auto it = templateImporters_.find(ext);
+    if (it == templateImporters_.end()) throw LoadError(path + ": no importer for " + ext + " files");
+    auto tree = it->second(*this, path);
+    if (!tree) throw LoadError(path + ": could not be imported");
+    return tree;
+  }
+  auto text = readText(path);
+  if (!text) throw LoadError(path + ": file not found");
+  TreeReader reader(*this, path);
+  return reader.readTemplate(TreeReader::parse(*text, path));
+}
+
+SceneObject* AssetDatabase::requireTemplate(const std::string& path) {
+  if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
+  auto tree = buildTemplate(path);
+  SceneObject* raw = tree.get();
+  templates_[path] = std::move(tree);
+  return raw;
+}
+
+SceneObject* AssetDatabase::loadTemplate(const std::string& path) {
+  try {
+    return requireTemplate(path);
+  } catch (const std::exception& e) {
+    engine_.logger().error(e.what());
+    return nullptr;
+  }
+}
+
+std::string AssetDatabase::templatePath(const SceneObject* prototype) const {
+  for (const auto& [path, tree] : templates_) {
+    if (tree.get() == prototype) return path;
+  }
+  return {};
+}
+
+bool AssetDatabase::loadSceneInto(const std::string& name) {
+  const std::string path = "scenes/" + name + ".json";
+  try {
+    auto text = readText(path);
+    if (!text) throw LoadError(path + ": file not found");
+    TreeReader reader(*this, path);
+    auto roots = reader.readScene(TreeReader::parse(*text, path));
+    // Every tree is complete and its references resolved before any creation step runs.
+    for (auto& r : roots) engine_.adopt(std::move(r));
+    return true;
+  } catch (const std::exception& e) {
+    engine_.logger().error(e.what());
+    return false;
+  }
+}
+
+std::shared_ptr<Asset> AssetDatabase::requireAsset(const std::string& path, const std::type_info& type) {
+  if (auto it = assets_.find(path); it != assets_.end()) return it->second;
+  if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
+  if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
+    throw LoadError(path + ": the asset refers to itself");
+  }
+  loading_.push_back(path);
+  struct Pop {
+    std::vector<std::string>& l;
+    ~Pop() { l.pop_back(); }
+  } pop{loading_};
+
+  std::shared_ptr<Asset> asset;
+  const std::string ext = extensionOf(path);
+  if (auto it = assetImporters_.find(ext); it != assetImporters_.end()) {
+    asset = it->second(*this, path);
+  } else if (ext == ".json") {
+    auto text = readText(path);
+    if (!text) throw LoadError(path + ": file not found");
+    Json doc = TreeReader::parse(*text, path);
+    if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
+      throw LoadError(path + ": a data asset needs a \"type\" name");
+    }
+    auto data = DataAssetRegistry::global().create(doc["type"].get<std::string>());
+    if (!data) throw LoadError(path + ": unknown data asset type \"" + doc["type"].get<std::string>() + "\"");
+    data->assetPath = path;
+    // Cache before reading fields so that assets referring to each other share instances.
+    assets_[path] = data;
+    try {
+      TreeReader reader(*this, path);
+      reader.readDataAsset(doc, *data);
+    } catch (...) {
+      assets_.erase(path);
+      throw;
+    }
+    asset = data;
+  } else {
+    throw LoadError(path + ": no importer for " + ext + " files");
+  }
+  if (!asset) throw LoadError(path + ": could not be loaded");
+  (void)type;
+  asset->assetPath = path;
+  assets_[path] = asset;
+  return asset;
+}
+
+std::shared_ptr<Asset> AssetDatabase::loadAsset(const std::string& path, const std::type_info& type) {
+  try {
+    return requireAsset(path, type);
+  } catch (const std::exception& e) {
+    engine_.logger().error(e.what());
+    return nullptr;
+  }
+}
+
+std::vector<std::string> AssetDatabase::validate(const std::string& path) {
+  std::vector<std::string> errors;
+  try {
+    const std::string ext = extensionOf(path);
+    auto text = readText(path);
+    if (!text) return {path + ": file not found"};
+    if (ext != ".json") {
+      buildTemplate(path);
+      return errors;
+    }
+    Json doc = TreeReader::parse(*text, path);
+    const std::string format = doc.is_object() && doc.contains("format") && doc["format"].is_string()
+                                   ? doc["format"].get<std::string>()
+                                   : std::string();
+    TreeReader reader(*this, path);
+    if (format == "marionette-scene") {
+      reader.readScene(doc);
+    } else if (format == "marionette-template") {
+      reader.readTemplate(doc);
+    } else if (doc.is_object() && doc.contains("type")) {
+      auto data = DataAssetRegistry::global().create(doc["type"].is_string() ? doc["type"].get<std::string>() : "");
+      if (!data) return {path + ": unknown data asset type"};
+      reader.readDataAsset(doc, *data);
+    } else {
+      // Other JSON (animator controllers and the like) is checked by its own importer.
+      if (auto it = assetImporters_.find(".json"); it != assetImporters_.end()) it->second(*this, path);
+    }
+  } catch (const std::exception& e) {
+    errors.push_back(e.what());
+  }
+  return errors;
+}
+
+}  // namespace platform

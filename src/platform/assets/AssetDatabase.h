@@ -1,0 +1,95 @@
+#pragma once
+// Templates, scenes and file assets under the assets folder. Every asset file is read through
+// readText()/readBytes(), so a packaged build can serve them from memory.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/assets/DataAsset.h"
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+// A load failure: `message` names the file and the JSON path.
+struct LoadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class AssetDatabase {
+ public:
+  // Builds a template tree from a non-JSON file (for example a glTF character).
+  using TemplateImporter =
+      std::function<std::unique_ptr<SceneObject>(AssetDatabase&, const std::string& path)>;
+  // Loads a file asset of some other kind (texture, clip...); throws LoadError on failure.
+  using AssetImporter =
+      std::function<std::shared_ptr<Asset>(AssetDatabase&, const std::string& path)>;
+
+  AssetDatabase(Engine& engine, std::string assetRoot);
+  ~AssetDatabase();
+
+  Engine& engine() { return engine_; }
+  const std::string& root() const { return root_; }
+
+  std::optional<std::string> readText(const std::string& path) const;
+  std::optional<std::vector<unsigned char>> readBytes(const std::string& path) const;
+  std::string fullPath(const std::string& path) const;
+  bool exists(const std::string& path) const;
+
+  // The prototype of a template, loaded once; nullptr (and one logged error) on failure.
+  SceneObject* loadTemplate(const std::string& path);
+  template <class T>
+  T* loadTemplateComponent(const std::string& path) {
+    SceneObject* root = loadTemplate(path);
+    return root ? root->getComponent<T>() : nullptr;
+  }
+  // Like loadTemplate, but throws LoadError instead of logging.
+  SceneObject* requireTemplate(const std::string& path);
+  // Path a prototype was loaded from, or empty.
+  std::string templatePath(const SceneObject* prototype) const;
+
+  // Builds "scenes/<name>.json" into the active scene.
+  bool loadSceneInto(const std::string& name);
+
+  std::shared_ptr<Asset> loadAsset(const std::string& path, const std::type_info& type);
+  template <class T>
+  std::shared_ptr<T> loadAsset(const std::string& path) {
+    try {
+      return std::dynamic_pointer_cast<T>(requireAsset(path, typeid(T)));
+    } catch (const std::exception& e) {
+      engine_.logger().error(e.what());
+      return nullptr;
+    }
+  }
+  std::shared_ptr<Asset> requireAsset(const std::string& path, const std::type_info& type);
+
+  void registerTemplateImporter(const std::string& extension, TemplateImporter importer);
+  void registerAssetImporter(const std::string& extension, AssetImporter importer);
+
+  // Parses a template or scene file without keeping anything; returns every error found
+  // (empty when the file is sound). Used by `marionette author validate`.
+  std::vector<std::string> validate(const std::string& path);
+
+  // Serialises a tree back to the template format (authoring commands).
+  std::string writeTemplate(const SceneObject& root) const;
+  bool saveTemplate(const SceneObject& root, const std::string& path) const;
+
+ private:
+  friend class TreeReader;
+  std::unique_ptr<SceneObject> buildTemplate(const std::string& path);
+  std::string extensionOf(const std::string& path) const;
+
+  Engine& engine_;
+  std::string root_;
+  std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates_;
+  std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
+  std::unordered_map<std::string, TemplateImporter> templateImporters_;
+  std::unordered_map<std::string, AssetImporter> assetImporters_;
+  std::vector<std::string> loading_;  // files being loaded, to catch cycles
+};
+
+}  // namespace platform
