@@ -76,6 +76,12 @@ endfunction()
 # marionette_bench(name SOURCES ... DEPS ...): one Google Benchmark program.
 function(marionette_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  # Skipped when a module it measures is left out of this build (MARIONETTE_ONLY).
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^(platform_|game_|marionette_)" AND NOT TARGET ${dep})
+      return()
+    endif()
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   marionette_wrap_deps(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark benchmark::benchmark_main)

@@ -1,0 +1,49 @@
+#pragma once
+// Owns everything a running game needs: the engine, the preferences store, the asset database
+// and the platform systems, wired in the frame order the engine defines.
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/Preferences.h"
+
+namespace app {
+
+struct HostConfig {
+  std::string assetDir;
+  std::string dataDir;  // empty: preferences in memory only (tests)
+  unsigned seed = 1;
+  bool headless = true;
+  bool consoleLog = true;
+};
+
+class GameHost {
+ public:
+  explicit GameHost(const HostConfig& config);
+  ~GameHost();
+
+  platform::Engine& engine() { return *engine_; }
+  platform::AssetDatabase& assets() { return *assets_; }
+  platform::Preferences& prefs() { return *prefs_; }
+
+  // One frame, then the store's delayed flush.
+  void step();
+  // Flushes the store (quit, focus loss, going to the background).
+  void flush();
+
+ private:
+  HostConfig config_;
+  std::unique_ptr<platform::Engine> engine_;
+  std::unique_ptr<platform::Preferences> prefs_;
+  std::unique_ptr<platform::AssetDatabase> assets_;
+};
+
+// Finds the assets folder: the option, $MARIONETTE_ASSETS, beside the executable, the source tree.
+std::string findAssetDir(const std::string& option, const std::string& argv0);
+// The user data folder: the option, else the platform's per-user folder.
+std::string findDataDir(const std::string& option);
+
+}  // namespace app

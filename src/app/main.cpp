@@ -1,0 +1,60 @@
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Author.h"
+#include "app/GameHost.h"
+#include "app/Options.h"
+
+namespace {
+
+std::atomic<bool> quitSignal{false};
+void onSignal(int) { quitSignal = true; }
+
+int runGame(const app::Options& o, const std::string& argv0) {
+  app::HostConfig hc;
+  hc.assetDir = app::findAssetDir(o.assetDir, argv0);
+  hc.dataDir = app::findDataDir(o.dataDir);
+  hc.seed = o.seedGiven ? o.seed : static_cast<unsigned>(std::random_device{}());
+  hc.headless = o.headless;
+  app::GameHost host(hc);
+  platform::Engine& engine = host.engine();
+
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+
+  const std::string first = o.scene.empty() ? "Loader" : o.scene;
+  if (!engine.loadScene(first)) {
+    std::fprintf(stderr, "marionette: cannot start: scene \"%s\" did not load (assets: %s)\n",
+                 first.c_str(), hc.assetDir.c_str());
+    return 1;
+  }
+  for (long frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested() && !quitSignal;
+       ++frame) {
+    host.step();
+  }
+  host.flush();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = app::parseOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "marionette: %s\n%s", error.c_str(), app::usageText().c_str());
+    return 2;
+  }
+  if (options->showHelp) {
+    std::printf("%s", app::usageText().c_str());
+    return 0;
+  }
+  if (!options->authorArgs.empty()) {
+    return app::runAuthor(options->authorArgs, app::findAssetDir(options->assetDir, argv[0]));
+  }
+  return runGame(*options, argv[0]);
+}

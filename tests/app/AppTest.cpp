@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Author.h"
+#include "app/Options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string output;
+};
+
+RunResult run(const std::string& args) {
+  const std::string cmd = std::string(MARIONETTE_EXE) + " " + args + " 2>&1";
+  RunResult r{0, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) r.output += buf;
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+TEST(Options, BadCommandLinesAreRefusedWithAReason) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "whole number"},
+      {{"--frames", "-3"}, "whole number"},
+      {{"--headless", "--offscreen"}, "exclude each other"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"author"}, "author needs a command"},
+  };
+  for (const auto& [args, expected] : cases) {
+    std::string error;
+    EXPECT_FALSE(app::parseOptions(args, error));
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+  std::string error;
+  auto o = app::parseOptions({"--headless", "--frames", "5", "--seed", "9"}, error);
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 5);
+  EXPECT_EQ(o->seed, 9u);
+}
+
+TEST(Binary, HeadlessRunExitsCleanlyAndKeepsItsDataFolder) {
+  const fs::path data = fs::temp_directory_path() / ("marionette_app_" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  RunResult r = run("--headless --frames 30 --seed 1 --data-dir " + data.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::exists(data / "prefs.db"));
+  fs::remove_all(data);
+}
+
+TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
+  EXPECT_EQ(run("author validate").status, 0) << run("author validate").output;
+  const fs::path dir = fs::temp_directory_path() / ("marionette_bad_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "Broken.json") << R"({"format": "marionette-scene", "version": 1, "roots": [{"name": 3}]})";
+  std::ofstream(dir / "scenes" / "Cut.json") << R"({"format": "marionette-scene", "vers)";
+  RunResult r = run("--assets " + dir.string() + " author validate scenes");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("scenes/Broken.json: at /roots[0]/name: expected a string"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("scenes/Cut.json: invalid JSON"), std::string::npos) << r.output;
+  // A missing first scene is a clear error, not a crash.
+  RunResult start = run("--assets " + dir.string() + " --headless --frames 1 --scene Nope --data-dir " +
+                  (dir / "data").string());
+  EXPECT_EQ(start.status, 1);
+  EXPECT_NE(start.output.find("scenes/Nope.json: file not found"), std::string::npos) << start.output;
+  fs::remove_all(dir);
+}
+
+}  // namespace
