@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/ik/BipedRig.h"
+#include "platform/ik/IKTypes.h"
+
+namespace platform {
+
+// One effector's goal: world target and how strongly the bone is drawn to it (0..1 each).
+struct IKEffectorGoal {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float positionWeight = 0.0f;
+  float rotationWeight = 0.0f;
+};
+
+// reach: how far (as a fraction of the limb's length) the limb root swings toward a goal the limb
+// cannot reach. pull: how strongly the limb drags the body toward such a goal. Both 0..1.
+struct IKChainGoal {
+  float reach = 0.05f;
+  float pull = 1.0f;
+};
+
+struct BipedIKGoals {
+  std::array<IKEffectorGoal, IK_EFFECTOR_COUNT> effectors{};  // IKEffectorType order
+  std::array<IKChainGoal, IK_CHAIN_COUNT> chains{};           // IKChainType order
+  glm::vec3 headPosition{0.0f};
+  float headPositionWeight = 0.0f;
+  // Keeps the head's animated world rotation while the spine bends under it.
+  float maintainHeadRotationWeight = 0.0f;
+  // Scales every weight above: 0 leaves the pose exactly as given.
+  float ikPositionWeight = 1.0f;
+};
+
+// Full-body biped IK as a pure function of its inputs: the same rig, goals and pose always give
+// bit-identical output. Works in place on the world-space pose, allocates nothing.
+//
+// Stages: the body turns and moves (body effector, thighs, limb pull), the spine bends toward the
+// shoulder and head goals (the rest of those goals moves the body), then each limb swings its root
+// by its reach and is solved analytically in the plane of its current bend, never over-stretched;
+// hands and feet take their rotation targets last.
+class BipedIKSolver {
+ public:
+  // False, leaving the pose untouched, when the rig description is invalid.
+  static bool solve(const BipedRig& rig, const BipedIKGoals& goals, BipedPose& pose);
+};
+
+}  // namespace platform

@@ -1,0 +1,197 @@
+#include "platform/ik/FullBodyBipedIK.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ik/BipedIKSolver.h"
+#include "platform/ik/FBBIKHeadEffector.h"
+#include "platform/ik/IKSystem.h"
+
+namespace platform {
+
+MARIONETTE_REGISTER_COMPONENT(FullBodyBipedIK)
+
+namespace {
+
+constexpr int idx(BipedBone b) { return static_cast<int>(b); }
+
+// The nearest rig bone above each bone, given which optional bones the rig has.
+int rigParent(const BipedRig& rig, int bone) {
+  const int chest = idx(BipedBone::Spine0) + rig.spineCount - 1;
+  switch (static_cast<BipedBone>(bone)) {
+    case BipedBone::Pelvis:
+      return -1;
+    case BipedBone::Spine0:
+      return idx(BipedBone::Pelvis);
+    case BipedBone::Spine1:
+    case BipedBone::Spine2:
+    case BipedBone::Spine3:
+      return bone - 1;
+    case BipedBone::Neck:
+      return chest;
+    case BipedBone::Head:
+      return rig.hasNeck ? idx(BipedBone::Neck) : chest;
+    case BipedBone::LeftClavicle:
+    case BipedBone::RightClavicle:
+      return chest;
+    case BipedBone::LeftUpperArm:
+      return rig.hasLeftClavicle ? idx(BipedBone::LeftClavicle) : chest;
+    case BipedBone::RightUpperArm:
+      return rig.hasRightClavicle ? idx(BipedBone::RightClavicle) : chest;
+    case BipedBone::LeftThigh:
+    case BipedBone::RightThigh:
+      return idx(BipedBone::Pelvis);
+    default:
+      return bone - 1;  // forearm, hand, calf, foot
+  }
+}
+
+bool differs(const BipedPose& a, const BipedPose& b, int i) {
+  return std::memcmp(&a.positions[i], &b.positions[i], sizeof(vec3)) != 0 ||
+         std::memcmp(&a.rotations[i], &b.rotations[i], sizeof(quat)) != 0;
+}
+
+}  // namespace
+
+void FullBodyBipedIK::awake() {
+  initiate();
+  if (auto* system = engine().service<IKSystem>()) system->add(this);
+}
+
+void FullBodyBipedIK::onEnable() {
+  // Covers a solver created before the IK system existed.
+  if (auto* system = engine().service<IKSystem>()) system->add(this);
+}
+
+void FullBodyBipedIK::onDestroy() {
+  if (auto* system = engine().service<IKSystem>()) system->remove(this);
+}
+
+FBBIKHeadEffector* FullBodyBipedIK::headEffector() const { return headEffector_.get(); }
+
+bool FullBodyBipedIK::initiate() {
+  solver.normalize();
+  references.autoDetect(transform());
+  initiated_ = false;
+  for (auto& b : bones_) b.reset();
+  for (auto& e : solver.effectors) e.bone.reset();
+  if (!references.isComplete()) return false;
+
+  rig_ = BipedRig{};
+  rig_.spineCount = static_cast<int>(std::min<size_t>(references.spine.size(), BIPED_MAX_SPINE));
+  rig_.hasNeck = references.neck.get() != nullptr;
+  rig_.hasLeftClavicle = references.leftClavicle.get() != nullptr;
+  rig_.hasRightClavicle = references.rightClavicle.get() != nullptr;
+  auto set = [&](BipedBone b, const Ref<Transform>& r) { bones_[idx(b)] = r; };
+  set(BipedBone::Pelvis, references.pelvis);
+  for (int i = 0; i < rig_.spineCount; ++i) {
+    bones_[idx(BipedBone::Spine0) + i] = references.spine[i];
+  }
+  set(BipedBone::Neck, references.neck);
+  set(BipedBone::Head, references.head);
+  set(BipedBone::LeftClavicle, references.leftClavicle);
+  set(BipedBone::LeftUpperArm, references.leftUpperArm);
+  set(BipedBone::LeftForearm, references.leftForearm);
+  set(BipedBone::LeftHand, references.leftHand);
+  set(BipedBone::RightClavicle, references.rightClavicle);
+  set(BipedBone::RightUpperArm, references.rightUpperArm);
+  set(BipedBone::RightForearm, references.rightForearm);
+  set(BipedBone::RightHand, references.rightHand);
+  set(BipedBone::LeftThigh, references.leftThigh);
+  set(BipedBone::LeftCalf, references.leftCalf);
+  set(BipedBone::LeftFoot, references.leftFoot);
+  set(BipedBone::RightThigh, references.rightThigh);
+  set(BipedBone::RightCalf, references.rightCalf);
+  set(BipedBone::RightFoot, references.rightFoot);
+  for (auto& e : solver.effectors) e.bone = bones_[idx(bipedEffectorBone(e.type))];
+
+  // Bend sides: a limb bent in the present pose keeps that side; a straight one bends the usual
+  // way, knees forward and elbows back.
+  const vec3 up = references.head->position() - references.pelvis->position();
+  const vec3 right = references.rightThigh->position() - references.leftThigh->position();
+  vec3 forward = glm::cross(right, up);
+  forward = glm::length(forward) > 1e-6f ? glm::normalize(forward) : vec3(0, 0, 1);
+  const BipedBone limbs[IK_CHAIN_COUNT][3] = {
+      {BipedBone::LeftUpperArm, BipedBone::LeftForearm, BipedBone::LeftHand},
+      {BipedBone::RightUpperArm, BipedBone::RightForearm, BipedBone::RightHand},
+      {BipedBone::LeftThigh, BipedBone::LeftCalf, BipedBone::LeftFoot},
+      {BipedBone::RightThigh, BipedBone::RightCalf, BipedBone::RightFoot}};
+  for (int c = 0; c < IK_CHAIN_COUNT; ++c) {
+    Transform& upper = *bones_[idx(limbs[c][0])];
+    const vec3 root = upper.position();
+    const vec3 axis = bones_[idx(limbs[c][2])]->position() - root;
+    const vec3 m = bones_[idx(limbs[c][1])]->position() - root;
+    const float axisLength2 = glm::dot(axis, axis);
+    const vec3 perp = axisLength2 > 1e-12f ? m - axis * (glm::dot(m, axis) / axisLength2) : vec3(0);
+    vec3 hint = c < 2 ? -forward : forward;
+    if (glm::length(perp) > 0.01f * glm::length(m)) hint = glm::normalize(perp);
+    rig_.bendHints[c] = glm::inverse(upper.rotation()) * hint;
+  }
+  initiated_ = true;
+  reportedBrokenRig_ = false;
+  return true;
+}
+
+void FullBodyBipedIK::solve() {
+  if (!initiated_) return;
+  for (int i = 0; i < BIPED_BONE_COUNT; ++i) {
+    if (rig_.hasBone(static_cast<BipedBone>(i)) && !bones_[i].get()) {
+      if (!reportedBrokenRig_) {
+        reportedBrokenRig_ = true;
+        engine().logger().error("FullBodyBipedIK on " + sceneObject().name() +
+                                ": a bone of its rig was destroyed; the solver stops");
+      }
+      return;
+    }
+  }
+
+  BipedPose pose;
+  for (int i = 0; i < BIPED_BONE_COUNT; ++i) {
+    if (Transform* t = bones_[i].get()) {
+      pose.positions[i] = t->position();
+      pose.rotations[i] = t->rotation();
+    }
+  }
+  BipedIKGoals goals;
+  for (int i = 0; i < IK_EFFECTOR_COUNT; ++i) {
+    IKEffector& e = solver.effectors[i];
+    if (Transform* t = e.target.get()) {
+      e.position = t->position();
+      e.rotation = t->rotation();
+    }
+    goals.effectors[i] = {e.position, e.rotation, e.positionWeight, e.rotationWeight};
+  }
+  for (int c = 0; c < IK_CHAIN_COUNT; ++c) {
+    goals.chains[c] = {solver.chains[c].reach, solver.chains[c].pull};
+  }
+  if (FBBIKHeadEffector* head = headEffector_.get(); head && head->isActiveAndEnabled()) {
+    goals.headPosition = head->transform().position();
+    goals.headPositionWeight = head->positionWeight;
+  }
+  goals.maintainHeadRotationWeight = solver.headMapping.maintainRotationWeight;
+  goals.ikPositionWeight = solver.IKPositionWeight;
+
+  const BipedPose animated = pose;
+  if (!BipedIKSolver::solve(rig_, goals, pose)) return;
+
+  // Parents first; a bone is written when it changed or a rig bone above it was written (its
+  // world pose then has to be restated). Untouched bones keep their animated values bit for bit.
+  bool written[BIPED_BONE_COUNT] = {};
+  for (int i = 0; i < BIPED_BONE_COUNT; ++i) {
+    Transform* t = bones_[i].get();
+    if (!t) continue;
+    const int parent = rigParent(rig_, i);
+    if (!differs(animated, pose, i) && !(parent >= 0 && written[parent])) continue;
+    if (i == idx(BipedBone::Pelvis)) {
+      t->setPositionAndRotation(pose.positions[i], pose.rotations[i]);
+    } else {
+      t->setRotation(pose.rotations[i]);
+    }
+    written[i] = true;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+#include "platform/ik/BipedReferences.h"
+#include "platform/ik/BipedRig.h"
+#include "platform/ik/FullBodyBipedSolver.h"
+
+namespace platform {
+
+class FBBIKHeadEffector;
+
+// Full-body biped IK on a character's bones. Every frame, in the IK phase, the IK system solves
+// each enabled solver starting from the pose the bones have then (the animated pose) and writes
+// the result to the bone transforms. A disabled solver writes nothing: the bones keep the last
+// pose written to them.
+class FullBodyBipedIK : public Component {
+  MARIONETTE_COMPONENT(FullBodyBipedIK, Component)
+ public:
+  BipedReferences references;
+  FullBodyBipedSolver solver;
+
+  void visitFields(FieldVisitor& v) override {
+    Component::visitFields(v);
+    v("references", references);
+    v("solver", solver);
+  }
+
+  // Completes the references from the standard rig names below this object, hands every
+  // effector its bone and reads the limbs' bend sides from the present pose. Runs on creation;
+  // call it again after changing references. Returns whether the rig is complete.
+  bool initiate();
+  bool isInitiated() const { return initiated_; }
+
+  // One solve from the bones' current pose; the IK system calls it every frame.
+  void solve();
+
+  // The head effector attached to this solver, if one is enabled.
+  FBBIKHeadEffector* headEffector() const;
+
+ protected:
+  void awake() override;
+  void onEnable() override;
+  void onDestroy() override;
+
+ private:
+  friend class FBBIKHeadEffector;
+
+  Ref<FBBIKHeadEffector> headEffector_;
+  std::array<Ref<Transform>, BIPED_BONE_COUNT> bones_{};
+  BipedRig rig_;
+  bool initiated_ = false;
+  bool reportedBrokenRig_ = false;
+};
+
+}  // namespace platform
