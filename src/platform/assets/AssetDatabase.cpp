@@ -203,16 +203,24 @@ std::shared_ptr<Asset> AssetDatabase::loadAsset(const std::string& path, const s
 }
 
 std::vector<std::string> AssetDatabase::validate(const std::string& path) {
+  const std::string ext = extensionOf(path);
+  auto text = readText(path);
+  if (!text) return {path + ": file not found"};
+  if (ext != ".json") {
+    try {
+      buildTemplate(path);
+    } catch (const std::exception& e) {
+      return {e.what()};
+    }
+    return {};
+  }
+  return validateText(path, *text);
+}
+
+std::vector<std::string> AssetDatabase::validateText(const std::string& path, const std::string& text) {
   std::vector<std::string> errors;
   try {
-    const std::string ext = extensionOf(path);
-    auto text = readText(path);
-    if (!text) return {path + ": file not found"};
-    if (ext != ".json") {
-      buildTemplate(path);
-      return errors;
-    }
-    Json doc = TreeReader::parse(*text, path);
+    Json doc = TreeReader::parse(text, path);
     const std::string format = doc.is_object() && doc.contains("format") && doc["format"].is_string()
                                    ? doc["format"].get<std::string>()
                                    : std::string();

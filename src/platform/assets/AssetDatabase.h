@@ -73,6 +73,8 @@ class AssetDatabase {
   // Parses a template or scene file without keeping anything; returns every error found
   // (empty when the file is sound). Used by `marionette author validate`.
   std::vector<std::string> validate(const std::string& path);
+  // The same check on text that did not come from a file (fuzzing, editors).
+  std::vector<std::string> validateText(const std::string& path, const std::string& text);
 
   // Serialises a tree back to the template format (authoring commands).
   std::string writeTemplate(const SceneObject& root) const;

@@ -1,0 +1,1 @@
+marionette_bench(tween_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/tween_bench.cpp DEPS platform_tween)
