@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/anim/CharacterGenerator.h"
+
 namespace app {
 
 namespace fs = std::filesystem;
@@ -71,6 +73,15 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
     }
     std::fprintf(stderr, "%zu error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
     return 1;
+  }
+  if (cmd == "make-character") {
+    try {
+      for (const auto& f : platform::writeBundledCharacters(assetDir)) std::printf("wrote %s\n", f.c_str());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "make-character failed: %s\n", e.what());
+      return 1;
+    }
+    return 0;
   }
   std::fprintf(stderr, "unknown author command \"%s\"\n", cmd.c_str());
   return 2;

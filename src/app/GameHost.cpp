@@ -2,6 +2,13 @@
 
 #include <SDL.h>
 
+#include "platform/anim/AnimAssets.h"
+#include "platform/anim/AnimAssetError.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/GltfTemplate.h"
+#include "platform/ik/IKSystem.h"
+#include "platform/tween/TweenManager.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,10 +37,40 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   }
   engine_->setService<platform::Preferences>(prefs_.get());
   assets_ = std::make_unique<platform::AssetDatabase>(*engine_, config.assetDir);
+  registerPlatformImporters(*assets_);
+  tweens_ = std::make_unique<platform::TweenManager>(*engine_);
+  animation_ = std::make_unique<platform::AnimationSystem>(*engine_);
+  ik_ = std::make_unique<platform::IKSystem>(*engine_);
+}
+
+void registerPlatformImporters(platform::AssetDatabase& db) {
+  auto gltf = [](platform::AssetDatabase& d, const std::string& path) {
+    try {
+      platform::GltfTemplateOptions options;
+      options.addLegacyAnimation = true;
+      return platform::importGltfTemplate(d.engine(), d.fullPath(path), options);
+    } catch (const std::exception& e) {
+      throw platform::LoadError(path + ": " + e.what());
+    }
+  };
+  db.registerTemplateImporter(".glb", gltf);
+  db.registerTemplateImporter(".gltf", gltf);
+  db.registerFormatImporter("marionette-animator", [](platform::AssetDatabase& d, const std::string& path) {
+    try {
+      return std::shared_ptr<platform::Asset>(platform::AnimatorControllerAsset::load(d.fullPath(path)));
+    } catch (const std::exception& e) {
+      throw platform::LoadError(path + ": " + e.what());
+    }
+  });
 }
 
 GameHost::~GameHost() {
   flush();
+  // Scene objects go first so that components can still reach the systems while they leave.
+  engine_->resetActiveScene("Closed");
+  ik_.reset();
+  animation_.reset();
+  tweens_.reset();
   assets_.reset();
   engine_.reset();
 }

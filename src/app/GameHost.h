@@ -10,6 +10,12 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 
+namespace platform {
+class TweenManager;
+class AnimationSystem;
+class IKSystem;
+}  // namespace platform
+
 namespace app {
 
 struct HostConfig {
@@ -39,7 +45,15 @@ class GameHost {
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<platform::Preferences> prefs_;
   std::unique_ptr<platform::AssetDatabase> assets_;
+  // Systems in frame order; created before any scene loads, destroyed before the engine.
+  std::unique_ptr<platform::TweenManager> tweens_;
+  std::unique_ptr<platform::AnimationSystem> animation_;
+  std::unique_ptr<platform::IKSystem> ik_;
 };
+
+// Teaches an asset database the file kinds of the platform layer (glTF characters, animator
+// controllers).
+void registerPlatformImporters(platform::AssetDatabase& db);
 
 // Finds the assets folder: the option, $MARIONETTE_ASSETS, beside the executable, the source tree.
 std::string findAssetDir(const std::string& option, const std::string& argv0);

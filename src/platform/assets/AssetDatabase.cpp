@@ -82,6 +82,10 @@ void AssetDatabase::registerAssetImporter(const std::string& extension, AssetImp
   assetImporters_[extension] = std::move(importer);
 }
 
+void AssetDatabase::registerFormatImporter(const std::string& format, AssetImporter importer) {
+  formatImporters_[format] = std::move(importer);
+}
+
 std::unique_ptr<SceneObject> AssetDatabase::buildTemplate(const std::string& path) {
   if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
@@ -104,7 +108,8 @@ std::unique_ptr<SceneObject> AssetDatabase::buildTemplate(const std::string& pat
   auto text = readText(path);
   if (!text) throw LoadError(path + ": file not found");
   TreeReader reader(*this, path);
-  return reader.readTemplate(TreeReader::parse(*text, path));
+  const JsonDocument doc = TreeReader::parse(*text, path);
+  return reader.readTemplate(doc.root());
 }
 
 SceneObject* AssetDatabase::requireTemplate(const std::string& path) {
@@ -137,7 +142,8 @@ bool AssetDatabase::loadSceneInto(const std::string& name) {
     auto text = readText(path);
     if (!text) throw LoadError(path + ": file not found");
     TreeReader reader(*this, path);
-    auto roots = reader.readScene(TreeReader::parse(*text, path));
+    const JsonDocument parsed = TreeReader::parse(*text, path);
+    auto roots = reader.readScene(parsed.root());
     // Every tree is complete and its references resolved before any creation step runs.
     for (auto& r : roots) engine_.adopt(std::move(r));
     return true;
@@ -166,7 +172,16 @@ std::shared_ptr<Asset> AssetDatabase::requireAsset(const std::string& path, cons
   } else if (ext == ".json") {
     auto text = readText(path);
     if (!text) throw LoadError(path + ": file not found");
-    Json doc = TreeReader::parse(*text, path);
+    const JsonDocument parsed = TreeReader::parse(*text, path);
+    const JsonIn& doc = parsed.root();
+    const std::string format = doc.value("format", "");
+    if (auto fi = formatImporters_.find(format); !format.empty() && fi != formatImporters_.end()) {
+      asset = fi->second(*this, path);
+      if (!asset) throw LoadError(path + ": could not be loaded");
+      asset->assetPath = path;
+      assets_[path] = asset;
+      return asset;
+    }
     if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
       throw LoadError(path + ": a data asset needs a \"type\" name");
     }
@@ -220,7 +235,8 @@ std::vector<std::string> AssetDatabase::validate(const std::string& path) {
 std::vector<std::string> AssetDatabase::validateText(const std::string& path, const std::string& text) {
   std::vector<std::string> errors;
   try {
-    Json doc = TreeReader::parse(text, path);
+    const JsonDocument parsed = TreeReader::parse(text, path);
+    const JsonIn& doc = parsed.root();
     const std::string format = doc.is_object() && doc.contains("format") && doc["format"].is_string()
                                    ? doc["format"].get<std::string>()
                                    : std::string();
@@ -233,9 +249,10 @@ std::vector<std::string> AssetDatabase::validateText(const std::string& path, co
       auto data = DataAssetRegistry::global().create(doc["type"].is_string() ? doc["type"].get<std::string>() : "");
       if (!data) return {path + ": unknown data asset type"};
       reader.readDataAsset(doc, *data);
+    } else if (auto fi = formatImporters_.find(format); fi != formatImporters_.end()) {
+      fi->second(*this, path);
     } else {
-      // Other JSON (animator controllers and the like) is checked by its own importer.
-      if (auto it = assetImporters_.find(".json"); it != assetImporters_.end()) it->second(*this, path);
+      errors.push_back(path + ": unknown kind of asset file (no \"format\" or \"type\" this build reads)");
     }
   } catch (const std::exception& e) {
     errors.push_back(e.what());

@@ -69,6 +69,8 @@ class AssetDatabase {
 
   void registerTemplateImporter(const std::string& extension, TemplateImporter importer);
   void registerAssetImporter(const std::string& extension, AssetImporter importer);
+  // JSON files whose "format" names another kind of asset (animator controllers...).
+  void registerFormatImporter(const std::string& format, AssetImporter importer);
 
   // Parses a template or scene file without keeping anything; returns every error found
   // (empty when the file is sound). Used by `marionette author validate`.
@@ -91,6 +93,7 @@ class AssetDatabase {
   std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
   std::unordered_map<std::string, TemplateImporter> templateImporters_;
   std::unordered_map<std::string, AssetImporter> assetImporters_;
+  std::unordered_map<std::string, AssetImporter> formatImporters_;
   std::vector<std::string> loading_;  // files being loaded, to catch cycles
 };
 

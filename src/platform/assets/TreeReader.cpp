@@ -11,7 +11,7 @@ namespace {
 // The field reader shared by components and data assets: unknown fields are errors.
 class StrictFieldReader : public FieldVisitor {
  public:
-  StrictFieldReader(const Json& j, ReadContext& ctx) : json_(j), ctx_(ctx) {}
+  StrictFieldReader(const JsonIn& j, ReadContext& ctx) : json_(j), ctx_(ctx) {}
   void field(const char* name, void* value, const FieldOps& ops) override {
     known_.emplace_back(name);
     auto it = json_.find(name);
@@ -29,7 +29,7 @@ class StrictFieldReader : public FieldVisitor {
   }
 
  private:
-  const Json& json_;
+  const JsonIn& json_;
   ReadContext& ctx_;
   std::vector<std::string> known_;
 };
@@ -55,39 +55,15 @@ std::string TreeReader::where() const {
   return file_ + ": " + (p.empty() ? std::string() : "at " + p + ": ");
 }
 
-Json TreeReader::parse(const std::string& text, const std::string& file) {
-  // Nesting is checked on the raw text so that no input can drive the parser or the tree
-  // builder deep enough to exhaust the stack.
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') inString = true;
-    if (c == '{' || c == '[') {
-      if (++depth > MAX_NESTING * 4) {
-        throw LoadError(file + ": nesting deeper than " + std::to_string(MAX_NESTING * 4) +
-                        " levels");
-      }
-    }
-    if (c == '}' || c == ']') --depth;
-  }
+JsonDocument TreeReader::parse(const std::string& text, const std::string& file) {
   try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file + ": invalid JSON at byte " + std::to_string(e.byte) + ": " +
-                    std::string(e.what()).substr(std::string(e.what()).find(':') + 2));
+    return JsonDocument::parse(text, MAX_NESTING * 4);
+  } catch (const JsonSyntaxError& e) {
+    throw LoadError(file + ": invalid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
   }
 }
 
-void TreeReader::checkHeader(const Json& doc, const char* format) {
+void TreeReader::checkHeader(const JsonIn& doc, const char* format) {
   if (!doc.is_object()) fail("expected a JSON object at the top level");
   auto f = doc.find("format");
   if (f == doc.end() || !f->is_string() || f->get<std::string>() != format) {
@@ -100,7 +76,7 @@ void TreeReader::checkHeader(const Json& doc, const char* format) {
   }
 }
 
-std::unique_ptr<SceneObject> TreeReader::readTemplate(const Json& doc) {
+std::unique_ptr<SceneObject> TreeReader::readTemplate(const JsonIn& doc) {
   checkHeader(doc, "marionette-template");
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() != "format" && it.key() != "version" && it.key() != "root") {
@@ -116,7 +92,7 @@ std::unique_ptr<SceneObject> TreeReader::readTemplate(const Json& doc) {
   return root;
 }
 
-std::vector<std::unique_ptr<SceneObject>> TreeReader::readScene(const Json& doc) {
+std::vector<std::unique_ptr<SceneObject>> TreeReader::readScene(const JsonIn& doc) {
   checkHeader(doc, "marionette-scene");
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() != "format" && it.key() != "version" && it.key() != "roots" &&
@@ -126,7 +102,7 @@ std::vector<std::unique_ptr<SceneObject>> TreeReader::readScene(const Json& doc)
   }
   if (doc.contains("layers")) {
     pushPath("layers");
-    const Json& l = doc["layers"];
+    const JsonIn& l = doc["layers"];
     if (!l.is_object()) fail("expected an object of layer numbers by name");
     for (auto it = l.begin(); it != l.end(); ++it) {
       if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31) {
@@ -136,7 +112,7 @@ std::vector<std::unique_ptr<SceneObject>> TreeReader::readScene(const Json& doc)
     }
     popPath();
   }
-  const Json* roots = doc.contains("roots") ? &doc["roots"] : nullptr;
+  const JsonIn* roots = doc.contains("roots") ? &doc["roots"] : nullptr;
   if (!roots || !roots->is_array()) fail("\"roots\" must be a list of objects");
   std::vector<std::unique_ptr<SceneObject>> out;
   pushPath("roots");
@@ -151,7 +127,7 @@ std::vector<std::unique_ptr<SceneObject>> TreeReader::readScene(const Json& doc)
   return out;
 }
 
-void TreeReader::readDataAsset(const Json& doc, DataAsset& asset) {
+void TreeReader::readDataAsset(const JsonIn& doc, DataAsset& asset) {
   if (!doc.is_object()) fail("expected a JSON object at the top level");
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() != "type" && it.key() != "fields") fail("unknown field \"" + it.key() + "\"");
@@ -164,14 +140,14 @@ void TreeReader::readDataAsset(const Json& doc, DataAsset& asset) {
   resolveAll();
 }
 
-void TreeReader::readFields(const Json& fields, const std::function<void(FieldVisitor&)>& visit) {
+void TreeReader::readFields(const JsonIn& fields, const std::function<void(FieldVisitor&)>& visit) {
   if (!fields.is_object()) fail("expected an object of fields, found " + jsonKindName(fields));
   StrictFieldReader r(fields, *this);
   visit(r);
   r.checkUnknown();
 }
 
-void TreeReader::applyNodeBasics(const Json& node, SceneObject& o, bool isInstance) {
+void TreeReader::applyNodeBasics(const JsonIn& node, SceneObject& o, bool isInstance) {
   const auto& keys = isInstance ? INSTANCE_KEYS : NODE_KEYS;
   for (auto it = node.begin(); it != node.end(); ++it) {
     if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) {
@@ -217,7 +193,7 @@ void TreeReader::applyNodeBasics(const Json& node, SceneObject& o, bool isInstan
   }
 }
 
-std::unique_ptr<SceneObject> TreeReader::readNode(const Json& node, SceneObject* parent,
+std::unique_ptr<SceneObject> TreeReader::readNode(const JsonIn& node, SceneObject* parent,
                                                   int depth) {
   if (depth > MAX_NESTING) fail("objects nested deeper than " + std::to_string(MAX_NESTING));
   if (!node.is_object()) fail("expected an object node, found " + jsonKindName(node));
@@ -286,7 +262,7 @@ std::unique_ptr<SceneObject> TreeReader::readNode(const Json& node, SceneObject*
   return owned;
 }
 
-void TreeReader::readComponent(const Json& c, SceneObject& o) {
+void TreeReader::readComponent(const JsonIn& c, SceneObject& o) {
   if (!c.is_object()) fail("expected a component object, found " + jsonKindName(c));
   for (auto it = c.begin(); it != c.end(); ++it) {
     if (it.key() != "type" && it.key() != "fields") fail("unknown field \"" + it.key() + "\"");
@@ -310,7 +286,7 @@ void TreeReader::readComponent(const Json& c, SceneObject& o) {
   }
 }
 
-void TreeReader::applyOverride(const Json& ov, SceneObject& instanceRoot) {
+void TreeReader::applyOverride(const JsonIn& ov, SceneObject& instanceRoot) {
   if (!ov.is_object()) fail("expected an override object");
   for (auto it = ov.begin(); it != ov.end(); ++it) {
     if (it.key() != "path" && it.key() != "component" && it.key() != "fields" &&
@@ -349,7 +325,7 @@ void TreeReader::applyOverride(const Json& ov, SceneObject& instanceRoot) {
   }
 }
 
-void TreeReader::resolveReference(const Json& value, const std::type_info& type,
+void TreeReader::resolveReference(const JsonIn& value, const std::type_info& type,
                                   std::function<bool(Object*)> assign) {
   if (!value.is_object()) fail("expected a reference object, found " + jsonKindName(value));
   for (auto it = value.begin(); it != value.end(); ++it) {
@@ -376,14 +352,14 @@ void TreeReader::resolveReference(const Json& value, const std::type_info& type,
     fail("a reference needs a \"path\" (or a \"template\")");
   }
   if (value.contains("type") && !value["type"].is_string()) fail("\"type\" must be a type name");
-  pending_.push_back({value, &type, std::move(assign), where()});
+  pending_.push_back({&value, &type, std::move(assign), where()});
 }
 
 void TreeReader::resolveAll() {
   auto pending = std::move(pending_);
   pending_.clear();
   for (auto& p : pending) {
-    const std::string path = p.value["path"].get<std::string>();
+    const std::string path = (*p.value)["path"].get<std::string>();
     SceneObject* target = nullptr;
     if (roots_.size() == 1 && path.empty()) {
       target = roots_[0];
@@ -401,8 +377,8 @@ void TreeReader::resolveAll() {
     }
     auto failHere = [&](const std::string& msg) -> void { throw LoadError(p.where + msg); };
     if (!target) failHere("broken reference: no object at \"" + path + "\"");
-    if (p.value.contains("type")) {
-      const std::string type = p.value["type"].get<std::string>();
+    if (p.value->contains("type")) {
+      const std::string type = (*p.value)["type"].get<std::string>();
       if (!TypeRegistry::global().find(type)) failHere("unknown component type \"" + type + "\"");
       bool ok = false;
       for (const auto& c : target->components()) {

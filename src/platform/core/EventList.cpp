@@ -68,13 +68,13 @@ void invokeEventTarget(const EventTarget& t, const OpArg& listArg) {
   }
 }
 
-void readEventTargets(std::vector<EventTarget>& out, const Json& j, ReadContext& ctx) {
+void readEventTargets(std::vector<EventTarget>& out, const JsonIn& j, ReadContext& ctx) {
   out.clear();
   if (!j.is_array()) ctx.fail("expected a list of event targets, found " + jsonKindName(j));
   out.resize(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
     ctx.pushPath("[" + std::to_string(i) + "]");
-    const Json& e = j[i];
+    const JsonIn& e = j[i];
     if (!e.is_object()) ctx.fail("expected an event target object, found " + jsonKindName(e));
     for (auto it = e.begin(); it != e.end(); ++it) {
       if (it.key() != "target" && it.key() != "operation" && it.key() != "argument") {
@@ -97,7 +97,7 @@ void readEventTargets(std::vector<EventTarget>& out, const Json& j, ReadContext&
     }
     if (e.contains("argument")) {
       ctx.pushPath("argument");
-      const Json& a = e["argument"];
+      const JsonIn& a = e["argument"];
       t.hasArgument = true;
       if (a.is_boolean()) {
         t.argument = a.get<bool>();

@@ -71,7 +71,7 @@ class EventList {
   int nextId_ = 1;
 };
 
-void readEventTargets(std::vector<EventTarget>& out, const Json& j, ReadContext& ctx);
+void readEventTargets(std::vector<EventTarget>& out, const JsonIn& j, ReadContext& ctx);
 Json writeEventTargets(const std::vector<EventTarget>& targets, WriteContext& ctx);
 void remapEventTargets(std::vector<EventTarget>& targets, const RemapTable& table);
 
@@ -84,7 +84,7 @@ struct FieldTraits<EventList<Args...>> {
     static_cast<L*>(d)->targets = static_cast<const L*>(s)->targets;
   }
   static void remap(void* v, const RemapTable& t) { remapEventTargets(static_cast<L*>(v)->targets, t); }
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     readEventTargets(static_cast<L*>(v)->targets, j, ctx);
   }
   static Json write(const void* v, WriteContext& ctx) {

@@ -5,25 +5,21 @@
 
 namespace platform {
 
-std::string jsonKindName(const Json& j) {
+std::string jsonKindName(const JsonIn& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a bool";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case JsonIn::Type::Null: return "null";
+    case JsonIn::Type::Bool: return "a bool";
+    case JsonIn::Type::Integer:
+    case JsonIn::Type::Unsigned: return "an integer";
+    case JsonIn::Type::Float: return "a number";
+    case JsonIn::Type::String: return "a string";
+    case JsonIn::Type::Array: return "a list";
+    case JsonIn::Type::Object: return "an object";
   }
+  return "an unsupported value";
 }
 
-void expectKind(const Json& j, Json::value_t kind, const char* expected, ReadContext& ctx) {
-  if (j.type() != kind) ctx.fail(std::string("expected ") + expected + ", found " + jsonKindName(j));
-}
-
-float readFloat(const Json& j, ReadContext& ctx) {
+float readFloat(const JsonIn& j, ReadContext& ctx) {
   if (!j.is_number()) ctx.fail("expected a number, found " + jsonKindName(j));
   const double d = j.get<double>();
   if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
@@ -32,7 +28,7 @@ float readFloat(const Json& j, ReadContext& ctx) {
   return static_cast<float>(d);
 }
 
-void readFloats(const Json& j, float* out, size_t n, ReadContext& ctx) {
+void readFloats(const JsonIn& j, float* out, size_t n, ReadContext& ctx) {
   if (!j.is_array() || j.size() != n) {
     ctx.fail("expected a list of " + std::to_string(n) + " numbers, found " + jsonKindName(j) +
              (j.is_array() ? " of " + std::to_string(j.size()) : std::string()));
@@ -44,7 +40,7 @@ void readFloats(const Json& j, float* out, size_t n, ReadContext& ctx) {
   }
 }
 
-void FieldTraits<int>::read(void* v, const Json& j, ReadContext& ctx) {
+void FieldTraits<int>::read(void* v, const JsonIn& j, ReadContext& ctx) {
   if (!j.is_number_integer() && !j.is_number_unsigned()) {
     ctx.fail("expected an integer, found " + jsonKindName(j));
   }
@@ -61,7 +57,7 @@ void FieldTraits<int>::read(void* v, const Json& j, ReadContext& ctx) {
   *static_cast<int*>(v) = static_cast<int>(i);
 }
 
-void FieldTraits<quat>::read(void* v, const Json& j, ReadContext& ctx) {
+void FieldTraits<quat>::read(void* v, const JsonIn& j, ReadContext& ctx) {
   if (j.is_array() && j.size() == 4) {
     float f[4];
     readFloats(j, f, 4, ctx);
@@ -82,7 +78,7 @@ namespace {
 
 class ReadVisitor : public FieldVisitor {
  public:
-  ReadVisitor(const Json& j, ReadContext& ctx) : json_(j), ctx_(ctx) {}
+  ReadVisitor(const JsonIn& j, ReadContext& ctx) : json_(j), ctx_(ctx) {}
   void field(const char* name, void* value, const FieldOps& ops) override {
     auto it = json_.find(name);
     known_.push_back(name);
@@ -100,7 +96,7 @@ class ReadVisitor : public FieldVisitor {
   }
 
  private:
-  const Json& json_;
+  const JsonIn& json_;
   ReadContext& ctx_;
   std::vector<std::string> known_;
 };
@@ -128,7 +124,7 @@ class RemapVisitor : public FieldVisitor {
 
 }  // namespace
 
-void readVisitable(const Json& j, ReadContext& ctx,
+void readVisitable(const JsonIn& j, ReadContext& ctx,
                    const std::function<void(FieldVisitor&)>& visit) {
   if (!j.is_object()) ctx.fail("expected an object, found " + jsonKindName(j));
   ReadVisitor v(j, ctx);

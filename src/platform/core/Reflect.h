@@ -15,12 +15,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/JsonIn.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
 
+// Written files are built with the JSON library; read files come in as JsonIn documents.
 using Json = nlohmann::json;
 
 // A loaded file asset (material, texture, clip, data asset...), shared by every user.
@@ -41,7 +43,7 @@ class ReadContext {
   virtual void popPath() = 0;
   // Resolves a reference once the whole tree exists; `assign` receives the target (never null)
   // and returns false when it has the wrong type.
-  virtual void resolveReference(const Json& value, const std::type_info& type,
+  virtual void resolveReference(const JsonIn& value, const std::type_info& type,
                                 std::function<bool(Object*)> assign) = 0;
   virtual std::shared_ptr<Asset> loadAsset(const std::string& path,
                                            const std::type_info& type) = 0;
@@ -60,7 +62,7 @@ using RemapTable = std::unordered_map<const Object*, Object*>;
 struct FieldOps {
   void (*copy)(void* dst, const void* src);
   void (*remap)(void* value, const RemapTable& table);
-  void (*read)(void* value, const Json& json, ReadContext& ctx);
+  void (*read)(void* value, const JsonIn& json, ReadContext& ctx);
   Json (*write)(const void* value, WriteContext& ctx);
 };
 
@@ -115,10 +117,9 @@ bool enumFromName(const std::string& name, E& out) {
 }
 
 // ---- helpers for trait implementations ----
-std::string jsonKindName(const Json& j);
-void expectKind(const Json& j, Json::value_t kind, const char* expected, ReadContext& ctx);
-float readFloat(const Json& j, ReadContext& ctx);
-void readFloats(const Json& j, float* out, size_t n, ReadContext& ctx);
+std::string jsonKindName(const JsonIn& j);
+float readFloat(const JsonIn& j, ReadContext& ctx);
+void readFloats(const JsonIn& j, float* out, size_t n, ReadContext& ctx);
 
 template <class T>
 struct DefaultCopy {
@@ -128,7 +129,7 @@ struct DefaultCopy {
 
 template <>
 struct FieldTraits<bool> : DefaultCopy<bool> {
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     if (!j.is_boolean()) ctx.fail("expected a bool, found " + jsonKindName(j));
     *static_cast<bool*>(v) = j.get<bool>();
   }
@@ -137,13 +138,13 @@ struct FieldTraits<bool> : DefaultCopy<bool> {
 
 template <>
 struct FieldTraits<int> : DefaultCopy<int> {
-  static void read(void* v, const Json& j, ReadContext& ctx);
+  static void read(void* v, const JsonIn& j, ReadContext& ctx);
   static Json write(const void* v, WriteContext&) { return *static_cast<const int*>(v); }
 };
 
 template <>
 struct FieldTraits<float> : DefaultCopy<float> {
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     *static_cast<float*>(v) = readFloat(j, ctx);
   }
   static Json write(const void* v, WriteContext&) { return *static_cast<const float*>(v); }
@@ -151,7 +152,7 @@ struct FieldTraits<float> : DefaultCopy<float> {
 
 template <>
 struct FieldTraits<std::string> : DefaultCopy<std::string> {
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     if (!j.is_string()) ctx.fail("expected a string, found " + jsonKindName(j));
     *static_cast<std::string*>(v) = j.get<std::string>();
   }
@@ -161,7 +162,7 @@ struct FieldTraits<std::string> : DefaultCopy<std::string> {
 template <int N>
 struct FieldTraits<glm::vec<N, float, glm::defaultp>> : DefaultCopy<glm::vec<N, float, glm::defaultp>> {
   using V = glm::vec<N, float, glm::defaultp>;
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     readFloats(j, glm::value_ptr(*static_cast<V*>(v)), N, ctx);
   }
   static Json write(const void* v, WriteContext&) {
@@ -175,13 +176,13 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> : DefaultCopy<glm::vec<N, 
 // Rotations: written as Euler degrees [x, y, z]; [x, y, z, w] quaternions are accepted too.
 template <>
 struct FieldTraits<quat> : DefaultCopy<quat> {
-  static void read(void* v, const Json& j, ReadContext& ctx);
+  static void read(void* v, const JsonIn& j, ReadContext& ctx);
   static Json write(const void* v, WriteContext& ctx);
 };
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : DefaultCopy<E> {
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     if (!j.is_string()) ctx.fail("expected an enumeration name, found " + jsonKindName(j));
     if (!enumFromName(j.get<std::string>(), *static_cast<E*>(v))) {
       std::string known;
@@ -204,7 +205,7 @@ struct FieldTraits<Ref<T>> {
       if (it != table.end()) r.reset(dynamic_cast<T*>(it->second));
     }
   }
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     auto* r = static_cast<Ref<T>*>(v);
     r->reset();
     if (j.is_null()) return;
@@ -225,7 +226,7 @@ struct FieldTraits<Ref<T>> {
 template <class T>
 struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>>
     : DefaultCopy<std::shared_ptr<T>> {
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     auto& p = *static_cast<std::shared_ptr<T>*>(v);
     if (j.is_null()) {
       p.reset();
@@ -253,7 +254,7 @@ struct FieldTraits<std::vector<T>> {
   static void remap(void* v, const RemapTable& t) {
     for (auto& e : *static_cast<V*>(v)) fieldOps<T>().remap(&e, t);
   }
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     if (!j.is_array()) ctx.fail("expected a list, found " + jsonKindName(j));
     auto& out = *static_cast<V*>(v);
     out.clear();
@@ -275,7 +276,7 @@ struct FieldTraits<std::vector<T>> {
 template <class T>
 concept Visitable = requires(T& t, FieldVisitor& v) { t.visitFields(v); };
 
-void readVisitable(const Json& j, ReadContext& ctx, const std::function<void(FieldVisitor&)>& visit);
+void readVisitable(const JsonIn& j, ReadContext& ctx, const std::function<void(FieldVisitor&)>& visit);
 Json writeVisitable(WriteContext& ctx, const std::function<void(FieldVisitor&)>& visit);
 void copyVisitable(const std::function<void(FieldVisitor&)>& visitDst,
                    const std::function<void(FieldVisitor&)>& visitSrc);
@@ -290,7 +291,7 @@ struct FieldTraits<T, std::enable_if_t<Visitable<T> && !std::is_base_of_v<Object
   static void remap(void* x, const RemapTable& t) {
     remapVisitable([x](FieldVisitor& v) { static_cast<T*>(x)->visitFields(v); }, t);
   }
-  static void read(void* x, const Json& j, ReadContext& ctx) {
+  static void read(void* x, const JsonIn& j, ReadContext& ctx) {
     readVisitable(j, ctx, [x](FieldVisitor& v) { static_cast<T*>(x)->visitFields(v); });
   }
   static Json write(const void* x, WriteContext& ctx) {

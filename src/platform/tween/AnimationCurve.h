@@ -63,7 +63,7 @@ class AnimationCurve {
 // sorted by time after loading.
 template <>
 struct FieldTraits<AnimationCurve> : DefaultCopy<AnimationCurve> {
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     std::vector<Keyframe> keys;
     readVisitable(j, ctx, [&](FieldVisitor& f) { f("keys", keys); });
     static_cast<AnimationCurve*>(v)->setKeys(std::move(keys));

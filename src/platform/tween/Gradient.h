@@ -70,7 +70,7 @@ namespace platform {
 // "time": t}...], "mode": "Blend"}; keys are sorted by time after loading.
 template <>
 struct FieldTraits<Gradient> : DefaultCopy<Gradient> {
-  static void read(void* v, const Json& j, ReadContext& ctx) {
+  static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     std::vector<GradientColorKey> colors;
     std::vector<GradientAlphaKey> alphas;
     GradientMode mode = GradientMode::Blend;

@@ -1,0 +1,97 @@
+#include "platform/anim/LegacyAnimation.h"
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+MARIONETTE_REGISTER_COMPONENT(LegacyAnimation)
+
+namespace {
+Transform* findBone(Transform& root, const std::string& name) {
+  if (root.sceneObject().name() == name) return &root;
+  for (size_t i = 0; i < root.childCount(); ++i) {
+    if (Transform* t = findBone(*root.child(i), name)) return t;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void LegacyAnimation::ensureBound() {
+  if (boundClipCount_ == clips.size()) return;
+  boundClipCount_ = clips.size();
+  std::vector<std::shared_ptr<const AnimationClip>> list;
+  for (const auto& c : clips) {
+    if (c && c->clip) list.push_back(c->clip);
+  }
+  player_.setClips(std::move(list));
+  const auto& names = player_.boneNames();
+  boneTransforms_.assign(names.size(), Ref<Transform>());
+  pose_.assign(names.size(), BoneTRS{});
+  std::vector<BoneTRS> rest(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (Transform* t = findBone(transform(), names[i])) {
+      boneTransforms_[i] = Ref<Transform>(t);
+      rest[i] = BoneTRS{t->localPosition(), t->localRotation(), t->localScale()};
+    }
+  }
+  player_.setRestPose(rest);
+}
+
+bool LegacyAnimation::play(std::string_view name) {
+  ensureBound();
+  const float keep = player_.getSpeed(name);
+  if (!player_.play(name)) {
+    engine().logger().warning("LegacyAnimation: no clip \"" + std::string(name) + "\" on \"" +
+                              sceneObject().name() + "\"");
+    return false;
+  }
+  player_.setSpeed(name, keep);
+  return true;
+}
+
+void LegacyAnimation::stop() { player_.stop(); }
+
+void LegacyAnimation::setSpeed(std::string_view name, float speed) {
+  ensureBound();
+  if (!player_.setSpeed(name, speed)) {
+    engine().logger().warning("LegacyAnimation: no clip \"" + std::string(name) + "\"");
+  }
+}
+
+float LegacyAnimation::getSpeed(std::string_view name) const { return player_.getSpeed(name); }
+
+bool LegacyAnimation::isPlaying() const { return player_.isPlaying(); }
+
+void LegacyAnimation::update(float dt) {
+  ensureBound();
+  if (!player_.currentClip()) return;
+  player_.advance(dt);
+  player_.evaluate(pose_);
+  for (size_t i = 0; i < pose_.size(); ++i) {
+    Transform* t = boneTransforms_[i].get();
+    if (!t) continue;
+    t->setLocalPositionAndRotation(pose_[i].translation, pose_[i].rotation);
+    if (t->localScale() != pose_[i].scale) t->setLocalScale(pose_[i].scale);
+  }
+}
+
+void LegacyAnimation::visitFields(FieldVisitor& v) {
+  Super::visitFields(v);
+  v("clips", clips);
+  v("defaultClip", defaultClip);
+  v("playAutomatically", playAutomatically);
+}
+
+void LegacyAnimation::awake() {
+  ensureBound();
+  if (playAutomatically && !defaultClip.empty()) play(defaultClip);
+  if (auto* system = engine().service<AnimationSystem>()) system->add(*this);
+}
+
+void LegacyAnimation::onDestroy() {
+  if (auto* system = engine().service<AnimationSystem>()) system->remove(*this);
+}
+
+}  // namespace platform
