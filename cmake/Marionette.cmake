@@ -35,35 +35,38 @@ function(marionette_target_options target)
   endif()
 endfunction()
 
-# Our own libraries register their component types from static initialisers, so they are always
-# linked whole: a type that only a JSON file names must still be registered.
+# Our own libraries register their component types from static initialisers, so they are shared
+# libraries: every initialiser runs when the program loads, and a type that only a JSON file names
+# is still registered. --no-as-needed keeps a library loaded even when no symbol of it is used.
 function(marionette_wrap_deps out)
-  set(result)
-  foreach(dep ${ARGN})
-    if(dep MATCHES "^(platform_|game_|marionette_)")
-      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      list(APPEND result ${dep})
-    endif()
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
+  set(${out} ${ARGN} PARENT_SCOPE)
 endfunction()
 
 # marionette_library(name SOURCES ... DEPS ...): a platform or game library rooted at src/.
 function(marionette_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_include_directories(${name} SYSTEM PUBLIC ${GLM_INCLUDE_DIR})
   target_compile_definitions(${name} PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
-  marionette_wrap_deps(deps ${ARG_DEPS})
-  target_link_libraries(${name} PUBLIC ${deps})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_options(${name} PUBLIC LINKER:--no-as-needed)
   marionette_target_options(${name})
 endfunction()
 
 # marionette_test(name SOURCES ... DEPS ...): one GoogleTest executable registered with CTest.
 function(marionette_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  # Skipped when a module it needs is left out of this build (MARIONETTE_ONLY); a full build
+  # has every module.
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^(platform_|game_|marionette_)" AND NOT TARGET ${dep})
+      if(MARIONETTE_ONLY)
+        return()
+      endif()
+      message(FATAL_ERROR "${name} needs ${dep}, which no module defines")
+    endif()
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   marionette_wrap_deps(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main GTest::gmock)

@@ -1,0 +1,23 @@
+#pragma once
+// The challenges pack, reduced to its notification mark (stand-in until the meta-game issue).
+
+#include "platform/core/Engine.h"
+
+namespace game {
+
+class ChallengesLevelPackManager : public platform::Component {
+  MARIONETTE_COMPONENT(ChallengesLevelPackManager, platform::Component)
+ public:
+  static ChallengesLevelPackManager* Instance;
+  int exclamationMarksAdded = 0;
+
+  virtual void addExclamationMark() { ++exclamationMarksAdded; }
+
+ protected:
+  void awake() override { Instance = this; }
+  void onDestroy() override {
+    if (Instance == this) Instance = nullptr;
+  }
+};
+
+}  // namespace game

@@ -1,0 +1,3 @@
+#include "game/EmptyComponent.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::EmptyComponent)

@@ -1,0 +1,3 @@
+#include "game/Generator.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::Generator)

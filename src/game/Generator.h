@@ -1,0 +1,27 @@
+#pragma once
+// Base of components that offer an authoring action, reduced to its operations until the level
+// generation issue lands.
+
+#include "platform/core/Engine.h"
+
+namespace game {
+
+class Generator : public platform::Component {
+  MARIONETTE_COMPONENT(Generator, platform::Component)
+ public:
+  bool clearOnGenerate = false;
+
+  virtual void generate() {}
+  virtual void clearGenerated() {}
+
+  void visitFields(platform::FieldVisitor& v) override {
+    Component::visitFields(v);
+    v("clearOnGenerate", clearOnGenerate);
+  }
+  static void registerOperations(platform::OperationBuilder<Generator>& b) {
+    b.add("generate", &Generator::generate);
+    b.add("clearGenerated", &Generator::clearGenerated);
+  }
+};
+
+}  // namespace game

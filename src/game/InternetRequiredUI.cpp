@@ -1,0 +1,3 @@
+#include "game/InternetRequiredUI.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::InternetRequiredUI)

@@ -1,0 +1,3 @@
+#include "game/LevelDefinition.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::LevelDefinition)

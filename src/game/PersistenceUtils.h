@@ -1,0 +1,28 @@
+#pragma once
+// Booleans in the preferences store, kept as ints: true only for a stored 1. The store is the
+// engine's Preferences service; without one, reads give the default and writes are dropped.
+
+#include <string>
+
+namespace platform {
+class Preferences;
+}
+
+namespace game {
+
+class PersistenceUtils {
+ public:
+  static platform::Preferences* store();
+
+  static bool getBool(const std::string& key, bool defaultValue);
+  // Does not flush.
+  static void setBool(const std::string& key, bool value);
+  static bool getPersistedBool(const std::string& key, bool defaultValue) {
+    return getBool(key, defaultValue);
+  }
+  static void setPersistedBool(const std::string& key, bool value) { setBool(key, value); }
+  static bool intToBool(int i) { return i == 1; }
+  static int boolToInt(bool b) { return b ? 1 : 0; }
+};
+
+}  // namespace game

@@ -1,0 +1,3 @@
+#include "game/RequestReview.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::RequestReview)

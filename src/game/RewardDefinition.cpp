@@ -1,0 +1,3 @@
+#include "game/RewardDefinition.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::RewardDefinition)

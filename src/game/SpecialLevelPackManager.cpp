@@ -1,0 +1,3 @@
+#include "game/SpecialLevelPackManager.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::SpecialLevelPackManager)

@@ -1,0 +1,26 @@
+#pragma once
+// An extra level pack, reduced to what the game flow uses until the meta-game issue lands: its
+// name and its notification mark.
+
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace game {
+
+class SpecialLevelPackManager : public platform::Component {
+  MARIONETTE_COMPONENT(SpecialLevelPackManager, platform::Component)
+ public:
+  std::string name;
+  // Stand-in state: how often the mark was added.
+  int exclamationMarksAdded = 0;
+
+  virtual void addExclamationMark() { ++exclamationMarksAdded; }
+
+  void visitFields(platform::FieldVisitor& v) override {
+    Component::visitFields(v);
+    v("name", name);
+  }
+};
+
+}  // namespace game

@@ -1,0 +1,3 @@
+#include "game/UIComplete.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::UIComplete)

@@ -1,0 +1,21 @@
+#pragma once
+// A collectable item whose unlock progress levels advance. The level lists write the two unlock
+// fields; the item collection issue adds the rest of the record.
+
+#include "platform/assets/DataAsset.h"
+
+namespace game {
+
+class UnlockableItemModel : public platform::DataAsset {
+  MARIONETTE_DATA_ASSET(UnlockableItemModel, platform::DataAsset)
+ public:
+  int levelIndexAtWhichItsUnlocked = 0;
+  int numberOfStepsToUnlock = 0;
+
+  void visitFields(platform::FieldVisitor& v) override {
+    v("levelIndexAtWhichItsUnlocked", levelIndexAtWhichItsUnlocked);
+    v("numberOfStepsToUnlock", numberOfStepsToUnlock);
+  }
+};
+
+}  // namespace game

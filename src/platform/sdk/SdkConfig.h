@@ -1,0 +1,53 @@
+#pragma once
+// Configuration of the local SDK stand-ins, read from "sdk.json" in the data folder. Every value
+// has a default, so a missing file (or a missing entry) gives a fully working offline setup.
+//
+//   {
+//     "publisher": {"readyDelay": 1.0, "callbackDelay": 0.0, "remoteInts": {"Iap": 0}},
+//     "analytics": {"remoteConfigDelay": 1.0, "remoteStrings": {"levelOrderKey": "AE"}},
+//     "regional":  {"channel": "marionette", "projectId": "1", "configDelay": 0.0,
+//                   "configSucceeds": true, "serverConfig": {"mggq": "1", "lawd": "1"}}
+//   }
+//
+// Delays are seconds of unscaled time, or the string "never".
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Seconds until an answer arrives; nullopt means it never does.
+using SdkDelay = std::optional<double>;
+
+struct SdkConfig {
+  static constexpr const char* FILE_NAME = "sdk.json";
+
+  struct Publisher {
+    SdkDelay readyDelay = 1.0;     // from initialise() to ready
+    SdkDelay callbackDelay = 0.0;  // level notifications' completion callbacks
+    std::map<std::string, int> remoteInts;
+  } publisher;
+
+  struct Analytics {
+    SdkDelay remoteConfigDelay = 1.0;  // from initialise() to remote configuration ready
+    std::map<std::string, std::string> remoteStrings;
+  } analytics;
+
+  struct Regional {
+    std::string channel = "marionette";
+    std::string projectId = "1";
+    SdkDelay configDelay = 0.0;  // from a configuration request to its answer
+    bool configSucceeds = true;
+    std::map<std::string, std::string> serverConfig{{"mggq", "1"}, {"lawd", "1"}};
+  } regional;
+
+  // Parses a configuration text; entries that are missing keep their defaults. Problems are
+  // appended to `errors` (the entry in question keeps its default).
+  static SdkConfig parse(const std::string& text, std::vector<std::string>& errors);
+  // Reads "<dataDir>/sdk.json"; a missing file is not an error.
+  static SdkConfig load(const std::string& dataDir, std::vector<std::string>& errors);
+};
+
+}  // namespace platform
