@@ -7,6 +7,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/GltfTemplate.h"
 #include "platform/ik/IKSystem.h"
+#include "platform/sdk/SdkStandIns.h"
 #include "platform/tween/TweenManager.h"
 
 #include <cstdlib>
@@ -41,6 +42,9 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   tweens_ = std::make_unique<platform::TweenManager>(*engine_);
   animation_ = std::make_unique<platform::AnimationSystem>(*engine_);
   ik_ = std::make_unique<platform::IKSystem>(*engine_);
+  // Advert, analytics and regional services answer on the main thread from the input phase.
+  sdk_ = std::make_unique<platform::SdkStandIns>(*engine_, config.dataDir);
+  sdk_->install();
 }
 
 void registerPlatformImporters(platform::AssetDatabase& db) {
@@ -68,6 +72,7 @@ GameHost::~GameHost() {
   flush();
   // Scene objects go first so that components can still reach the systems while they leave.
   engine_->resetActiveScene("Closed");
+  sdk_.reset();
   ik_.reset();
   animation_.reset();
   tweens_.reset();

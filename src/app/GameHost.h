@@ -14,6 +14,7 @@ namespace platform {
 class TweenManager;
 class AnimationSystem;
 class IKSystem;
+class SdkStandIns;
 }  // namespace platform
 
 namespace app {
@@ -49,6 +50,7 @@ class GameHost {
   std::unique_ptr<platform::TweenManager> tweens_;
   std::unique_ptr<platform::AnimationSystem> animation_;
   std::unique_ptr<platform::IKSystem> ik_;
+  std::unique_ptr<platform::SdkStandIns> sdk_;
 };
 
 // Teaches an asset database the file kinds of the platform layer (glTF characters, animator
