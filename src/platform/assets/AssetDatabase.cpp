@@ -129,6 +129,11 @@ SceneObject* AssetDatabase::loadTemplate(const std::string& path) {
   }
 }
 
+const SceneObject* AssetDatabase::cachedTemplate(const std::string& path) const {
+  auto it = templates_.find(path);
+  return it == templates_.end() ? nullptr : it->second.get();
+}
+
 std::string AssetDatabase::templatePath(const SceneObject* prototype) const {
   for (const auto& [path, tree] : templates_) {
     if (tree.get() == prototype) return path;

@@ -51,6 +51,8 @@ class AssetDatabase {
   SceneObject* requireTemplate(const std::string& path);
   // Path a prototype was loaded from, or empty.
   std::string templatePath(const SceneObject* prototype) const;
+  // A prototype already loaded, or nullptr.
+  const SceneObject* cachedTemplate(const std::string& path) const;
 
   // Builds "scenes/<name>.json" into the active scene.
   bool loadSceneInto(const std::string& name);

@@ -37,7 +37,7 @@ class StrictFieldReader : public FieldVisitor {
 const std::vector<std::string> NODE_KEYS = {"name", "active", "tag", "layer", "transform",
                                             "components", "children"};
 const std::vector<std::string> INSTANCE_KEYS = {"instance", "name", "active", "tag", "layer",
-                                                "transform", "overrides", "children"};
+                                                "transform", "overrides", "additions", "children"};
 
 }  // namespace
 
@@ -216,9 +216,50 @@ std::unique_ptr<SceneObject> TreeReader::readNode(const JsonIn& node, SceneObjec
     auto holder = engine.createDetached("holder");
     SceneObject* clone = engine.instantiate(*proto, parent ? parent : holder.get());
     clone->setName(proto->name());
+    clone->setSourceTemplate(inst->get<std::string>());
     if (!parent) owned = engine.detachTree(*clone);
     o = clone;
     applyNodeBasics(node, *o, true);
+    if (auto add = node.find("additions"); add != node.end()) {
+      // Objects and components that the instance has beyond its template.
+      pushPath("additions");
+      if (!add->is_array()) fail("expected a list of additions");
+      for (size_t i = 0; i < add->size(); ++i) {
+        pushPath("[" + std::to_string(i) + "]");
+        const JsonIn& a = (*add)[i];
+        if (!a.is_object()) fail("expected an addition object");
+        for (auto it = a.begin(); it != a.end(); ++it) {
+          if (it.keyView() != "path" && it.keyView() != "components" && it.keyView() != "children") {
+            fail("unknown field \"" + it.key() + "\"");
+          }
+        }
+        const std::string at = a.value("path", "");
+        SceneObject* target = at.empty() ? o : o->find(at);
+        if (!target) fail("no object \"" + at + "\" inside the instance");
+        if (auto cs = a.find("components"); cs != a.end()) {
+          pushPath("components");
+          if (!cs->is_array()) fail("expected a list of components");
+          for (size_t k = 0; k < cs->size(); ++k) {
+            pushPath("[" + std::to_string(k) + "]");
+            readComponent((*cs)[k], *target);
+            popPath();
+          }
+          popPath();
+        }
+        if (auto ch = a.find("children"); ch != a.end()) {
+          pushPath("children");
+          if (!ch->is_array()) fail("expected a list of children");
+          for (size_t k = 0; k < ch->size(); ++k) {
+            pushPath("[" + std::to_string(k) + "]");
+            readNode((*ch)[k], target, depth + 1);
+            popPath();
+          }
+          popPath();
+        }
+        popPath();
+      }
+      popPath();
+    }
     if (auto ov = node.find("overrides"); ov != node.end()) {
       pushPath("overrides");
       if (!ov->is_array()) fail("expected a list of overrides");

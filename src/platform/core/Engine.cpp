@@ -96,6 +96,7 @@ std::unique_ptr<SceneObject> Engine::cloneTree(
   dst->tag_ = src.tag_;
   dst->layer_ = src.layer_;
   dst->activeSelf_ = src.activeSelf_;
+  dst->sourceTemplate_ = src.sourceTemplate_;
   table[&src] = dst.get();
   for (size_t i = 0; i < src.components_.size(); ++i) {
     const Component* sc = src.components_[i].get();

@@ -27,6 +27,10 @@ class SceneObject : public Object {
   int layer() const { return layer_; }
   void setLayer(int layer);
   std::string displayName() const override { return name_; }
+  // For the root of a template instance in a loaded file: the template it came from, so that
+  // authoring tools write it back as an instance with overrides rather than expanded.
+  const std::string& sourceTemplate() const { return sourceTemplate_; }
+  void setSourceTemplate(std::string path) { sourceTemplate_ = std::move(path); }
 
   bool activeSelf() const { return activeSelf_; }
   // Own flag and every ancestor's; objects outside a scene (template prototypes) are never
@@ -121,6 +125,7 @@ class SceneObject : public Object {
   Engine* engine_;
   std::string name_;
   std::string tag_ = "Untagged";
+  std::string sourceTemplate_;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;

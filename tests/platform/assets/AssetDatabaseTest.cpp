@@ -202,4 +202,34 @@ TEST_F(Assets, WrittenTemplateReadsBackTheSame) {
   EXPECT_NEAR(copy->transform().localEulerAngles().y, 45.0f, 1e-3);
 }
 
+TEST_F(Assets, InstancesAreWrittenBackAsOverridesAndAdditions) {
+  write("templates/holder.json", tmpl(R"({"name": "Holder", "children": [
+      {"instance": "templates/prefab.json", "name": "Hero",
+       "overrides": [{"path": "", "component": "Widget", "fields": {"count": 42}}]}]})"));
+  SceneObject* holder = db->loadTemplate("templates/holder.json");
+  ASSERT_NE(holder, nullptr) << engine.logger().history().back().message;
+  SceneObject* hero = holder->child(0);
+  hero->child(0)->getComponent<Widget>()->label = "changed";
+  hero->child(0)->getComponent<Widget>()->buddy = hero;  // a reference inside the instance
+  SceneObject* extra = engine.createObject("Extra", hero->child(0));
+  extra->addComponent<Widget>()->count = 5;
+  hero->addComponent<Widget>()->count = 6;  // a second Widget on the instance root
+  ASSERT_TRUE(db->saveTemplate(*holder, "templates/holder_out.json"));
+
+  const std::string text = *db->readText("templates/holder_out.json");
+  EXPECT_NE(text.find("\"instance\": \"templates/prefab.json\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("\"count\": 9"), std::string::npos) << "template values are not repeated";
+
+  SceneObject* back = db->loadTemplate("templates/holder_out.json");
+  ASSERT_NE(back, nullptr) << engine.logger().history().back().message;
+  SceneObject* h = back->child(0);
+  ASSERT_EQ(h->getComponents<Widget>().size(), 2u);
+  EXPECT_EQ(h->getComponents<Widget>()[0]->count, 42);
+  EXPECT_EQ(h->getComponents<Widget>()[1]->count, 6);
+  EXPECT_EQ(h->child(0)->getComponent<Widget>()->label, "changed");
+  EXPECT_EQ(h->child(0)->getComponent<Widget>()->buddy.get(), h);
+  ASSERT_NE(h->find("Inner/Extra"), nullptr);
+  EXPECT_EQ(h->find("Inner/Extra")->getComponent<Widget>()->count, 5);
+}
+
 }  // namespace
