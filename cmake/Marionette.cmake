@@ -54,9 +54,11 @@ function(marionette_library name)
   marionette_target_options(${name})
 endfunction()
 
-# marionette_test(name SOURCES ... DEPS ...): one GoogleTest executable registered with CTest.
+# marionette_test(name [USES_GL] SOURCES ... DEPS ...): one GoogleTest executable registered with
+# CTest. USES_GL: the tests render through the system's GL driver, whose software renderer
+# allocates memory from generated code that it never frees, so leak checks are off for them.
 function(marionette_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "USES_GL" "" "SOURCES;DEPS" ${ARGN})
   # Skipped when a module it needs is left out of this build (MARIONETTE_ONLY); a full build
   # has every module.
   foreach(dep ${ARG_DEPS})
@@ -74,8 +76,11 @@ function(marionette_test name)
     MARIONETTE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MARIONETTE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   marionette_target_options(${name})
+  if(ARG_USES_GL)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/gl_test_options.cpp)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
 endfunction()
 
 # marionette_bench(name SOURCES ... DEPS ...): one Google Benchmark program.

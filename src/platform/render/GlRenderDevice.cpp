@@ -1,0 +1,506 @@
+#include "platform/render/GlRenderDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Written in the common subset of GLSL 330 core and GLSL ES 300; the version line (and the ES
+// precision line) is prepended at compile time.
+const char* VERTEX_SOURCE = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProjection;
+uniform vec4 u_tilingOffset;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0));
+  v_normal = u_normalMatrix * a_normal;
+  v_uv = a_uv * u_tilingOffset.xy + u_tilingOffset.zw;
+  v_color = a_color;
+}
+)";
+
+const char* FRAGMENT_SOURCE = R"(
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_mainTex;
+uniform vec4 u_color;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 albedo = texture(u_mainTex, v_uv) * u_color * v_color;
+#ifdef LIT
+  vec3 n = normalize(v_normal);
+  float diffuse = max(dot(n, -u_lightDirection), 0.0);
+  albedo.rgb *= u_ambient + u_lightColor * diffuse;
+#endif
+  fragColor = albedo;
+}
+)";
+
+std::string header(bool es, bool lit) {
+  std::string h = es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
+                     : "#version 330 core\n";
+  if (lit) h += "#define LIT 1\n";
+  return h;
+}
+
+GLuint compileShader(GLenum kind, const std::string& source, std::string* log) {
+  GLuint shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buffer[2048] = {};
+    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+    if (log) *log += buffer;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint linkProgram(bool es, bool lit, std::string* log) {
+  GLuint vs = compileShader(GL_VERTEX_SHADER, header(es, lit) + VERTEX_SOURCE, log);
+  GLuint fs = compileShader(GL_FRAGMENT_SHADER, header(es, lit) + FRAGMENT_SOURCE, log);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buffer[2048] = {};
+    glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
+    if (log) *log += buffer;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+struct Program {
+  GLuint id = 0;
+  GLint model, normalMatrix, viewProjection, tilingOffset, mainTex, color, lightDirection,
+      lightColor, ambient;
+};
+
+Program makeProgram(bool es, bool lit) {
+  std::string log;
+  Program p;
+  p.id = linkProgram(es, lit, &log);
+  if (!p.id) throw std::runtime_error("shader build failed: " + log);
+  p.model = glGetUniformLocation(p.id, "u_model");
+  p.normalMatrix = glGetUniformLocation(p.id, "u_normalMatrix");
+  p.viewProjection = glGetUniformLocation(p.id, "u_viewProjection");
+  p.tilingOffset = glGetUniformLocation(p.id, "u_tilingOffset");
+  p.mainTex = glGetUniformLocation(p.id, "u_mainTex");
+  p.color = glGetUniformLocation(p.id, "u_color");
+  p.lightDirection = glGetUniformLocation(p.id, "u_lightDirection");
+  p.lightColor = glGetUniformLocation(p.id, "u_lightColor");
+  p.ambient = glGetUniformLocation(p.id, "u_ambient");
+  return p;
+}
+
+struct GlMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+  GLenum usage = GL_STATIC_DRAW;
+  size_t vertexCapacity = 0, indexCapacity = 0;
+};
+
+struct GlTexture {
+  GLuint id = 0;
+  int width = 0, height = 0, channels = 4;
+};
+
+struct GlTarget {
+  GLuint fbo = 0, depth = 0;
+  TextureHandle texture = 0;
+  int width = 0, height = 0;
+};
+
+void formatFor(int channels, GLenum& internal, GLenum& format) {
+  switch (channels) {
+    case 1: internal = GL_R8; format = GL_RED; break;
+    case 3: internal = GL_RGB8; format = GL_RGB; break;
+    default: internal = GL_RGBA8; format = GL_RGBA; break;
+  }
+}
+
+}  // namespace
+
+struct GlRenderDevice::Impl {
+  bool es = false;
+  glm::ivec2 screen{0};
+  Program lit, unlit;
+  const Program* current = nullptr;
+  TextureHandle white = 0;
+  uint32_t next = 1;
+  std::unordered_map<MeshHandle, GlMesh> meshes;
+  std::unordered_map<TextureHandle, GlTexture> textures;
+  std::unordered_map<RenderTargetHandle, GlTarget> targets;
+  LightingState lighting;
+  glm::ivec2 passSize{0};
+  glm::ivec4 passViewport{0};
+};
+
+GlRenderDevice::GlRenderDevice(glm::ivec2 screenSize) : impl_(std::make_unique<Impl>()) {
+  impl_->es = !epoxy_is_desktop_gl();
+  int version = epoxy_gl_version();
+  if ((impl_->es && version < 30) || (!impl_->es && version < 33))
+    throw std::runtime_error("OpenGL 3.3 or OpenGL ES 3.0 is required, got version " +
+                             std::to_string(version));
+  impl_->screen = screenSize;
+  impl_->lit = makeProgram(impl_->es, true);
+  impl_->unlit = makeProgram(impl_->es, false);
+  uint8_t white[4] = {255, 255, 255, 255};
+  impl_->white = createTexture({.width = 1, .height = 1, .channels = 4, .pixels = white});
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+GlRenderDevice::~GlRenderDevice() {
+  for (auto& [h, m] : impl_->meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  for (auto& [h, t] : impl_->targets) {
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteRenderbuffers(1, &t.depth);
+  }
+  for (auto& [h, t] : impl_->textures) glDeleteTextures(1, &t.id);
+  glDeleteProgram(impl_->lit.id);
+  glDeleteProgram(impl_->unlit.id);
+}
+
+std::string GlRenderDevice::description() const {
+  auto str = [](GLenum e) {
+    const GLubyte* s = glGetString(e);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  return str(GL_RENDERER) + " / " + str(GL_VERSION);
+}
+
+bool GlRenderDevice::isEs() const { return impl_->es; }
+
+bool GlRenderDevice::compileCheck(bool es, std::string* log) {
+  for (bool lit : {false, true}) {
+    GLuint p = linkProgram(es, lit, log);
+    if (!p) return false;
+    glDeleteProgram(p);
+  }
+  return true;
+}
+
+MeshHandle GlRenderDevice::createMesh(const Vertex* vertices, size_t vertexCount,
+                                      const uint32_t* indices, size_t indexCount,
+                                      BufferUsage usage) {
+  GlMesh m;
+  m.usage = usage == BufferUsage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ebo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  const GLsizei stride = sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+  MeshHandle h = impl_->next++;
+  impl_->meshes[h] = m;
+  updateMesh(h, vertices, vertexCount, indices, indexCount);
+  return h;
+}
+
+void GlRenderDevice::updateMesh(MeshHandle mesh, const Vertex* vertices, size_t vertexCount,
+                                const uint32_t* indices, size_t indexCount) {
+  auto it = impl_->meshes.find(mesh);
+  if (it == impl_->meshes.end()) return;
+  GlMesh& m = it->second;
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  // Growing buffers reallocate; shrinking ones reuse storage so dynamic meshes do not churn.
+  if (vertexCount > m.vertexCapacity || m.usage == GL_STATIC_DRAW) {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(Vertex)), vertices, m.usage);
+    m.vertexCapacity = vertexCount;
+  } else if (vertexCount) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexCount * sizeof(Vertex)), vertices);
+  }
+  if (indexCount > m.indexCapacity || m.usage == GL_STATIC_DRAW) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(uint32_t)), indices,
+                 m.usage);
+    m.indexCapacity = indexCount;
+  } else if (indexCount) {
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indexCount * sizeof(uint32_t)), indices);
+  }
+  m.indexCount = GLsizei(indexCount);
+  glBindVertexArray(0);
+  ++stats_.meshUploads;
+}
+
+void GlRenderDevice::destroyMesh(MeshHandle mesh) {
+  auto it = impl_->meshes.find(mesh);
+  if (it == impl_->meshes.end()) return;
+  glDeleteVertexArrays(1, &it->second.vao);
+  glDeleteBuffers(1, &it->second.vbo);
+  glDeleteBuffers(1, &it->second.ebo);
+  impl_->meshes.erase(it);
+}
+
+TextureHandle GlRenderDevice::createTexture(const TextureDesc& desc) {
+  GlTexture t;
+  t.width = std::max(desc.width, 1);
+  t.height = std::max(desc.height, 1);
+  t.channels = desc.channels;
+  GLenum internal, format;
+  formatFor(desc.channels, internal, format);
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), t.width, t.height, 0, format, GL_UNSIGNED_BYTE,
+               desc.pixels);
+  GLint filter = desc.filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+  GLint wrap = desc.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  if (desc.channels == 1) {
+    // Coverage textures (glyph atlases) read as white with the coverage as alpha.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  }
+  TextureHandle h = impl_->next++;
+  impl_->textures[h] = t;
+  ++stats_.textureUploads;
+  return h;
+}
+
+void GlRenderDevice::updateTexture(TextureHandle texture, int x, int y, int width, int height,
+                                   const uint8_t* pixels) {
+  auto it = impl_->textures.find(texture);
+  if (it == impl_->textures.end() || !pixels || width <= 0 || height <= 0) return;
+  GLenum internal, format;
+  formatFor(it->second.channels, internal, format);
+  glBindTexture(GL_TEXTURE_2D, it->second.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, pixels);
+  ++stats_.textureUploads;
+}
+
+void GlRenderDevice::destroyTexture(TextureHandle texture) {
+  auto it = impl_->textures.find(texture);
+  if (it == impl_->textures.end() || texture == impl_->white) return;
+  glDeleteTextures(1, &it->second.id);
+  impl_->textures.erase(it);
+}
+
+RenderTargetHandle GlRenderDevice::createRenderTarget(int width, int height) {
+  GlTarget t;
+  t.width = std::max(width, 1);
+  t.height = std::max(height, 1);
+  t.texture = createTexture({.width = t.width, .height = t.height, .channels = 4,
+                             .filter = TextureFilter::Linear, .wrap = TextureWrap::Clamp});
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                         impl_->textures[t.texture].id, 0);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteRenderbuffers(1, &t.depth);
+    destroyTexture(t.texture);
+    return 0;
+  }
+  RenderTargetHandle h = impl_->next++;
+  impl_->targets[h] = t;
+  return h;
+}
+
+TextureHandle GlRenderDevice::renderTargetTexture(RenderTargetHandle target) const {
+  auto it = impl_->targets.find(target);
+  return it == impl_->targets.end() ? 0 : it->second.texture;
+}
+
+glm::ivec2 GlRenderDevice::renderTargetSize(RenderTargetHandle target) const {
+  if (target == 0) return impl_->screen;
+  auto it = impl_->targets.find(target);
+  return it == impl_->targets.end() ? glm::ivec2(0)
+                                    : glm::ivec2(it->second.width, it->second.height);
+}
+
+void GlRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
+  auto it = impl_->targets.find(target);
+  if (it == impl_->targets.end()) return;
+  glDeleteFramebuffers(1, &it->second.fbo);
+  glDeleteRenderbuffers(1, &it->second.depth);
+  destroyTexture(it->second.texture);
+  impl_->targets.erase(it);
+}
+
+glm::ivec2 GlRenderDevice::screenSize() const { return impl_->screen; }
+void GlRenderDevice::setScreenSize(glm::ivec2 size) { impl_->screen = size; }
+
+void GlRenderDevice::beginPass(const RenderPass& pass) {
+  GLuint fbo = 0;
+  glm::ivec2 size = impl_->screen;
+  if (pass.target) {
+    auto it = impl_->targets.find(pass.target);
+    if (it != impl_->targets.end()) {
+      fbo = it->second.fbo;
+      size = {it->second.width, it->second.height};
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glm::ivec4 vp = pass.viewport.z > 0 ? pass.viewport : glm::ivec4(0, 0, size.x, size.y);
+  glViewport(vp.x, vp.y, vp.z, vp.w);
+  impl_->passSize = size;
+  impl_->passViewport = vp;
+  GLbitfield clear = 0;
+  glDisable(GL_SCISSOR_TEST);
+  if (pass.viewport.z > 0) {
+    // Clearing a camera's viewport must not wipe the rest of the target.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.z, vp.w);
+  }
+  if (pass.clearColor) {
+    glClearColor(pass.clearColor->x, pass.clearColor->y, pass.clearColor->z, pass.clearColor->w);
+    clear |= GL_COLOR_BUFFER_BIT;
+  }
+  if (pass.clearDepth) {
+    glDepthMask(GL_TRUE);
+    clear |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (clear) glClear(clear);
+  glDisable(GL_SCISSOR_TEST);
+  ++stats_.passes;
+}
+
+void GlRenderDevice::setLighting(const LightingState& lighting) { impl_->lighting = lighting; }
+
+void GlRenderDevice::draw(const DrawCall& call) {
+  auto mit = impl_->meshes.find(call.mesh);
+  if (mit == impl_->meshes.end()) return;
+  const GlMesh& mesh = mit->second;
+  if (call.firstIndex >= uint32_t(mesh.indexCount)) return;
+  GLsizei count = call.indexCount ? GLsizei(call.indexCount) : mesh.indexCount - GLsizei(call.firstIndex);
+  count = std::min(count, mesh.indexCount - GLsizei(call.firstIndex));
+  if (count <= 0) return;
+
+  const Program& p = call.program == ShaderProgram::Lit ? impl_->lit : impl_->unlit;
+  if (impl_->current != &p) {
+    glUseProgram(p.id);
+    impl_->current = &p;
+  }
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(call.model));
+  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(call.model)));
+  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(call.viewProjection));
+  glUniform4fv(p.tilingOffset, 1, glm::value_ptr(call.tilingOffset));
+  glUniform4fv(p.color, 1, glm::value_ptr(call.color));
+  if (call.program == ShaderProgram::Lit) {
+    glm::vec3 dir = glm::length(impl_->lighting.direction) > 0.0f
+                        ? glm::normalize(impl_->lighting.direction)
+                        : glm::vec3(0, -1, 0);
+    glUniform3fv(p.lightDirection, 1, glm::value_ptr(dir));
+    glm::vec3 light = impl_->lighting.color * impl_->lighting.intensity;
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(light));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(impl_->lighting.ambient));
+  }
+  auto tit = impl_->textures.find(call.texture ? call.texture : impl_->white);
+  if (tit == impl_->textures.end()) tit = impl_->textures.find(impl_->white);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tit->second.id);
+  glUniform1i(p.mainTex, 0);
+
+  if (call.blend == BlendMode::Alpha) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  if (call.depthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(call.depthWrite ? GL_TRUE : GL_FALSE);
+  if (call.cullBack) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Left-handed data under a left-handed projection keeps clockwise-in-view triangles in front.
+    glFrontFace(GL_CW);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  if (call.scissor) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(call.scissorRect.x, call.scissorRect.y, std::max(call.scissorRect.z, 0),
+              std::max(call.scissorRect.w, 0));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  glBindVertexArray(mesh.vao);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(uintptr_t(call.firstIndex) * sizeof(uint32_t)));
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  ++stats_.drawCalls;
+}
+
+ImageData GlRenderDevice::readPixels(int x, int y, int width, int height, int channels) {
+  ImageData rgba(std::max(width, 0), std::max(height, 0), 4);
+  if (rgba.empty()) return rgba;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels.data());
+  return channels == 4 ? rgba : rgba.withChannels(channels);
+}
+
+}  // namespace platform
