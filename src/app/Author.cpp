@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/Generator.h"
 #include "platform/anim/CharacterGenerator.h"
 
 namespace app {
@@ -73,6 +74,31 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
     }
     std::fprintf(stderr, "%zu error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
     return 1;
+  }
+  if (cmd == "generate" || cmd == "clear") {
+    if (args.size() != 3) {
+      std::fprintf(stderr, "usage: marionette author %s FILE OBJECT_PATH\n", cmd.c_str());
+      return 2;
+    }
+    platform::SceneObject* root = host.assets().loadTemplate(args[1]);
+    if (!root) {
+      for (const auto& e : host.assets().validate(args[1])) std::fprintf(stderr, "%s\n", e.c_str());
+      return 1;
+    }
+    platform::SceneObject* target = args[2].empty() || args[2] == "." ? root : root->find(args[2]);
+    game::Generator* gen = target ? target->getComponent<game::Generator>() : nullptr;
+    if (!gen) {
+      std::fprintf(stderr, "%s: no object \"%s\" with a generator\n", args[1].c_str(), args[2].c_str());
+      return 1;
+    }
+    if (cmd == "clear" || gen->clearOnGenerate) gen->clearGenerated();
+    if (cmd == "generate") gen->generate();
+    if (!host.assets().saveTemplate(*root, args[1])) {
+      std::fprintf(stderr, "%s: could not be written\n", args[1].c_str());
+      return 1;
+    }
+    std::printf("%s: %s written\n", args[1].c_str(), cmd == "generate" ? "generated and" : "cleared and");
+    return 0;
   }
   if (cmd == "make-character") {
     try {

@@ -10,8 +10,19 @@
 #include "platform/sdk/SdkStandIns.h"
 #include "platform/tween/TweenManager.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/input/InputRecording.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInputBackend.h"
+#include "platform/input/SdlInputBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UISystem.h"
 
 namespace app {
 
@@ -20,7 +31,8 @@ namespace fs = std::filesystem;
 GameHost::GameHost(const HostConfig& config) : config_(config) {
   platform::EngineConfig ec;
   ec.seed = config.seed;
-  ec.fixedFrameTime = config.headless ? 1.0f / 60.0f : 0.0f;
+  // Headless and offscreen runs (tests, bots, replays) advance a fixed 1/60 s per frame.
+  ec.fixedFrameTime = config.mode == HostMode::Windowed ? 0.0f : 1.0f / 60.0f;
   ec.consoleLog = config.consoleLog;
   engine_ = std::make_unique<platform::Engine>(ec);
   platform::Logger& log = engine_->logger();
@@ -45,6 +57,59 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   // Advert, analytics and regional services answer on the main thread from the input phase.
   sdk_ = std::make_unique<platform::SdkStandIns>(*engine_, config.dataDir);
   sdk_->install();
+
+  platform::WindowDesc desc;
+  desc.mode = config.mode == HostMode::Windowed    ? platform::WindowMode::Windowed
+              : config.mode == HostMode::Offscreen ? platform::WindowMode::Offscreen
+                                                   : platform::WindowMode::Headless;
+  std::string error;
+  window_ = platform::Window::create(desc, &error);
+  if (!window_) throw std::runtime_error("cannot open the game's surface: " + error);
+  render_ = std::make_unique<platform::RenderSystem>(*engine_, window_->device());
+  render_->setWindow(window_.get());
+
+  std::unique_ptr<platform::InputBackend> backend;
+  if (!config.replayFile.empty()) {
+    auto replay = std::make_unique<platform::ReplayInputBackend>();
+    if (!replay->load(config.replayFile, &error)) {
+      throw std::runtime_error("cannot replay " + config.replayFile + ": " + error);
+    }
+    backend = std::move(replay);
+  } else if (config.mode == HostMode::Windowed) {
+    backend = std::make_unique<platform::SdlInputBackend>();
+  } else {
+    backend = std::make_unique<platform::ScriptedInputBackend>();
+  }
+  input_ = std::make_unique<platform::InputSystem>(*engine_, std::move(backend));
+  if (!config.recordFile.empty() && !input_->startRecording(config.recordFile)) {
+    throw std::runtime_error("cannot record to " + config.recordFile);
+  }
+  input_->onFocusChanged = [this](bool focused) {
+    // A desktop game pauses while it is in the background, and progress is saved at once.
+    if (!focused && !paused_) {
+      paused_ = true;
+      timeScaleBeforePause_ = engine_->time().timeScale;
+      engine_->time().timeScale = 0.0f;
+      flush();
+    } else if (focused && paused_) {
+      paused_ = false;
+      engine_->time().timeScale = timeScaleBeforePause_;
+    }
+  };
+  ui_ = std::make_unique<platform::UISystem>(*engine_, render_.get());
+  if (!ui_->loadDefaultFont((fs::path(config.assetDir) / "fonts").string())) {
+    log.error("fonts not found in " + (fs::path(config.assetDir) / "fonts").string() +
+              "; text will not show");
+  }
+  // Render, input and UI after the game systems, in this order (the UI reads this frame's input).
+  engine_->addSystem(render_.get());
+  engine_->addSystem(input_.get());
+  engine_->addSystem(ui_.get());
+  if (config.screenshotEvery > 0) {
+    std::error_code dirError;
+    std::filesystem::create_directories(config.screenshotDir, dirError);
+    render_->setScreenshotEvery(config.screenshotEvery, config.screenshotDir, "png");
+  }
 }
 
 void registerPlatformImporters(platform::AssetDatabase& db) {
@@ -72,6 +137,11 @@ GameHost::~GameHost() {
   flush();
   // Scene objects go first so that components can still reach the systems while they leave.
   engine_->resetActiveScene("Closed");
+  if (input_) input_->onFocusChanged = nullptr;
+  ui_.reset();
+  input_.reset();
+  render_.reset();
+  window_.reset();
   sdk_.reset();
   ik_.reset();
   animation_.reset();
@@ -83,6 +153,15 @@ GameHost::~GameHost() {
 void GameHost::step() {
   engine_->step();
   prefs_->tick(engine_->time().unscaledTime);
+  if (input_->quitRequested()) engine_->requestQuit();
+  if (config_.mode != HostMode::Windowed) return;
+  // Pace to the target frame rate; vsync usually does it already, this covers displays without.
+  using Clock = std::chrono::steady_clock;
+  const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+  const int fps = engine_->time().targetFrameRate > 0 ? engine_->time().targetFrameRate : 60;
+  const double wait = lastFrameEnd_ + 1.0 / fps - now;
+  if (wait > 0 && wait < 0.1) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  lastFrameEnd_ = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
 void GameHost::flush() {

@@ -15,20 +15,31 @@ class TweenManager;
 class AnimationSystem;
 class IKSystem;
 class SdkStandIns;
+class Window;
+class RenderSystem;
+class InputSystem;
+class UISystem;
 }  // namespace platform
 
 namespace app {
+
+enum class HostMode { Headless, Offscreen, Windowed };
 
 struct HostConfig {
   std::string assetDir;
   std::string dataDir;  // empty: preferences in memory only (tests)
   unsigned seed = 1;
-  bool headless = true;
+  HostMode mode = HostMode::Headless;
   bool consoleLog = true;
+  std::string recordFile;
+  std::string replayFile;
+  int screenshotEvery = 0;
+  std::string screenshotDir = "screenshots";
 };
 
 class GameHost {
  public:
+  // Throws std::runtime_error when the window, the GL context or a replay file cannot be opened.
   explicit GameHost(const HostConfig& config);
   ~GameHost();
 
@@ -36,7 +47,13 @@ class GameHost {
   platform::AssetDatabase& assets() { return *assets_; }
   platform::Preferences& prefs() { return *prefs_; }
 
-  // One frame, then the store's delayed flush.
+  platform::RenderSystem* render() { return render_.get(); }
+  platform::InputSystem& input() { return *input_; }
+  const HostConfig& config() const { return config_; }
+  // True while the window has lost focus: the game is paused and the store flushed.
+  bool paused() const { return paused_; }
+
+  // One frame, then the store's delayed flush; in a window, also waits for the frame's turn.
   void step();
   // Flushes the store (quit, focus loss, going to the background).
   void flush();
@@ -51,6 +68,13 @@ class GameHost {
   std::unique_ptr<platform::AnimationSystem> animation_;
   std::unique_ptr<platform::IKSystem> ik_;
   std::unique_ptr<platform::SdkStandIns> sdk_;
+  std::unique_ptr<platform::Window> window_;
+  std::unique_ptr<platform::RenderSystem> render_;
+  std::unique_ptr<platform::InputSystem> input_;
+  std::unique_ptr<platform::UISystem> ui_;
+  bool paused_ = false;
+  float timeScaleBeforePause_ = 1.0f;
+  double lastFrameEnd_ = 0.0;
 };
 
 // Teaches an asset database the file kinds of the platform layer (glTF characters, animator

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <memory>
+#include <random>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -18,8 +20,24 @@ int runGame(const app::Options& o, const std::string& argv0) {
   hc.assetDir = app::findAssetDir(o.assetDir, argv0);
   hc.dataDir = app::findDataDir(o.dataDir);
   hc.seed = o.seedGiven ? o.seed : static_cast<unsigned>(std::random_device{}());
-  hc.headless = o.headless;
-  app::GameHost host(hc);
+  hc.mode = o.headless ? app::HostMode::Headless
+            : o.offscreen ? app::HostMode::Offscreen
+                          : app::HostMode::Windowed;
+  hc.recordFile = o.recordFile;
+  hc.replayFile = o.replayFile;
+  hc.screenshotEvery = o.screenshotEvery;
+  hc.screenshotDir = o.screenshotDir;
+  std::unique_ptr<app::GameHost> hostPtr;
+  try {
+    hostPtr = std::make_unique<app::GameHost>(hc);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "marionette: %s\n", e.what());
+    if (hc.mode == app::HostMode::Windowed) {
+      std::fprintf(stderr, "marionette: no display? try --offscreen or --headless\n");
+    }
+    return 1;
+  }
+  app::GameHost& host = *hostPtr;
   platform::Engine& engine = host.engine();
 
   std::signal(SIGINT, onSignal);

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "game/AnalyticsHelper.h"
-#include "game/InternetRequiredUI.h"
 #include "game/Level.h"
 #include "game/LevelDefinitionList.h"
-#include "game/UIComplete.h"
-#include "game/UIManager.h"
-#include "game/UITransition.h"
-#include "game/VIPRewardUI.h"
+#include "ui/InternetRequiredUI.h"
+#include "ui/UIComplete.h"
+#include "ui/UIManager.h"
+#include "ui/UITransition.h"
+#include "ui/VIPRewardUI.h"
 
 namespace game {
 

@@ -1,0 +1,3 @@
+marionette_bench(camera_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/camera_bench.cpp
+  DEPS game_camera platform_render)

@@ -1,3 +1,0 @@
-#include "game/InternetRequiredUI.h"
-
-MARIONETTE_REGISTER_COMPONENT(game::InternetRequiredUI)

@@ -1,3 +1,0 @@
-#include "game/UIComplete.h"
-
-MARIONETTE_REGISTER_COMPONENT(game::UIComplete)

@@ -1,3 +1,0 @@
-#include "game/VIPRewardUI.h"
-
-MARIONETTE_REGISTER_COMPONENT(game::VIPRewardUI)

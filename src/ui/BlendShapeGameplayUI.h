@@ -1,0 +1,74 @@
+#pragma once
+// The gameplay HUD of story levels: the level title, a hint circle over every guide point, and
+// the buttons around the level (continue, skip, restart, store, story pack, settings, debug
+// navigation, and the pre-start panel).
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "story/stages/ContinueButtonBehavior.h"
+#include "story/stages/ContinueButtonHost.h"
+
+namespace game {
+
+class BlendShapeLevel;
+
+class BlendShapeGameplayUI : public ContinueButtonHost {
+  MARIONETTE_COMPONENT(BlendShapeGameplayUI, ContinueButtonHost)
+ public:
+  platform::Ref<platform::SceneObject> thinGuidePointImage;
+  platform::Ref<platform::SceneObject> thickGuidePointImage;
+  platform::Ref<platform::SceneObject> messageFeedbackText;
+  platform::Ref<platform::Text> titleText;
+  platform::Ref<platform::Button> continueButton;
+  platform::Ref<platform::SceneObject> continueTip;
+  platform::Ref<platform::Button> skipButton;
+  platform::Ref<ContinueButtonBehavior> continueButtonBehavior;
+  platform::Ref<platform::Image> levelThumbnailContainer;
+  platform::Ref<platform::Image> levelThumbnailImage;
+  platform::Ref<platform::Button> vipButton;
+  platform::Ref<platform::Button> storyButton;
+  platform::Ref<platform::Button> storeButton;
+  platform::Ref<platform::Button> debugNavigationLeftButton;
+  platform::Ref<platform::Button> debugNavigationRightButton;
+  platform::Ref<platform::Button> debugNavigationCutSceneRightButton;
+  platform::Ref<platform::Button> restartButton;
+  platform::Ref<platform::Button> settingsButton;
+  platform::Ref<platform::SceneObject> mainPanelRoot;
+  platform::Ref<platform::Button> startButton;
+
+  void updateGuidePoints(BlendShapeLevel* level);
+  void hideAllGuidePointSprites() override;
+  void showContinueButton(ContinueButtonBehavior* behavior, ContinueButtonType type) override;
+  void hideContinueButton() override;
+  void handleLevelFinished() { hideContinueButton(); }
+  platform::Sequence ShowContinueTip();
+  platform::Sequence doHideVipButtonWithDelay(float delay);
+  void hideVipButton();
+  void hideStoryButton();
+
+  void handleContinueButtonClicked();
+  void handleSkipButtonClicked();
+  void handleVipButtonClick();
+  void handleStoryButtonClick();
+  void handleSettingsClick();
+  void loadNextLevel();
+  void loadPrevLevel();
+  void debugAdvanceCutScene();
+
+  void visitFields(platform::FieldVisitor& v) override;
+  static void registerOperations(platform::OperationBuilder<BlendShapeGameplayUI>& b);
+
+ protected:
+  void awake() override;
+  void onEnable() override;
+  void start() override;
+
+ private:
+  platform::Sequence doShowChannelButtons();
+  platform::Sequence doSlideIn(platform::Ref<platform::Button> button, float authoredX);
+  void clearHints();
+  int startListener_ = -1;
+};
+
+}  // namespace game

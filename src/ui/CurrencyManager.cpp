@@ -1,0 +1,28 @@
+#include "ui/CurrencyManager.h"
+
+#include "platform/prefs/Preferences.h"
+
+namespace game {
+
+MARIONETTE_REGISTER_COMPONENT(game::CurrencyManager)
+
+CurrencyManager* CurrencyManager::Instance = nullptr;
+
+void CurrencyManager::awake() {
+  Instance = this;
+  if (auto* p = engine().service<platform::Preferences>()) count = p->getInt(CURRENCY_COUNT_KEY, count);
+}
+
+void CurrencyManager::onDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void CurrencyManager::addCurrency(int amount) {
+  count += amount;
+  if (auto* p = engine().service<platform::Preferences>()) {
+    p->setInt(CURRENCY_COUNT_KEY, count);
+    p->flush();
+  }
+}
+
+}  // namespace game

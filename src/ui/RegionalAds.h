@@ -1,0 +1,48 @@
+#pragma once
+// The regional publisher bridge's advert, channel and analytics calls that the screens make, in
+// their minimal form until the bridge carries them: every rewarded video is ready and counts as
+// watched one frame after it is asked for, interstitials and panels do nothing, the build is in
+// an advert channel that is not the OPPO one, and custom events go to the regional library.
+
+#include <functional>
+#include <string>
+
+namespace platform {
+class Component;
+class Engine;
+}  // namespace platform
+
+namespace game {
+
+class RegionalAds {
+ public:
+  static constexpr const char* CONTINUE_PLACEMENT = "rv_continue";
+  static constexpr const char* STORY_PLACEMENT = "rv_story";
+  static constexpr const char* SKIP_PLACEMENT = "rv_skip_level";
+
+  // Test switches of the stand-in.
+  static bool rewardedReady;
+  static bool oppoChannel;
+  static bool noAdsChannel;
+  static int rewardedShown;
+  static int interstitialsRequested;
+
+  static bool CheckAdReady(const std::string& placement);
+  // The callback runs on a later frame, owned by `owner` (it is dropped if the owner goes away).
+  static void OnShowAd(platform::Component& owner, const std::string& placement,
+                       std::function<void()> onWatched);
+  static void OnShowAdPlaque(platform::Engine& engine, const std::string& title, int level,
+                             bool isOppoAdPlaque, std::function<void()> callback = {});
+  // The bridge's own panel: the callback only runs when the player confirms on it.
+  static void ShowAdPanel(platform::Component& owner, std::function<void()> callback);
+  static bool GetOppoChannel() { return oppoChannel; }
+  static bool GetChannel() { return noAdsChannel; }
+  static void OnTjCustom(platform::Engine& engine, const std::string& eventId);
+  static void OnTjCustom(platform::Engine& engine, const std::string& eventId, const std::string& key,
+                         const std::string& value);
+  static void OnShowFen(platform::Engine& engine);
+  static void ShowAdBanner(platform::Engine& engine);
+  static void resetForTests();
+};
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+// The full-screen colour overlay that covers level changes. The action starts together with the
+// fade-in (any waiting is the action's own business) and dies with the overlay if it is still
+// running when the overlay is gone.
+
+#include <functional>
+
+#include "ui/UIManager.h"
+
+namespace game {
+
+class UITransition : public UIManager {
+  MARIONETTE_COMPONENT(UITransition, UIManager)
+ public:
+  platform::Ref<platform::Image> image;
+  float transitionInDuration = 0.5f;
+  float transitionOutDuration = 0.5f;
+  platform::Color color{1.0f, 1.0f, 1.0f, 1.0f};
+
+  void transition(const std::function<platform::Sequence()>& action);
+
+  void visitFields(platform::FieldVisitor& v) override {
+    UIManager::visitFields(v);
+    v("image", image);
+    v("transitionInDuration", transitionInDuration);
+    v("transitionOutDuration", transitionOutDuration);
+    v("color", color);
+  }
+
+ protected:
+  // An overlay has no start-up of its own: no background, no fade-in of its graphics.
+  void start() override {}
+
+ private:
+  platform::Sequence doFade();
+};
+
+}  // namespace game

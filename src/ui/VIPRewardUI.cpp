@@ -1,0 +1,3 @@
+#include "ui/VIPRewardUI.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::VIPRewardUI)
