@@ -1,0 +1,25 @@
+#include "app/RenderDemo.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/TestScene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TestScreen.h"
+
+MARIONETTE_REGISTER_COMPONENT(app::RenderDemo)
+
+namespace app {
+
+void RenderDemo::awake() {
+  platform::Engine& e = engine();
+  platform::buildLitTestScene(e);
+  platform::Button* button = nullptr;
+  platform::buildUiTestScreen(e, &button);
+  if (button) {
+    button->onClick.addListener([this] {
+      ++clicks;
+      engine().logger().log("Button clicked " + std::to_string(clicks) + " times");
+    });
+  }
+}
+
+}  // namespace app
