@@ -20,12 +20,21 @@ std::string jsonKindName(const JsonIn& j) {
 }
 
 float readFloat(const JsonIn& j, ReadContext& ctx) {
+  // JSON has no infinities; fields that default to "no limit" are written as these names.
+  if (j.is_string() && j.get<std::string_view>() == "Infinity") return INFINITY;
+  if (j.is_string() && j.get<std::string_view>() == "-Infinity") return -INFINITY;
   if (!j.is_number()) ctx.fail("expected a number, found " + jsonKindName(j));
   const double d = j.get<double>();
   if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
     ctx.fail("number out of range");
   }
   return static_cast<float>(d);
+}
+
+Json writeFloat(float f) {
+  if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
+  if (std::isnan(f)) return 0.0f;  // never valid in a file; 0 keeps it loadable
+  return f;
 }
 
 void readFloats(const JsonIn& j, float* out, size_t n, ReadContext& ctx) {

@@ -142,12 +142,14 @@ struct FieldTraits<int> : DefaultCopy<int> {
   static Json write(const void* v, WriteContext&) { return *static_cast<const int*>(v); }
 };
 
+Json writeFloat(float f);
+
 template <>
 struct FieldTraits<float> : DefaultCopy<float> {
   static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     *static_cast<float*>(v) = readFloat(j, ctx);
   }
-  static Json write(const void* v, WriteContext&) { return *static_cast<const float*>(v); }
+  static Json write(const void* v, WriteContext&) { return writeFloat(*static_cast<const float*>(v)); }
 };
 
 template <>
@@ -168,7 +170,7 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> : DefaultCopy<glm::vec<N, 
   static Json write(const void* v, WriteContext&) {
     const V& x = *static_cast<const V*>(v);
     Json a = Json::array();
-    for (int i = 0; i < N; ++i) a.push_back(x[i]);
+    for (int i = 0; i < N; ++i) a.push_back(writeFloat(x[i]));
     return a;
   }
 };

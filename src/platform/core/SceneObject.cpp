@@ -30,13 +30,23 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::refreshActive(bool parentActive) {
+  // The whole subtree takes its new state first, then the steps run parent before child, so a
+  // creation step that searches its children already sees them active.
+  std::vector<std::pair<Ref<SceneObject>, bool>> changed;
+  collectActivityChanges(parentActive, changed);
+  for (auto& [ref, state] : changed) {
+    SceneObject* o = ref.get();
+    if (o && o->activeInHierarchy_ == state) engine_->objectActivityChanged(*o);
+  }
+}
+
+void SceneObject::collectActivityChanges(bool parentActive,
+                                         std::vector<std::pair<Ref<SceneObject>, bool>>& out) {
   const bool now = activeSelf_ && parentActive && !isDestroying();
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  engine_->objectActivityChanged(*this);
-  for (size_t i = 0; i < children_.size(); ++i) {
-    children_[i]->refreshActive(activeInHierarchy_);
-  }
+  out.emplace_back(Ref<SceneObject>(this), now);
+  for (auto& child : children_) child->collectActivityChanges(now, out);
 }
 
 int SceneObject::siblingIndex() const {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Ref.h"
 
 namespace platform {
 
@@ -121,6 +122,8 @@ class SceneObject : public Object {
   }
   void attachComponent(std::unique_ptr<Component> c);
   void refreshActive(bool parentActive);
+  void collectActivityChanges(bool parentActive,
+                              std::vector<std::pair<Ref<SceneObject>, bool>>& out);
 
   Engine* engine_;
   std::string name_;

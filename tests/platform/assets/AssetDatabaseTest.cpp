@@ -191,6 +191,7 @@ TEST_F(Assets, WrittenTemplateReadsBackTheSame) {
   SceneObject* proto = db->loadTemplate("templates/prefab.json");
   ASSERT_NE(proto, nullptr);
   proto->getComponent<Widget>()->mood = Mood::Sleepy;
+  proto->getComponent<Widget>()->speed = INFINITY;  // "no limit" survives the file
   proto->getComponent<Widget>()->peer = proto->child(0)->getComponent<Widget>();
   proto->transform().setLocalEulerAngles({0, 45, 0});
   ASSERT_TRUE(db->saveTemplate(*proto, "templates/copy.json"));
@@ -198,6 +199,7 @@ TEST_F(Assets, WrittenTemplateReadsBackTheSame) {
   ASSERT_NE(copy, nullptr) << engine.logger().history().back().message;
   EXPECT_EQ(copy->getComponent<Widget>()->mood, Mood::Sleepy);
   EXPECT_EQ(copy->getComponent<Widget>()->count, 9);
+  EXPECT_EQ(copy->getComponent<Widget>()->speed, INFINITY);
   EXPECT_EQ(copy->getComponent<Widget>()->peer.get(), copy->child(0)->getComponent<Widget>());
   EXPECT_NEAR(copy->transform().localEulerAngles().y, 45.0f, 1e-3);
 }

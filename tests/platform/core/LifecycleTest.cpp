@@ -167,6 +167,24 @@ TEST_F(Lifecycle, ObjectsSurviveSceneLoadsOnlyWhenKept) {
   EXPECT_TRUE(kept->activeInHierarchy());
 }
 
+TEST_F(Lifecycle, CreationStepOfAParentSeesItsChildrenActive) {
+  struct Seeker : Component {
+    bool sawActiveChild = false;
+    void awake() override {
+      sawActiveChild = sceneObject().childCount() > 0 && sceneObject().child(0)->activeInHierarchy();
+    }
+  };
+  auto proto = engine.createDetached("Level");
+  engine.createObject("Child", proto.get());
+  SceneObject* parent = engine.createObject("P");
+  parent->setActive(false);
+  SceneObject* live = engine.createObject("Live", parent);
+  engine.createObject("Child", live);
+  auto* seeker = live->addComponent<Seeker>();
+  parent->setActive(true);
+  EXPECT_TRUE(seeker->sawActiveChild);
+}
+
 TEST_F(Lifecycle, TypedLookupFollowsInheritance) {
   struct Base : Component {};
   struct Derived : Base {};
