@@ -13,7 +13,7 @@ namespace platform {
 // resized when the vertex count changes, so steady-state skinning allocates nothing.
 struct SkinnedVertices {
   std::vector<glm::vec3> positions;
-  std::vector<glm::vec3> normals;
+  std::vector<glm::vec3> normals;  // not unit length after skinning: normalise where used
   glm::vec3 boundsMin{0.0f};
   glm::vec3 boundsMax{0.0f};
 };
