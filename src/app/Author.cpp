@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game/Generator.h"
+#include "progress/ik/PoseAuthoring.h"
 #include "platform/anim/CharacterGenerator.h"
 
 namespace app {
@@ -99,6 +100,16 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
     }
     std::printf("%s: %s written\n", args[1].c_str(), cmd == "generate" ? "generated and" : "cleared and");
     return 0;
+  }
+  if (cmd == "save-pose") {
+    auto a = game::parseSavePoseArguments({args.begin() + 1, args.end()});
+    if (!a.options) {
+      std::fprintf(stderr, "%s\n%s\n", a.error.c_str(), game::SAVE_POSE_USAGE);
+      return 2;
+    }
+    const auto r = game::savePose(host.assets(), *a.options);
+    std::fprintf(r.ok ? stdout : stderr, "%s\n", r.message.c_str());
+    return r.ok ? 0 : 1;
   }
   if (cmd == "make-character") {
     try {

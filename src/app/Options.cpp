@@ -18,7 +18,8 @@ std::string usageText() {
          "                  [--screenshot-every N --screenshot-dir DIR]\n"
          "       marionette author validate PATH...\n"
          "       marionette author make-character\n"
-         "       marionette author generate FILE OBJECT_PATH\n";
+         "       marionette author generate FILE OBJECT_PATH\n"
+         "       marionette author save-pose TEMPLATE ... (see: marionette author save-pose)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -15,10 +15,9 @@ constexpr const char* IK_CUT_SCENE_TYPE = "IKCutScene";
 constexpr const char* ACCUMULATED_MOVEMENT_TYPE = "AccumulatedMovementProgressProvider";
 }  // namespace
 
+// By name: the stage types live in a library above this one.
 bool IKGoalLookup::isIKCutScene(const GuideCutScene& cutScene) {
-  const TypeRegistry& registry = TypeRegistry::global();
-  if (!registry.find(IK_CUT_SCENE_TYPE)) return true;
-  return registry.isSubtype(cutScene.typeName(), IK_CUT_SCENE_TYPE);
+  return TypeRegistry::global().isSubtype(cutScene.typeName(), IK_CUT_SCENE_TYPE);
 }
 
 ProgressProvider* IKGoalLookup::findStageProvider(const Transform& from) {

@@ -14,8 +14,7 @@ class ProgressProvider;
 // active IK stage of their level, and the IK providers at or below it.
 class IKGoalLookup {
  public:
-  // An IK stage: an IKCutScene or a type derived from it. While no such stage type is
-  // registered, any guide cut scene counts, so the posing stages still find their goals.
+  // An IK stage: an IKCutScene or a type derived from it.
   static bool isIKCutScene(const GuideCutScene& cutScene);
   // The progress provider of the first active IK stage below the enclosing level (5 levels), or
   // nullptr when there is no level, no such stage or the stage has no provider.

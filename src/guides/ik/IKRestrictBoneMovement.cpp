@@ -19,8 +19,17 @@ void IKRestrictBoneMovement::visitFields(FieldVisitor& v) {
   v("bodyPositionWeight", bodyPositionWeight);
 }
 
+void IKRestrictBoneMovement::handleTouchToggled(vec3, bool) {}
+
+void IKRestrictBoneMovement::handleTouchMoved(vec3, vec3) {}
+
 void IKRestrictBoneMovement::start() {
   touchPlane.reset(TransformUtils::findParent<TouchPlane>(&transform(), true));
+  if (TouchPlane* plane = touchPlane.get()) {
+    plane->addTouchToggleListener(this, &IKRestrictBoneMovement::handleTouchToggled);
+    plane->addTouchMovementListener(this, &IKRestrictBoneMovement::handleTouchMoved);
+    registeredPlane_.reset(plane);
+  }
   // A body target nobody has placed yet would pull the body to the world origin; hold it where
   // it stands instead.
   if (FullBodyBipedIK* solver = ik.get()) {
@@ -40,6 +49,14 @@ Sequence IKRestrictBoneMovement::doCreateCache() {
   cache->ik = ik;
   for (IKEffectorType type : restrictedTypes) cache->createType(type);
   restrictedCache.reset(cache);
+}
+
+void IKRestrictBoneMovement::onDisable() {
+  if (TouchPlane* plane = registeredPlane_.get()) {
+    plane->removeTouchToggleListener(this, &IKRestrictBoneMovement::handleTouchToggled);
+    plane->removeTouchMovementListener(this, &IKRestrictBoneMovement::handleTouchMoved);
+  }
+  registeredPlane_.reset();
 }
 
 void IKRestrictBoneMovement::lateUpdate() {

@@ -22,12 +22,19 @@ class IKRestrictBoneMovement : public platform::Component {
 
   void visitFields(platform::FieldVisitor& v) override;
 
+  // Registered with the plane so that it has listeners for this stage; they do nothing.
+  void handleTouchToggled(platform::vec3 worldPosition, bool touchDown);
+  void handleTouchMoved(platform::vec3 worldPosition, platform::vec3 touchDelta);
+
  protected:
   void start() override;
   void lateUpdate() override;
+  void onDisable() override;
 
  private:
   platform::Sequence doCreateCache();
+
+  platform::Ref<TouchPlane> registeredPlane_;
 };
 
 // Configuration read by level tools; no behaviour of its own.

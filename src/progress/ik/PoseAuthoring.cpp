@@ -1,5 +1,6 @@
 #include "progress/ik/PoseAuthoring.h"
 
+#include <cmath>
 #include <functional>
 #include <unordered_map>
 
@@ -114,6 +115,67 @@ void solveToTargets(FullBodyBipedIK& ik, const std::vector<PoseEffectorTarget>& 
   ik.solver.IKPositionWeight = 1.0f;
   ik.solve();
   ik.solver = saved;
+}
+
+namespace {
+
+bool parseFloat(const std::string& text, float& out) {
+  try {
+    size_t used = 0;
+    out = std::stof(text, &used);
+    return used == text.size() && std::isfinite(out);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+SavePoseArguments parseSavePoseArguments(const std::vector<std::string>& args) {
+  SavePoseArguments result;
+  auto fail = [&result](std::string why) {
+    result.options.reset();
+    result.error = std::move(why);
+    return result;
+  };
+  if (args.size() < 2) return fail("a template file and the cache's object path are needed");
+  SavePoseOptions options;
+  options.templatePath = args[0];
+  options.cachePath = args[1] == "." ? "" : args[1];
+  bool timeGiven = false;
+  for (size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--clip" && i + 1 < args.size()) {
+      options.clipName = args[++i];
+    } else if (a == "--time" && i + 1 < args.size()) {
+      if (!parseFloat(args[++i], options.clipTime) || options.clipTime < 0.0f) {
+        return fail("--time needs a number of seconds, not \"" + args[i] + "\"");
+      }
+      timeGiven = true;
+    } else if (a == "--target" && i + 4 < args.size()) {
+      PoseEffectorTarget target;
+      const auto type = parseIKEffectorType(args[i + 1]);
+      if (!type) return fail("unknown effector \"" + args[i + 1] + "\"");
+      target.type = *type;
+      for (int c = 0; c < 3; ++c) {
+        if (!parseFloat(args[i + 2 + c], target.position[c])) {
+          return fail("--target " + args[i + 1] + " needs three numbers");
+        }
+      }
+      options.targets.push_back(target);
+      i += 4;
+    } else if (a == "--world") {
+      options.targetsInCharacterSpace = false;
+    } else {
+      return fail("unexpected argument \"" + a + "\"");
+    }
+  }
+  if (timeGiven && options.clipName.empty()) return fail("--time needs --clip");
+  if (options.clipName.empty() && options.targets.empty()) {
+    return fail("nothing to pose: give --clip or --target");
+  }
+  result.options = std::move(options);
+  return result;
 }
 
 SavePoseResult savePose(AssetDatabase& db, const SavePoseOptions& options) {

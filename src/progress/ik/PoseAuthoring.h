@@ -48,6 +48,18 @@ struct SavePoseResult {
   std::string message;  // what was written, or why nothing was
 };
 
+// The arguments of the authoring command, after its name:
+//   FILE CACHE_PATH [--clip NAME [--time SECONDS]] [--target KIND X Y Z]... [--world]
+// KIND is an effector name ("RightHand"); targets are in the character's frame unless --world.
+struct SavePoseArguments {
+  std::optional<SavePoseOptions> options;  // unset on a usage error
+  std::string error;
+};
+SavePoseArguments parseSavePoseArguments(const std::vector<std::string>& args);
+inline constexpr const char* SAVE_POSE_USAGE =
+    "usage: marionette author save-pose FILE CACHE_PATH [--clip NAME [--time SECONDS]] "
+    "[--target KIND X Y Z]... [--world]";
+
 // Poses the cache's character as asked, records every effector's bone into the cache (creating
 // the orientations it lacks) and writes the template back. The character's bones and solver
 // settings are restored before writing, so only the cache changes. Nothing is written on error.

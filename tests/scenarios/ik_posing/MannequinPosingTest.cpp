@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "IKPosingFixture.h"
+#include "guides/ik/AutocompleteGuidePoint.h"
+
+namespace iktest {
+namespace {
+
+// The bundled mannequin in a posing stage whose goal is the top of its own "wave" clip.
+class MannequinPosingTest : public IKPosingFixture {
+ protected:
+  static constexpr float WAVE_TOP = 1.0f;  // seconds into the clip: the hand at its highest
+
+  void SetUp() override {
+    storyLevel = true;
+    IKPosingFixture::SetUp();
+    useMannequin();
+    provider = addClipStage("wave", WAVE_TOP, {IKEffectorType::RightHand});
+    stage = provider->transform().parent()->sceneObject().getComponent<IKCutScene>();
+    SceneObject* after = engine.createObject("Next Stage", levelObject);
+    after->setActive(false);
+    nextStage = after->addComponent<GuideCutScene>();
+    stage->next.reset(nextStage);
+    hand = addGuidePoint(IKEffectorType::RightHand);
+    step(6);
+    ASSERT_TRUE(hand->initialized);
+    ASSERT_EQ(hand->orientationProgresses.size(), 1u);
+  }
+  vec3 control() const { return hand->controlPoint->position(); }
+  vec3 handBone() { return mannequinBone(IKEffectorType::RightHand).position(); }
+
+  IKProgressProvider* provider = nullptr;
+  IKCutScene* stage = nullptr;
+  GuideCutScene* nextStage = nullptr;
+  IKGuidePoint* hand = nullptr;
+};
+
+// Either way of reaching the wave, by the player's finger or by autocompletion, must bring the
+// stage under its threshold; after the provider's delay the stage snaps the pose, switches the
+// solver and guide points off and hands over to the next stage.
+TEST_F(MannequinPosingTest, ReachingTheWaveGoalAdvancesTheStage) {
+  for (const bool byFinger : {true, false}) {
+    SCOPED_TRACE(byFinger ? "dragged" : "autocompleted");
+    if (!byFinger) {
+      TearDown();
+      engine.destroyImmediately(levelObject);
+      SetUp();
+    }
+    const vec3 goal = hand->getTargetPosition();
+    const vec3 elbow0 = ik->references.rightForearm->position();
+    EXPECT_GT(glm::distance(handBone(), goal), 0.5f);
+    EXPECT_GT(provider->getProgress(), 0.95f);
+    if (byFinger) {
+      // Through the touch plane, as a finger on the screen arrives: down, then one move a frame.
+      const vec3 from = control();
+      plane->lastTouchPosition = from;
+      plane->toggleListeners().announce(from, true);
+      ASSERT_TRUE(hand->isTouchDown);
+      for (int i = 1; i <= 40; ++i) {
+        plane->forceMove(from + (goal - from) * (static_cast<float>(i) / 40.0f));
+        step();
+      }
+    } else {
+      ASSERT_TRUE(hand->autocomplete(0.5f));
+      stepSeconds(0.55f);
+    }
+    EXPECT_LT(provider->getProgress(), stage->progressToFinish);
+    EXPECT_LT(hand->getProgress(), stage->progressToFinish);
+    EXPECT_LT(glm::distance(handBone(), goal), 0.1f);
+    // The arm bent to get there, not just the hand.
+    EXPECT_GT(glm::distance(ik->references.rightForearm->position(), elbow0), 0.1f);
+    EXPECT_TRUE(stage->sceneObject().activeSelf());
+    // Monitor period, the provider's confirmation delay and the end of frame.
+    stepSeconds(GuideCutScene::MONITOR_PERIOD + provider->delayBeforeFinish + 0.1f);
+    EXPECT_TRUE(stage->advanced);
+    // The finishing snap, for the dragged point; the autocompleted one has nothing left to snap.
+    if (byFinger) stepSeconds(IKCutScene::AUTOSOLVE_DURATION);
+    step();
+    EXPECT_FALSE(stage->sceneObject().activeSelf());
+    EXPECT_TRUE(nextStage->sceneObject().activeSelf());
+    EXPECT_FALSE(ik->enabled());
+    EXPECT_FALSE(hand->sceneObject().activeSelf());
+    EXPECT_LT(glm::distance(handBone(), goal), 0.1f);
+  }
+}
+
+// Released beside the goal, the marker glides onto the mannequin's hand and the hand stays.
+TEST_F(MannequinPosingTest, ReleaseKeepsTheWaveWhileTheMarkerGlidesBack) {
+  const vec3 goal = hand->getTargetPosition();
+  const vec3 from = control();
+  plane->lastTouchPosition = from;
+  plane->toggleListeners().announce(from, true);
+  for (int i = 1; i <= 30; ++i) {
+    plane->forceMove(from + (goal + vec3(0.0f, 0.3f, 0.0f) - from) * (static_cast<float>(i) / 30.0f));
+    step();
+  }
+  const vec3 held = handBone();
+  plane->toggleListeners().announce(plane->lastTouchPosition, false);
+  EXPECT_TRUE(hand->movingToBone);
+  stepSeconds(0.6f);
+  EXPECT_FALSE(hand->movingToBone);
+  EXPECT_LT(glm::distance(control(), handBone()), 1e-3f);
+  EXPECT_LT(glm::distance(handBone(), held), 1e-3f);
+  // Idle afterwards: the marker keeps riding on the bone.
+  step(5);
+  EXPECT_LT(glm::distance(control(), handBone()), 1e-3f);
+}
+
+}  // namespace
+}  // namespace iktest
