@@ -9,6 +9,8 @@
 #include "app/Author.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
+#include "autoplay/Autoplay.h"
+#include "platform/render/RenderSystem.h"
 
 namespace {
 
@@ -48,6 +50,19 @@ int runGame(const app::Options& o, const std::string& argv0) {
     std::fprintf(stderr, "marionette: cannot start: scene \"%s\" did not load (assets: %s)\n",
                  first.c_str(), hc.assetDir.c_str());
     return 1;
+  }
+  if (o.autoplay) {
+    game::AutoplayOptions ao;
+    ao.maxFrames = o.frames < 0 ? 20000 : o.frames;
+    if (host.render() && hc.mode != app::HostMode::Headless) {
+      ao.screenshotDir = o.screenshotDir;
+      ao.saveScreenshot = [&host](const std::string& path) {
+        return host.render()->saveScreenshot(path);
+      };
+    }
+    const int result = game::runAutoplay(engine, [&host] { host.step(); }, ao);
+    host.flush();
+    return result;
   }
   for (long frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested() && !quitSignal;
        ++frame) {

@@ -125,6 +125,7 @@ void GameManager::refreshLevels() {
 
 void GameManager::loadLevel(Level* optionalLevelTemplate, int optionalLevelIndex) {
   auto& log = engine().logger();
+  int brokenSkipped = 0;
   for (;;) {
     if (level) throw std::runtime_error("Attempting to load a level while one is already loaded");
     refreshLevels();
@@ -135,6 +136,18 @@ void GameManager::loadLevel(Level* optionalLevelTemplate, int optionalLevelIndex
       Level* tmpl = optionalLevelTemplate;
       if (!tmpl && optionalLevelIndex >= 0 && levels) tmpl = levels->getLevel(optionalLevelIndex);
       if (!tmpl && levels) tmpl = levels->getLevel(levelIndex);
+      // A level whose template file is broken is skipped for the next one, as a level that asks
+      // to be skipped is; the whole list broken ends as a missing level does.
+      LevelDefinition* definition =
+          !tmpl && !optionalLevelTemplate && levels ? levels->getLevelDefinition(levelIndex) : nullptr;
+      if (definition && definition->isBroken() && brokenSkipped < levels->getLevelCount()) {
+        ++brokenSkipped;
+        log.error("Level " + std::to_string(levelIndex) + " (" + definition->sceneObject().name() +
+                  ") is broken; skipping to the next level");
+        ++levelIndex;
+        optionalLevelIndex = -1;
+        continue;
+      }
       if (!tmpl) {
         log.log("Level not found: " + std::to_string(levelIndex));
         if (levelIndex != 1) {

@@ -1,0 +1,45 @@
+#include "autoplay/Autoplay.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "autoplay/AutoplayBot.h"
+#include "platform/core/Engine.h"
+
+namespace game {
+
+int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame,
+                const AutoplayOptions& options) {
+  AutoplayBot bot(engine, options.maxFramesPerLevel);
+  int unsolved = 0;
+  bot.onResult = [&](const AutoplayBot::Result& r) {
+    if (r.solved) {
+      std::printf("level %d solved in %ld frames\n", r.levelIndex, r.frames);
+    } else {
+      std::printf("level %d not solved: %s\n", r.levelIndex, r.reason.c_str());
+      ++unsolved;
+    }
+    if (r.solved && options.saveScreenshot && !options.screenshotDir.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(options.screenshotDir, ec);
+      const std::string file =
+          options.screenshotDir + "/level" + std::to_string(r.levelIndex) + ".png";
+      if (options.saveScreenshot(file)) std::printf("screenshot of level %d: %s\n", r.levelIndex, file.c_str());
+    }
+    std::fflush(stdout);
+  };
+  long frame = 0;
+  for (; frame < options.maxFrames && !bot.done() && !engine.quitRequested(); ++frame) {
+    bot.beforeFrame();
+    stepFrame();
+  }
+  if (!bot.done()) {
+    const int index = bot.results().empty() ? 1 : bot.results().back().levelIndex + 1;
+    std::printf("level %d not solved: %s\n", index,
+                engine.quitRequested() ? "the game quit" : "ran out of frames");
+    return 1;
+  }
+  return unsolved == 0 ? 0 : 1;
+}
+
+}  // namespace game

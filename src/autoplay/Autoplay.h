@@ -1,0 +1,31 @@
+#pragma once
+// The bot behind `--autoplay`: it plays the game through the same input path as a finger.
+
+#include <functional>
+#include <string>
+
+namespace platform {
+class Engine;
+}
+
+namespace game {
+
+struct AutoplayOptions {
+  // Frames for the whole run; a level still open when they run out is reported unsolved.
+  long maxFrames = 20000;
+  // Frames one level may take before it is given up (and the game moved on to the next).
+  long maxFramesPerLevel = 3600;
+  // When set, called with "<dir>/level<index>.png" once each level is solved.
+  std::string screenshotDir;
+  std::function<bool(const std::string&)> saveScreenshot;
+};
+
+// Plays every level of the active list once, from the scene already loaded (normally the
+// loader), calling stepFrame() for each frame. Prints "level <index> solved in <frames> frames"
+// or "level <index> not solved: <reason>" per level and returns 0 only when every level was
+// solved. Input goes through the engine's InputSystem service; a backend that is not scripted is
+// replaced by a scripted one.
+int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame,
+                const AutoplayOptions& options);
+
+}  // namespace game

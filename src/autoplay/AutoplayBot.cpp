@@ -1,0 +1,325 @@
+#include "autoplay/AutoplayBot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/GameManager.h"
+#include "guides/ik/IKGuidePoint.h"
+#include "guides/ik/IKMultiGuidePoint.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInputBackend.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "progress/ProgressProvider.h"
+#include "progress/ik/IKProgressProvider.h"
+#include "story/BlendShapeLevel.h"
+#include "story/GuideCutScene.h"
+#include "story/stages/LevelCompletionCutScene.h"
+#include "ui/BlendShapeGameOverUI.h"
+#include "ui/BlendShapeGameplayUI.h"
+#include "ui/UIComplete.h"
+#include "ui/UIStart.h"
+
+using namespace platform;
+
+namespace game {
+
+namespace {
+// A guide point counts as placed below this remaining share of its way; the stages finish
+// below 0.2.
+constexpr float PLACED = 0.06f;
+// World units the control point is asked to travel per frame: slow enough that the leash to
+// the bone never holds the finger back.
+constexpr float DRAG_SPEED = 0.035f;
+constexpr int MAX_DRAG_FRAMES = 240;
+constexpr int MAX_ATTEMPTS = 6;
+// Frames left for the game after a tap or a release before the bot acts again.
+constexpr int SETTLE_FRAMES = 12;
+// A head pull moves the shoulders by about two thirds of its own way.
+constexpr float INDIRECT_GAIN = 1.5f;
+// A point is placed when its bones are this close to the goal (world units).
+constexpr float CLOSE = 0.04f;
+
+SceneObject* activeChild(UIManager& screen, const char* name) {
+  SceneObject* o = screen.sceneObject().findChild(name);
+  return o && o->activeInHierarchy() ? o : nullptr;
+}
+}  // namespace
+
+AutoplayBot::AutoplayBot(Engine& engine, long maxFramesPerLevel)
+    : engine_(engine), maxFramesPerLevel_(maxFramesPerLevel) {
+  if (auto* system = engine.service<InputSystem>()) {
+    input_ = dynamic_cast<ScriptedInputBackend*>(&system->backend());
+    if (!input_) {
+      auto scripted = std::make_unique<ScriptedInputBackend>(system->screenSize());
+      input_ = scripted.get();
+      system->setBackend(std::move(scripted));
+    }
+  }
+}
+
+bool AutoplayBot::screenOf(vec3 world, vec2& out) const {
+  Camera* camera = Camera::main(engine_);
+  if (!camera) return false;
+  const vec3 s = camera->worldToScreenPoint(world);
+  if (s.z <= 0.0f) return false;
+  out = vec2(s.x, s.y);
+  return true;
+}
+
+bool AutoplayBot::click(SceneObject& button) {
+  auto* rect = button.getComponent<RectTransform>();
+  if (!rect || !input_) return false;
+  const vec4 r = rect->screenRect();
+  if (r.z <= 0.0f || r.w <= 0.0f) return false;
+  clickAt_ = vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+  input_->press(clickAt_);
+  releaseClick_ = true;
+  return true;
+}
+
+void AutoplayBot::report(bool solved, const std::string& reason) {
+  Result r;
+  r.levelIndex = levelIndex_;
+  r.solved = solved;
+  r.frames = frame_ - levelStart_;
+  r.reason = reason;
+  reported_ = true;
+  results_.push_back(r);
+  if (onResult) onResult(r);
+}
+
+float AutoplayBot::stageProgress() const {
+  auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
+  auto* stage = story ? dynamic_cast<GuideCutScene*>(story->currentCutScene.get()) : nullptr;
+  ProgressProvider* provider = stage ? stage->progressProvider.get() : nullptr;
+  return provider ? provider->getProgress() : 0.0f;  // nothing left to pose
+}
+
+// Where the goal wants the dragged bones, relative to where they are: read from the progress
+// records the guide point shares with its stage.
+bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
+  if (auto* limb = dynamic_cast<IKGuidePoint*>(&point)) {
+    if (limb->orientationProgresses.empty() || !limb->bone()) return false;
+    delta = limb->getTargetPosition() - limb->bone()->position();
+    return true;
+  }
+  if (auto* both = dynamic_cast<IKMultiGuidePoint*>(&point)) {
+    const auto effectors = both->effectors();
+    vec3 sum(0.0f);
+    int n = 0;
+    for (size_t k = 0; k < both->orientationProgresses.size() && k < effectors.size(); ++k) {
+      if (both->orientationProgresses[k].empty() || !effectors[k] || !effectors[k]->bone) continue;
+      const auto& record = both->orientationProgresses[k].front();
+      sum += record->getTargetPosition() - effectors[k]->bone->position();
+      ++n;
+    }
+    if (n == 0) return false;
+    delta = sum / static_cast<float>(n);
+    return true;
+  }
+  // A point without records of its own (a head point) moves what its stage measures only part
+  // of the way it moves itself: follow the stage's records with a gain.
+  auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
+  auto* stage = story ? dynamic_cast<GuideCutScene*>(story->currentCutScene.get()) : nullptr;
+  auto* provider = stage ? dynamic_cast<IKProgressProvider*>(stage->progressProvider.get()) : nullptr;
+  if (!provider || provider->orientationProgreses.empty()) return false;
+  vec3 sum(0.0f);
+  int n = 0;
+  for (const auto& record : provider->orientationProgreses) {
+    if (!record || !record->boneTransform) continue;
+    sum += record->getTargetPosition() - record->boneTransform->position();
+    ++n;
+  }
+  if (n == 0) return false;
+  delta = sum * (INDIRECT_GAIN / static_cast<float>(n));
+  return true;
+}
+
+void AutoplayBot::startDrag(GuidePoint& point) {
+  vec2 at;
+  if (!point.controlPoint || !screenOf(point.controlPoint->position(), at)) {
+    if (std::getenv("MARIONETTE_AUTOPLAY_TRACE")) {
+      std::fprintf(stderr, "autoplay: %s is not on the screen\n", point.sceneObject().name().c_str());
+    }
+    ++attempts_[&point];
+    return;
+  }
+  ++attempts_[&point];
+  dragged_ = &point;
+  drag_ = Drag::Holding;
+  dragFrames_ = 0;
+  finger_ = at;
+  bestFinger_ = at;
+  bestProgress_ = stageProgress();
+  direction_ = 0;
+  failedDirections_ = 0;
+  stepPixels_ = 14.0f;
+  input_->press(finger_);
+}
+
+void AutoplayBot::endDrag() {
+  if (std::getenv("MARIONETTE_AUTOPLAY_TRACE") && dragged_) {
+    vec3 d(0.0f);
+    goalDelta(*dragged_, d);
+    std::fprintf(stderr, "autoplay: release %s after %d frames: point %.3f stage %.3f goal off %.3f %.3f %.3f\n",
+                 dragged_->sceneObject().name().c_str(), dragFrames_,
+                 static_cast<double>(dragged_->getProgress()), static_cast<double>(stageProgress()),
+                 static_cast<double>(d.x), static_cast<double>(d.y), static_cast<double>(d.z));
+  }
+  if (input_) input_->release(finger_);
+  drag_ = Drag::None;
+  dragged_ = nullptr;
+  cooldown_ = SETTLE_FRAMES;
+}
+
+void AutoplayBot::continueDrag() {
+  GuidePoint* point = dragged_.get();
+  ++dragFrames_;
+  if (!point || !point->sceneObject().activeInHierarchy() || dragFrames_ > MAX_DRAG_FRAMES) {
+    endDrag();
+    return;
+  }
+  vec3 delta;
+  if (goalDelta(*point, delta)) {
+    if (glm::length(delta) < CLOSE && (point->getProgress() < PLACED || stageProgress() < PLACED)) {
+      endDrag();
+      return;
+    }
+    const float len = glm::length(delta);
+    const vec3 move = len > DRAG_SPEED ? delta * (DRAG_SPEED / len) : delta;
+    vec2 to;
+    if (screenOf(point->controlPoint->position() + move, to)) {
+      // The finger moves by the screen image of the step, from where it is now.
+      vec2 from;
+      if (screenOf(point->controlPoint->position(), from)) finger_ += to - from;
+      input_->move(finger_);
+    }
+    return;
+  }
+  // No goal record (a head point): climb the stage's own measure, one trial move a frame.
+  const float now = stageProgress();
+  if (now < PLACED * 2.0f) {
+    endDrag();
+    return;
+  }
+  if (dragFrames_ > 1) {
+    if (now < bestProgress_ - 1e-4f) {
+      bestProgress_ = now;
+      bestFinger_ = finger_;
+      failedDirections_ = 0;
+    } else {
+      direction_ = (direction_ + 1) % 8;
+      if (++failedDirections_ >= 8) {
+        failedDirections_ = 0;
+        stepPixels_ *= 0.5f;
+        if (stepPixels_ < 1.0f) {
+          endDrag();
+          return;
+        }
+      }
+    }
+  }
+  static const vec2 directions[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                     {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+  finger_ = bestFinger_ + directions[direction_] * stepPixels_;
+  input_->move(finger_);
+}
+
+void AutoplayBot::beforeFrame() {
+  ++frame_;
+  if (done_ || !input_) return;
+  if (releaseClick_) {
+    input_->release(clickAt_);
+    releaseClick_ = false;
+    cooldown_ = SETTLE_FRAMES;
+    done_ = doneAfterRelease_;
+    return;
+  }
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  if (levelsToPlay <= 0) levelsToPlay = gm->getMaxLevelIndex();
+
+  Level* loaded = gm->level.get();
+  if (loaded && loaded != level_.get()) {
+    level_ = loaded;
+    levelIndex_ = gm->levelIndex;
+    levelStart_ = frame_;
+    reported_ = false;
+    attempts_.clear();
+    if (drag_ != Drag::None) endDrag();
+  }
+  if (drag_ == Drag::Holding) {
+    continueDrag();
+    return;
+  }
+  if (cooldown_ > 0) {
+    --cooldown_;
+    return;
+  }
+
+  UIManager* ui = gm->ui.get();
+  if (ui && dynamic_cast<UIStart*>(ui)) {
+    if (SceneObject* b = activeChild(*ui, "StartButton")) click(*b);
+    return;
+  }
+  if (ui && dynamic_cast<UIComplete*>(ui)) {
+    if (!reported_ && level_) report(true, "");
+    const bool last = static_cast<int>(results_.size()) >= levelsToPlay;
+    if (last && !continueAfterLast) {
+      done_ = true;
+      return;
+    }
+    SceneObject* b = activeChild(*ui, "ContinueButton");
+    if (b && click(*b) && last) doneAfterRelease_ = true;
+    return;
+  }
+  if (ui && dynamic_cast<BlendShapeGameOverUI*>(ui)) {
+    if (!reported_ && level_) report(false, "the level failed");
+    if (SceneObject* b = activeChild(*ui, "SkipButton")) click(*b);
+    return;
+  }
+  if (!level_ || reported_) return;
+  if (frame_ - levelStart_ > maxFramesPerLevel_) {
+    char why[96];
+    std::snprintf(why, sizeof why, "gave up after %ld frames (stage progress %.2f)",
+                  maxFramesPerLevel_, static_cast<double>(stageProgress()));
+    report(false, why);
+    if (static_cast<int>(results_.size()) >= levelsToPlay) {
+      done_ = true;
+      return;
+    }
+    gm->loadNextLevel();
+    return;
+  }
+  if (auto* hud = dynamic_cast<BlendShapeGameplayUI*>(ui)) {
+    Button* next = hud->continueButton.get();
+    if (next && next->sceneObject().activeInHierarchy()) {
+      click(next->sceneObject());
+      return;
+    }
+  }
+  auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
+  if (!story) return;
+  // Solved once the last stage runs: the pose is on the screen, the celebration about to start.
+  if (dynamic_cast<LevelCompletionCutScene*>(story->currentCutScene.get())) {
+    report(true, "");
+    return;
+  }
+  for (const auto& ref : std::vector(story->guidePoints)) {
+    GuidePoint* p = ref.get();
+    if (!p || !p->isActiveAndEnabled() || !p->initialized || p->isTouchDown) continue;
+    if (attempts_[p] >= MAX_ATTEMPTS) continue;
+    vec3 delta;
+    const bool placed = goalDelta(*p, delta) ? glm::length(delta) < CLOSE
+                                             : stageProgress() < PLACED;
+    if (placed) continue;
+    startDrag(*p);
+    return;
+  }
+}
+
+}  // namespace game
