@@ -2,10 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/anim/AnimAssets.h"
-#include "platform/anim/AnimAssetError.h"
 #include "platform/anim/AnimationSystem.h"
-#include "platform/anim/GltfTemplate.h"
 #include "platform/ik/IKSystem.h"
 #include "platform/sdk/SdkStandIns.h"
 #include "platform/tween/TweenManager.h"
@@ -50,7 +47,6 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   }
   engine_->setService<platform::Preferences>(prefs_.get());
   assets_ = std::make_unique<platform::AssetDatabase>(*engine_, config.assetDir);
-  registerPlatformImporters(*assets_);
   tweens_ = std::make_unique<platform::TweenManager>(*engine_);
   animation_ = std::make_unique<platform::AnimationSystem>(*engine_);
   ik_ = std::make_unique<platform::IKSystem>(*engine_);
@@ -62,11 +58,15 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   desc.mode = config.mode == HostMode::Windowed    ? platform::WindowMode::Windowed
               : config.mode == HostMode::Offscreen ? platform::WindowMode::Offscreen
                                                    : platform::WindowMode::Headless;
+  if (config.mode != HostMode::Windowed) {
+    desc.width = config.surfaceWidth;
+    desc.height = config.surfaceHeight;
+  }
   std::string error;
   window_ = platform::Window::create(desc, &error);
   if (!window_) throw std::runtime_error("cannot open the game's surface: " + error);
   render_ = std::make_unique<platform::RenderSystem>(*engine_, window_->device());
-  render_->setWindow(window_.get());
+  render_->setWindow(window_.get(), config.presentFrames);
 
   std::unique_ptr<platform::InputBackend> backend;
   if (!config.replayFile.empty()) {
@@ -110,27 +110,6 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
     std::filesystem::create_directories(config.screenshotDir, dirError);
     render_->setScreenshotEvery(config.screenshotEvery, config.screenshotDir, "png");
   }
-}
-
-void registerPlatformImporters(platform::AssetDatabase& db) {
-  auto gltf = [](platform::AssetDatabase& d, const std::string& path) {
-    try {
-      platform::GltfTemplateOptions options;
-      options.addLegacyAnimation = true;
-      return platform::importGltfTemplate(d.engine(), d.fullPath(path), options);
-    } catch (const std::exception& e) {
-      throw platform::LoadError(path + ": " + e.what());
-    }
-  };
-  db.registerTemplateImporter(".glb", gltf);
-  db.registerTemplateImporter(".gltf", gltf);
-  db.registerFormatImporter("marionette-animator", [](platform::AssetDatabase& d, const std::string& path) {
-    try {
-      return std::shared_ptr<platform::Asset>(platform::AnimatorControllerAsset::load(d.fullPath(path)));
-    } catch (const std::exception& e) {
-      throw platform::LoadError(path + ": " + e.what());
-    }
-  });
 }
 
 GameHost::~GameHost() {

@@ -35,6 +35,11 @@ struct HostConfig {
   std::string replayFile;
   int screenshotEvery = 0;
   std::string screenshotDir = "screenshots";
+  // Drawable size of offscreen and headless surfaces (a window scales the portrait reference).
+  int surfaceWidth = 1080;
+  int surfaceHeight = 1920;
+  // Off for tests that read the finished frame back after step().
+  bool presentFrames = true;
 };
 
 class GameHost {
@@ -77,9 +82,6 @@ class GameHost {
   double lastFrameEnd_ = 0.0;
 };
 
-// Teaches an asset database the file kinds of the platform layer (glTF characters, animator
-// controllers).
-void registerPlatformImporters(platform::AssetDatabase& db);
 
 // Finds the assets folder: the option, $MARIONETTE_ASSETS, beside the executable, the source tree.
 std::string findAssetDir(const std::string& option, const std::string& argv0);

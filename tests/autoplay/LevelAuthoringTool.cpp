@@ -110,9 +110,11 @@ class Builder {
     framing->PaddingUp = framing->PaddingDown = 0.5f;
     framing->PaddingLeft = framing->PaddingRight = 0.6f;
     framing->_camera.reset(camera);
-    // Head and feet of every character, so the whole body stays in frame however it is posed.
+    // Head, feet and hands of every character, so the whole body stays in frame however it is
+    // posed.
     for (SceneObject* c : characters) {
-      for (const char* bone : {"mixamorig:Head", "mixamorig:LeftFoot", "mixamorig:RightFoot"}) {
+      for (const char* bone : {"mixamorig:Head", "mixamorig:LeftFoot", "mixamorig:RightFoot",
+                               "mixamorig:LeftHand", "mixamorig:RightHand"}) {
         std::vector<SceneObject*> open{c};
         while (!open.empty()) {
           SceneObject* o = open.back();
@@ -356,7 +358,6 @@ std::vector<LevelSpec> levels() {
 int main(int argc, char** argv) {
   Engine engine{EngineConfig{.consoleLog = true}};
   AssetDatabase db(engine, argc > 1 ? argv[1] : MARIONETTE_SOURCE_DIR "/assets");
-  app::registerPlatformImporters(db);
   engine.setService<AssetDatabase>(&db);
   Builder builder(engine, db);
   int failures = 0;

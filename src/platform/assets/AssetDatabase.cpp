@@ -21,8 +21,17 @@ std::shared_ptr<DataAsset> DataAssetRegistry::create(const std::string& typeName
   return it == factories_.end() ? nullptr : it->second();
 }
 
+ImporterRegistry& ImporterRegistry::global() {
+  static ImporterRegistry r;
+  return r;
+}
+
 AssetDatabase::AssetDatabase(Engine& engine, std::string assetRoot)
     : engine_(engine), root_(std::move(assetRoot)) {
+  const ImporterRegistry& registry = ImporterRegistry::global();
+  templateImporters_ = registry.templates;
+  formatImporters_ = registry.formats;
+  for (const auto& [ext, type, importer] : registry.typed) registerTypedImporter(ext, *type, importer);
   engine_.setService<AssetDatabase>(this);
   engine_.setSceneLoader([this](Engine&, const std::string& name) { return loadSceneInto(name); });
 }
@@ -84,6 +93,11 @@ void AssetDatabase::registerAssetImporter(const std::string& extension, AssetImp
 
 void AssetDatabase::registerFormatImporter(const std::string& format, AssetImporter importer) {
   formatImporters_[format] = std::move(importer);
+}
+
+void AssetDatabase::registerTypedImporter(const std::string& extension, const std::type_info& type,
+                                          AssetImporter importer) {
+  typedImporters_[extension + "|" + type.name()] = std::move(importer);
 }
 
 std::unique_ptr<SceneObject> AssetDatabase::buildTemplate(const std::string& path) {
@@ -160,6 +174,16 @@ bool AssetDatabase::loadSceneInto(const std::string& name) {
 
 std::shared_ptr<Asset> AssetDatabase::requireAsset(const std::string& path, const std::type_info& type) {
   if (auto it = assets_.find(path); it != assets_.end()) return it->second;
+  if (auto typed = typedImporters_.find(extensionOf(path) + "|" + type.name()); typed != typedImporters_.end()) {
+    const std::string key = path + "|" + type.name();
+    if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+    if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
+    auto asset = typed->second(*this, path);
+    if (!asset) throw LoadError(path + ": could not be loaded");
+    asset->assetPath = path;
+    assets_[key] = asset;
+    return asset;
+  }
   if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     throw LoadError(path + ": the asset refers to itself");

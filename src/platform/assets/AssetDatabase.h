@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -19,6 +20,8 @@ namespace platform {
 struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+class AssetDatabase;
 
 class AssetDatabase {
  public:
@@ -73,6 +76,10 @@ class AssetDatabase {
   void registerAssetImporter(const std::string& extension, AssetImporter importer);
   // JSON files whose "format" names another kind of asset (animator controllers...).
   void registerFormatImporter(const std::string& format, AssetImporter importer);
+  // Importer for one asset type read from files of one extension (an image file read as a
+  // texture or as a sprite); each type gets its own shared instance of the file.
+  void registerTypedImporter(const std::string& extension, const std::type_info& type,
+                             AssetImporter importer);
 
   // Parses a template or scene file without keeping anything; returns every error found
   // (empty when the file is sound). Used by `marionette author validate`.
@@ -96,7 +103,23 @@ class AssetDatabase {
   std::unordered_map<std::string, TemplateImporter> templateImporters_;
   std::unordered_map<std::string, AssetImporter> assetImporters_;
   std::unordered_map<std::string, AssetImporter> formatImporters_;
+  std::unordered_map<std::string, AssetImporter> typedImporters_;  // by extension + "|" + type
   std::vector<std::string> loading_;  // files being loaded, to catch cycles
 };
+
+// Importers that the platform modules register for every asset database, from static
+// initialisers (MARIONETTE_REGISTER_IMPORTERS); each new database starts with all of them.
+struct ImporterRegistry {
+  static ImporterRegistry& global();
+  std::unordered_map<std::string, AssetDatabase::TemplateImporter> templates;  // by extension
+  std::unordered_map<std::string, AssetDatabase::AssetImporter> formats;       // by "format"
+  std::vector<std::tuple<std::string, const std::type_info*, AssetDatabase::AssetImporter>> typed;
+};
+
+#define MARIONETTE_REGISTER_IMPORTERS(function)                                    \
+  namespace {                                                                      \
+  [[maybe_unused]] const bool MARIONETTE_CONCAT(marionetteImporters_, __COUNTER__) = \
+      (function(::platform::ImporterRegistry::global()), true);                   \
+  }
 
 }  // namespace platform

@@ -24,7 +24,6 @@ struct Stage {
   SkinnedMeshRenderer* body = nullptr;
 
   explicit Stage(const std::string& file) {
-    app::registerPlatformImporters(db);
     SceneObject* proto = db.loadTemplate(file);
     if (!proto) return;
     character = engine.instantiate(*proto);

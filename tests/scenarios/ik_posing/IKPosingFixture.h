@@ -132,7 +132,6 @@ class IKPosingFixture : public ::testing::Test {
                              const std::string& file = "characters/mannequin_a.glb") {
     if (!assets) {
       assets = std::make_unique<AssetDatabase>(engine, MARIONETTE_SOURCE_DIR "/assets");
-      app::registerPlatformImporters(*assets);
       engine.setService<AssetDatabase>(assets.get());
     }
     SceneObject* prototype = assets->loadTemplate(file);

@@ -15,7 +15,10 @@ class SavePoseTest : public IKPosingFixture {
  protected:
   void SetUp() override {
     IKPosingFixture::SetUp();
-    root = fs::path(MARIONETTE_BINARY_DIR) / "ik_posing_assets";
+    // One folder per test: CTest runs the cases of this program in parallel.
+    root = fs::path(MARIONETTE_BINARY_DIR) /
+           (std::string("ik_posing_assets_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "templates");
     // The level as a template file: the character and an empty goal cache.
@@ -100,12 +103,10 @@ TEST_F(SavePoseTest, RecordsTheWaveClipOfTheBundledMannequin) {
       {"templates/wave_level.json", "Wave Pose", "--clip", "wave", "--time", "1"});
   ASSERT_TRUE(args.options) << args.error;
   platform::AssetDatabase db(engine, root.string());
-  app::registerPlatformImporters(db);
   const SavePoseResult result = savePose(db, *args.options);
   ASSERT_TRUE(result.ok) << result.message;
 
   platform::AssetDatabase reader(engine, root.string());
-  app::registerPlatformImporters(reader);
   SceneObject* level = reader.loadTemplate("templates/wave_level.json");
   ASSERT_NE(level, nullptr);
   auto* cache = level->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
