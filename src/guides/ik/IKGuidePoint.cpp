@@ -1,5 +1,7 @@
 #include "guides/ik/IKGuidePoint.h"
 
+#include "guides/GuidePointSprite.h"
+
 #include <cmath>
 
 #include "game/FeatureFlags.h"
@@ -15,6 +17,17 @@ namespace game {
 using namespace platform;
 
 MARIONETTE_REGISTER_COMPONENT(IKGuidePoint)
+
+namespace {
+// The finger hint slides from a marker to where its IK guide point wants the limb.
+[[maybe_unused]] const bool hintTargetInstalled = [] {
+  game::GuidePointSprite::hintTargetOf = [](game::GuidePoint& g) -> std::optional<platform::vec3> {
+    if (auto* ik = dynamic_cast<game::IKGuidePoint*>(&g)) return ik->getTargetPosition();
+    return std::nullopt;
+  };
+  return true;
+}();
+}  // namespace
 
 namespace {
 

@@ -1,0 +1,26 @@
+#include "guides/VibrateGuidePointImpact.h"
+
+#include "guides/FeedbackHooks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Guard.h"
+
+using namespace platform;
+
+namespace game {
+
+MARIONETTE_REGISTER_COMPONENT(VibrateGuidePointImpact)
+
+void VibrateGuidePointImpact::visitFields(FieldVisitor& v) {
+  Component::visitFields(v);
+  v("vibrated", vibrated);
+}
+
+void VibrateGuidePointImpact::onEnable() {
+  if (vibrated) return;
+  vibrated = true;
+  if (FeedbackHooks::guidePointImpactHaptic) {
+    guarded(engine().logger(), [] { FeedbackHooks::guidePointImpactHaptic(); });
+  }
+}
+
+}  // namespace game
