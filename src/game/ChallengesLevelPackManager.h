@@ -10,6 +10,14 @@ class ChallengesLevelPackManager : public platform::Component {
  public:
   static ChallengesLevelPackManager* Instance;
   int exclamationMarksAdded = 0;
+  int numberOfCompletedCrateLevels = 0;
+  int numberOfCompletedSquidLevels = 0;
+
+  void visitFields(platform::FieldVisitor& v) override {
+    Component::visitFields(v);
+    v("numberOfCompletedCrateLevels", numberOfCompletedCrateLevels);
+    v("numberOfCompletedSquidLevels", numberOfCompletedSquidLevels);
+  }
 
   virtual void addExclamationMark() { ++exclamationMarksAdded; }
 

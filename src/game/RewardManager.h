@@ -11,6 +11,12 @@ class RewardManager : public platform::Component {
  public:
   static RewardManager* Instance;
   int exclamationMarksAdded = 0;
+  int currentRewardIndex = 0;
+
+  void visitFields(platform::FieldVisitor& v) override {
+    Component::visitFields(v);
+    v("currentRewardIndex", currentRewardIndex);
+  }
 
   virtual void handleLevelAdvanced() {}
   virtual RewardDefinition* getCurrentReward() { return nullptr; }

@@ -8,19 +8,19 @@
 
 namespace game {
 
+class LevelDefinitionList;
+
 class SpecialLevelPackManager : public platform::Component {
   MARIONETTE_COMPONENT(SpecialLevelPackManager, platform::Component)
  public:
   std::string name;
+  platform::Ref<LevelDefinitionList> levelDefinitionList;
   // Stand-in state: how often the mark was added.
   int exclamationMarksAdded = 0;
 
   virtual void addExclamationMark() { ++exclamationMarksAdded; }
 
-  void visitFields(platform::FieldVisitor& v) override {
-    Component::visitFields(v);
-    v("name", name);
-  }
+  void visitFields(platform::FieldVisitor& v) override;
 };
 
 }  // namespace game

@@ -3,7 +3,12 @@
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
 #include "game/LoveStoryLevelPackManager.h"
+#include "game/LevelDefinitionList.h"
+#include "game/RewardManager.h"
+#include "game/SpecialLevelPackManager.h"
+#include "game/UnlockableItemModel.h"
 #include "ui/CompletionUICustomization.h"
+#include "ui/GameSounds.h"
 #include "ui/RegionalAds.h"
 
 namespace game {
@@ -34,6 +39,7 @@ void BlendShapeCompleteUI::visitFields(platform::FieldVisitor& v) {
   v("unlockedItemPanel", unlockedItemPanel);
   v("allowShowCrossPromo", allowShowCrossPromo);
   v("progressionPanel", progressionPanel);
+  v("unlockable", unlockable);
   v("currencyPanel", currencyPanel);
   v("levelIndexIncremented", levelIndexIncremented);
   v("safeArea", safeArea);
@@ -84,17 +90,28 @@ platform::Sequence BlendShapeCompleteUI::doStartStory() {
   setShown(continueButton.get(), true);
   setShown(claimButton.get(), false);
   if (unlockedItemPanel) unlockedItemPanel->sceneObject().setActive(false);
-  if (progressionPanel) progressionPanel->setActive(false);
-  // The unlockable-item progression joins when levels carry unlockable items.
+  if (progressionPanel) progressionPanel->sceneObject().setActive(false);
   const bool intercepts = level && level->willInterceptCompletion;
+  bool itemUnlocked = false;
+  const bool lovePackLevel =
+      level && LoveStoryLevelPackManager::Instance &&
+      level->specialLevelPackManager.get() == static_cast<SpecialLevelPackManager*>(LoveStoryLevelPackManager::Instance);
+  if (level && (!intercepts || lovePackLevel) && ((flags && flags->abUnlocks) || level->isSpecialLevel)) {
+    itemUnlocked = showUnlockableProgression(*level);
+  }
   if (intercepts) {
     if (storeButton) engine().destroy(&storeButton->sceneObject());
     if (storyButton) engine().destroy(&storyButton->sceneObject());
+    if (level->specialLevelPackName == CRATE_CHALLENGE_PACK_NAME ||
+        level->specialLevelPackName == SQUID_CHALLENGE_PACK_NAME) {
+      if (exitButtonPanel) exitButtonPanel->setActive(true);
+      setShown(replayButton.get(), false);
+    }
   }
   if (level) {
     if (auto* c = level->sceneObject().getComponent<CompletionUICustomization>()) c->customize(this);
   }
-  if (!intercepts && allowAddingCurrency && flags && flags->currencyMultiplier && gm && gm->levelIndex > 4 &&
+  if (!intercepts && !itemUnlocked && allowAddingCurrency && flags && flags->currencyMultiplier && gm && gm->levelIndex > 4 &&
       currencyMultiplier) {
     allowAddingCurrency = false;
     setShown(continueButton.get(), false);
@@ -104,6 +121,80 @@ platform::Sequence BlendShapeCompleteUI::doStartStory() {
   if (!RegionalAds::CheckAdReady(RegionalAds::STORY_PLACEMENT)) setShown(storyButton.get(), false);
   if (RegionalAds::GetOppoChannel() && gm) RegionalAds::OnShowAdPlaque(engine(), "level_win", gm->levelIndex, true);
   co_await platform::waitFor(startSequence(doStartComplete()));
+}
+
+bool BlendShapeCompleteUI::showUnlockableProgression(Level& level) {
+  GameManager* gm = GameManager::Instance;
+  LevelDefinitionList* list = nullptr;
+  if (!level.isSpecialLevel) {
+    list = gm ? gm->levels.get() : nullptr;
+  } else if (SpecialLevelPackManager* pack = level.specialLevelPackManager.get()) {
+    list = pack->levelDefinitionList.get();
+  }
+  const int n = level.levelIndex;
+  unlockable.reset();
+  if (list) {
+    for (const std::shared_ptr<UnlockableItemModel>& item : list->unlockableItems) {
+      if (item && item->levelIndexAtWhichItsUnlocked >= n &&
+          item->levelIndexAtWhichItsUnlocked - item->numberOfStepsToUnlock < n) {
+        unlockable = item;
+        break;
+      }
+    }
+  }
+  ProgressionPanel* panel = progressionPanel.get();
+  if (!unlockable) {
+    setShown(continueButton.get(), true);
+    setShown(claimButton.get(), false);
+    if (panel) panel->sceneObject().setActive(false);
+    return false;
+  }
+  UnlockableItemModel& item = *unlockable;
+  const int u = item.levelIndexAtWhichItsUnlocked;
+  const int steps = item.numberOfStepsToUnlock;
+  platform::SceneObject* itemTemplate = item.itemTemplate.get();
+  if (panel) {
+    platform::SceneObject* circle = item.optionalProgressionCircleTemplate.get();
+    ProgressionCircle* circleTemplate = nullptr;
+    if (!circleTemplate) {
+      if (circle) circleTemplate = circle->getComponent<ProgressionCircle>();
+    }
+    if (circleTemplate) panel->progressionCircleTemplate = circleTemplate;
+    // Circle i stands for level u - steps + 1 + i; this level's circle turns green as it shows.
+    const int current = n - (u - steps) - 1;
+    for (int i = 0; i < steps; ++i) {
+      ProgressionCircle* c = panel->addCircle();
+      if (!c) break;
+      if (i == current) {
+        c->makeGreen(true);
+      } else if (i < current) {
+        c->makeGreen(false);
+      }
+    }
+    panel->sceneObject().setActive(true);
+    if (ProgressionCircle* chest = panel->addCircle()) chest->showChest();
+  }
+  if (n != u) return false;
+  setShown(storeButton.get(), false);
+  setShown(storyButton.get(), false);
+  if (FeatureFlags::Instance && FeatureFlags::Instance->adAfterUnlock) showAdOnStart = false;
+  if (panel && panel->unlockedText) {
+    panel->unlockedText->sceneObject().setActive(true);
+    panel->unlockedText->setText("解锁 " + item.itemDisplayName);
+  }
+  if (itemTemplate) {
+    createRewardScene(*itemTemplate);
+    setShown(continueButton.get(), false);
+    setShown(claimButton.get(), true);
+    if (panel) panel->sceneObject().setActive(false);
+    if (unlockedItemPanel) unlockedItemPanel->sceneObject().setActive(true);
+  }
+  GameSounds::play(engine(), "ChestUnlock");
+  return true;
+}
+
+platform::SceneObject* BlendShapeCompleteUI::createRewardScene(const platform::SceneObject& tmpl) {
+  return engine().instantiate(tmpl, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &sceneObject());
 }
 
 void BlendShapeCompleteUI::handleAdvanceLevelClick() {

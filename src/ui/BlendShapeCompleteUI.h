@@ -2,14 +2,24 @@
 // The completion screen of story levels: moves the level counter on, decides whether the coins
 // are granted, and which buttons the player gets.
 
+#include <memory>
+
+#include "game/UnlockableItemModel.h"
 #include "platform/ui/Button.h"
+#include "ui/ProgressionPanel.h"
 #include "ui/UIComplete.h"
 
 namespace game {
 
+class Level;
+
 class BlendShapeCompleteUI : public UIComplete {
   MARIONETTE_COMPONENT(BlendShapeCompleteUI, UIComplete)
  public:
+  // Pack names of the challenge levels, which leave through the exit panel.
+  static constexpr const char* CRATE_CHALLENGE_PACK_NAME = "Crate";
+  static constexpr const char* SQUID_CHALLENGE_PACK_NAME = "Squid";
+
   platform::Ref<platform::SceneObject> currencyMultiplier;
   platform::Ref<platform::Button> storeButton;
   platform::Ref<platform::Button> storyButton;
@@ -19,7 +29,9 @@ class BlendShapeCompleteUI : public UIComplete {
   platform::Ref<platform::SceneObject> exitButtonPanel;
   platform::Ref<platform::Image> unlockedItemPanel;
   bool allowShowCrossPromo = true;
-  platform::Ref<platform::SceneObject> progressionPanel;
+  platform::Ref<ProgressionPanel> progressionPanel;
+  // The item whose progression this completion shows (none when no item is ahead).
+  std::shared_ptr<UnlockableItemModel> unlockable;
   platform::Ref<platform::SceneObject> currencyPanel;
   bool levelIndexIncremented = false;
   platform::Ref<platform::Transform> safeArea;
@@ -30,6 +42,8 @@ class BlendShapeCompleteUI : public UIComplete {
   void handleClaimUnlockableLevelClick();
   void handleExitClick();
   void setCrossPromoVisible(bool visible);
+  // The unlocked item's scene, placed at the origin under the screen.
+  platform::SceneObject* createRewardScene(const platform::SceneObject& tmpl);
 
   void visitFields(platform::FieldVisitor& v) override;
   static void registerOperations(platform::OperationBuilder<BlendShapeCompleteUI>& b);
@@ -41,6 +55,9 @@ class BlendShapeCompleteUI : public UIComplete {
 
  private:
   platform::Sequence doStartStory();
+  // Shows the circles towards the next unlockable item; true when the item unlocks with this
+  // level.
+  bool showUnlockableProgression(Level& level);
 };
 
 }  // namespace game

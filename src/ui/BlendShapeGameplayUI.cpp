@@ -2,11 +2,14 @@
 
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
+#include "game/RewardManager.h"
 #include "game/TransformUtils.h"
 #include "guides/GuidePoint.h"
+#include "platform/tween/Timeline.h"
 #include "platform/tween/TweenManager.h"
 #include "story/BlendShapeLevel.h"
 #include "story/CutScene.h"
+#include "ui/ABConditionalLevelThumbnail.h"
 #include "ui/GuidePointHint.h"
 #include "ui/RegionalAds.h"
 
@@ -21,6 +24,17 @@ void setShown(platform::Button* b, bool shown) {
 }
 
 platform::TweenManager* tweensOf(platform::Component& c) { return c.engine().service<platform::TweenManager>(); }
+
+platform::Tween fadeTo(platform::TweenManager& tw, platform::Graphic* g, float alpha, float duration) {
+  return tw.to<float>([g] { return g->alpha(); }, [g](const float& a) { g->setAlpha(a); }, alpha, duration)
+      .setTarget(g);
+}
+
+// The reward in progress; the reward progression that counts it arrives with the meta-game, and
+// until then every player is before the first reward.
+int currentRewardIndex() {
+  return RewardManager::Instance ? RewardManager::Instance->currentRewardIndex : 0;
+}
 
 }  // namespace
 
@@ -95,9 +109,7 @@ void BlendShapeGameplayUI::onEnable() {
 
 void BlendShapeGameplayUI::start() {
   GameManager* gm = GameManager::Instance;
-  // The reward progression does not count rewards yet: every player is still before the first.
-  const bool firstReward = true;
-  if (gm && gm->levelIndex < gm->indexToStartShowingStoreButton && firstReward) hideVipButton();
+  if (gm && gm->levelIndex < gm->indexToStartShowingStoreButton && currentRewardIndex() == 0) hideVipButton();
   if (gm && gm->isSpecialLevelLoaded()) {
     setShown(storyButton.get(), false);
     if (gm->getSpecialLevelPackName() == "Story") {
@@ -131,8 +143,18 @@ void BlendShapeGameplayUI::clearHints() {
   }
 }
 
+void BlendShapeGameplayUI::clearMessageTexts() {
+  std::vector<MessageFeedbackText*> texts;
+  TransformUtils::findAll<MessageFeedbackText>(&transform(), texts, 5, true);
+  for (MessageFeedbackText* t : texts) {
+    if (messageFeedbackText.get() == t) continue;
+    engine().destroy(&t->sceneObject());
+  }
+}
+
 void BlendShapeGameplayUI::updateGuidePoints(BlendShapeLevel* level) {
   clearHints();
+  clearMessageTexts();
   if (!level) return;
   const bool thick = FeatureFlags::Instance && FeatureFlags::Instance->useThickerCircleHints;
   platform::SceneObject* tmpl = thick ? thickGuidePointImage.get() : thinGuidePointImage.get();
@@ -152,9 +174,62 @@ void BlendShapeGameplayUI::updateGuidePoints(BlendShapeLevel* level) {
       clone->setActive(true);
     }
   }
-  // Message texts and thumbnails join when the level messages and thumbnails exist.
+  if (MessageFeedbackText* textTmpl = messageFeedbackText.get()) {
+    std::vector<MessageFeedback*> messages;
+    TransformUtils::findAll<MessageFeedback>(&level->transform(), messages, 10, false);
+    platform::SceneObject& t = textTmpl->sceneObject();
+    for (MessageFeedback* m : messages) {
+      platform::SceneObject* clone =
+          engine().instantiate(t, t.transform().position(), glm::quat(1, 0, 0, 0), t.parent());
+      if (!clone) continue;
+      if (auto* label = clone->getComponent<MessageFeedbackText>()) label->messageFeedback = m;
+      clone->setActive(true);
+    }
+  }
   if (levelThumbnailContainer) levelThumbnailContainer->sceneObject().setActive(false);
   if (titleText) titleText->setColor(glm::vec3(1.0f));
+  showThumbnail(*level);
+}
+
+void BlendShapeGameplayUI::showThumbnail(BlendShapeLevel& level) {
+  LevelThumbnail* thumbnail = TransformUtils::find<LevelThumbnail>(&level.transform(), 5, false);
+  if (!thumbnail) return;
+  const bool experimentOn = FeatureFlags::Instance && FeatureFlags::Instance->showLevelThumbnailsOnFirstLevels;
+  if (dynamic_cast<ABConditionalLevelThumbnail*>(thumbnail) && !experimentOn) return;
+  platform::Image* container = levelThumbnailContainer.get();
+  platform::Image* picture = levelThumbnailImage.get();
+  if (picture) {
+    picture->sprite = thumbnail->sprite;
+    picture->color = thumbnail->color;
+  }
+  if (!container) return;
+  platform::TweenManager* tw = tweensOf(*this);
+  // A later stage may come while the previous stage's fade is still running.
+  if (tw) {
+    tw->kill(container);
+    if (picture) tw->kill(picture);
+  }
+  if (thumbnailContainerAlpha_ < 0.0f) thumbnailContainerAlpha_ = container->alpha();
+  container->setAlpha(thumbnailContainerAlpha_);
+  container->sceneObject().setActive(true);
+  if (thumbnail->bgColor != platform::Color(1.0f)) container->color = thumbnail->bgColor;
+  if (thumbnail->delayBeforeShowing <= 0.0f || !tw) return;
+  // The title is read first; then the picture replaces it.
+  platform::Text* title = titleText.get();
+  const float containerAlpha = container->alpha();
+  const float pictureAlpha = picture ? picture->alpha() : 0.0f;
+  container->setAlpha(0.0f);
+  if (picture) picture->setAlpha(0.0f);
+  platform::Timeline seq = tw->sequence();
+  if (title) {
+    tw->kill(title);
+    seq.append(fadeTo(*tw, title, 1.0f, 0.25f));
+  }
+  seq.appendInterval(thumbnail->delayBeforeShowing);
+  if (title) seq.append(fadeTo(*tw, title, 0.0f, 0.5f));
+  seq.append(fadeTo(*tw, container, containerAlpha, 0.25f));
+  if (picture) seq.join(fadeTo(*tw, picture, pictureAlpha, 0.25f));
+  seq.setTarget(container);
 }
 
 void BlendShapeGameplayUI::hideAllGuidePointSprites() { clearHints(); }

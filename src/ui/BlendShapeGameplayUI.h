@@ -8,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "story/stages/ContinueButtonBehavior.h"
 #include "story/stages/ContinueButtonHost.h"
+#include "ui/MessageFeedbackText.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ class BlendShapeGameplayUI : public ContinueButtonHost {
  public:
   platform::Ref<platform::SceneObject> thinGuidePointImage;
   platform::Ref<platform::SceneObject> thickGuidePointImage;
-  platform::Ref<platform::SceneObject> messageFeedbackText;
+  platform::Ref<MessageFeedbackText> messageFeedbackText;
   platform::Ref<platform::Text> titleText;
   platform::Ref<platform::Button> continueButton;
   platform::Ref<platform::SceneObject> continueTip;
@@ -68,7 +69,11 @@ class BlendShapeGameplayUI : public ContinueButtonHost {
   platform::Sequence doShowChannelButtons();
   platform::Sequence doSlideIn(platform::Ref<platform::Button> button, float authoredX);
   void clearHints();
+  void clearMessageTexts();
+  void showThumbnail(BlendShapeLevel& level);
   int startListener_ = -1;
+  // The thumbnail frame's alpha as authored, taken before any stage's fade has touched it.
+  float thumbnailContainerAlpha_ = -1.0f;
 };
 
 }  // namespace game

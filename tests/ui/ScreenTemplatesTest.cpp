@@ -11,6 +11,7 @@
 #include "ui/BlendShapeGameplayUI.h"
 #include "ui/UIGameplay.h"
 #include "ui/UILoadingBar.h"
+#include "ui/UIReward.h"
 #include "ui/UIStart.h"
 #include "ui/UITransition.h"
 
@@ -27,16 +28,26 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
       {"templates/screens/UIStart.json", [](platform::SceneObject& o) { return o.getComponent<game::UIStart>() != nullptr; }},
       {"templates/screens/UIGameplay.json",
        [](platform::SceneObject& o) {
-         return o.getComponent<game::UIGameplay>() && o.getComponent<game::BlendShapeGameplayUI>();
+         auto* hud = o.getComponent<game::BlendShapeGameplayUI>();
+         return o.getComponent<game::UIGameplay>() && hud && hud->messageFeedbackText && hud->levelThumbnailImage;
        }},
       {"templates/screens/UIComplete.json",
-       [](platform::SceneObject& o) { return o.getComponent<game::BlendShapeCompleteUI>() != nullptr; }},
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::BlendShapeCompleteUI>();
+         return s && s->claimButton && s->progressionPanel && s->progressionPanel->progressionCircleTemplate;
+       }},
       {"templates/screens/UIGameOver.json",
        [](platform::SceneObject& o) { return o.getComponent<game::BlendShapeGameOverUI>() != nullptr; }},
       {"templates/screens/UITransition.json",
        [](platform::SceneObject& o) { return o.getComponent<game::UITransition>() != nullptr; }},
       {"templates/screens/UILoadingBar.json",
        [](platform::SceneObject& o) { return o.getComponent<game::UILoadingBar>() != nullptr; }},
+      {"templates/screens/UIReward.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::UIReward>();
+         return s && s->rewardSprites.size() == s->unlockLevelIndexes.size() &&
+                s->unlockMessages.size() == s->unlockLevelIndexes.size();
+       }},
   };
   for (const Case& c : cases) {
     platform::SceneObject* proto = db.loadTemplate(c.path);

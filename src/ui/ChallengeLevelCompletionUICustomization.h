@@ -1,0 +1,26 @@
+#pragma once
+// Placed on a challenge level template: the completion screen speaks of the challenge and shows
+// one circle per round, the rounds played so far green.
+
+#include "ui/CompletionUICustomization.h"
+#include "ui/ProgressionCircle.h"
+
+namespace game {
+
+class ChallengeLevelCompletionUICustomization : public CompletionUICustomization {
+  MARIONETTE_COMPONENT(ChallengeLevelCompletionUICustomization, CompletionUICustomization)
+ public:
+  enum class ChallengeType { Crate = 0, Squid = 1 };
+  static constexpr int CRATE_ROUNDS = 6;
+  static constexpr int SQUID_ROUNDS = 2;
+
+  platform::Ref<ProgressionCircle> progressionCircleTemplate;
+  ChallengeType challengeType = ChallengeType::Crate;
+
+  void customize(BlendShapeCompleteUI* screen) override;
+  void visitFields(platform::FieldVisitor& v) override;
+};
+
+}  // namespace game
+
+MARIONETTE_ENUM(game::ChallengeLevelCompletionUICustomization::ChallengeType, "Crate", "Squid");
