@@ -61,7 +61,7 @@ struct Stage {
   float clipTime = 0.0f;
 };
 
-struct LevelSpec {
+struct LevelPlan {
   std::string file;
   std::string title;
   std::vector<Character> characters;
@@ -73,11 +73,11 @@ class Builder {
  public:
   Builder(Engine& engine, AssetDatabase& db) : engine_(engine), db_(db) {}
 
-  bool build(const LevelSpec& spec) {
-    SceneObject* root = engine_.createObject(spec.file.substr(0, spec.file.find('.')));
+  bool build(const LevelPlan& plan) {
+    SceneObject* root = engine_.createObject(plan.file.substr(0, plan.file.find('.')));
     std::vector<FullBodyBipedIK*> solvers;
     std::vector<SceneObject*> characters;
-    for (const Character& c : spec.characters) {
+    for (const Character& c : plan.characters) {
       SceneObject* proto = db_.loadTemplate(c.file);
       if (!proto) return false;
       SceneObject* o = engine_.instantiate(*proto, root);
@@ -128,7 +128,7 @@ class Builder {
     light->transform().setLocalEulerAngles(vec3(40.0f, -30.0f, 0.0f));
     light->addComponent<Light>();
 
-    if (spec.prop) {
+    if (plan.prop) {
       SceneObject* ball = engine_.createObject("Bar", root);
       const vec3 l = solvers[0]->references.leftHand->position();
       const vec3 r = solvers[0]->references.rightHand->position();
@@ -145,13 +145,13 @@ class Builder {
 
     std::vector<IKCutScene*> cuts;
     int n = 0;
-    for (const Stage& s : spec.stages) {
+    for (const Stage& s : plan.stages) {
       ++n;
       FullBodyBipedIK* ik = solvers[static_cast<size_t>(s.character)];
       SceneObject* stageObject = engine_.createObject("Stage " + std::to_string(n), root);
       auto* cut = stageObject->addComponent<IKCutScene>();
       cuts.push_back(cut);
-      const std::string who = spec.characters[static_cast<size_t>(s.character)].name;
+      const std::string who = plan.characters[static_cast<size_t>(s.character)].name;
       auto guide = [&](const std::string& name) {
         SceneObject* o = engine_.createObject(who + " " + name, planeObject);
         SceneObject* control = engine_.createObject("Control", o);
@@ -208,7 +208,7 @@ class Builder {
       if (!s.clip.empty()) {
         auto clip = findCharacterClip(ik->sceneObject(), s.clip);
         if (!clip) {
-          std::fprintf(stderr, "%s: no clip %s\n", spec.file.c_str(), s.clip.c_str());
+          std::fprintf(stderr, "%s: no clip %s\n", plan.file.c_str(), s.clip.c_str());
           return false;
         }
         applyClipPose(ik->transform(), *clip, s.clipTime);
@@ -230,7 +230,7 @@ class Builder {
         const vec3 g = ik->transform().inverseTransformPoint(o->transform().position());
         const vec3 r = rest.at(t);
         std::printf("  %s stage %d %s rest (%.2f %.2f %.2f) goal (%.2f %.2f %.2f) moves %.3f\n",
-                    spec.file.c_str(), n, std::string(ikEffectorTypeName(t)).c_str(), r.x, r.y, r.z, g.x, g.y, g.z,
+                    plan.file.c_str(), n, std::string(ikEffectorTypeName(t)).c_str(), r.x, r.y, r.z, g.x, g.y, g.z,
                     glm::distance(g, r));
       }
       for (auto& [t, p, r] : saved) {
@@ -254,9 +254,9 @@ class Builder {
     // The level's own components come last, on an inactive root: their creation steps would
     // otherwise run now (and zero the solvers' weights for the level's first frames).
     root->setActive(false);
-    root->addComponent<BlendShapeLevel>()->title = spec.title;
+    root->addComponent<BlendShapeLevel>()->title = plan.title;
     root->addComponent<InputManager>();
-    const std::string path = "templates/levels/" + spec.file;
+    const std::string path = "templates/levels/" + plan.file;
     if (!db_.saveTemplate(*root, path)) return false;
     // Saved from an inactive root; the template itself is active.
     std::ifstream in(db_.fullPath(path));
@@ -280,11 +280,11 @@ class Builder {
 
 using T = IKEffectorType;
 
-std::vector<LevelSpec> levels() {
+std::vector<LevelPlan> levels() {
   const Character a{"Mia", "characters/mannequin_a.glb", vec3(0.0f)};
-  std::vector<LevelSpec> out;
+  std::vector<LevelPlan> out;
   {  // 1. A wave: the right hand up, as at the top of the wave clip.
-    LevelSpec l{"Level1.json", "Say hello!", {a}, {}};
+    LevelPlan l{"Level1.json", "Say hello!", {a}, {}};
     Stage s;
     s.points = {T::RightHand};
     s.targets = {{T::RightHand, vec3(0.05f, 0.75f, 0.0f), std::nullopt}};
@@ -293,7 +293,7 @@ std::vector<LevelSpec> levels() {
     out.push_back(l);
   }
   {  // 2. Hands on hips, one hand after the other.
-    LevelSpec l{"Level2.json", "Hands on hips", {a}, {}};
+    LevelPlan l{"Level2.json", "Hands on hips", {a}, {}};
     Stage right;
     right.points = {T::RightHand};
     right.targets = {{T::RightHand, vec3(-0.45f, -0.42f, 0.0f), std::nullopt}};
@@ -306,7 +306,7 @@ std::vector<LevelSpec> levels() {
     out.push_back(l);
   }
   {  // 3. A lean: the body effector pulls the hips sideways.
-    LevelSpec l{"Level3.json", "Lean to the side", {a}, {}};
+    LevelPlan l{"Level3.json", "Lean to the side", {a}, {}};
     Stage s;
     s.points = {T::Body};
     s.targets = {{T::Body, vec3(0.28f, -0.12f, 0.0f), std::nullopt}};
@@ -315,7 +315,7 @@ std::vector<LevelSpec> levels() {
     out.push_back(l);
   }
   {  // 4. Both hands lift the bar together.
-    LevelSpec l{"Level4.json", "Lift the bar", {a}, {}, true};
+    LevelPlan l{"Level4.json", "Lift the bar", {a}, {}, true};
     Stage s;
     s.kind = Stage::Kind::Both;
     s.targets = {{T::LeftHand, vec3(0.0f, 0.55f, 0.0f), std::nullopt},
@@ -325,7 +325,7 @@ std::vector<LevelSpec> levels() {
     out.push_back(l);
   }
   {  // 5. A head turn to the side, which the shoulders follow.
-    LevelSpec l{"Level5.json", "Look over there", {a}, {}};
+    LevelPlan l{"Level5.json", "Look over there", {a}, {}};
     Stage s;
     s.kind = Stage::Kind::Head;
     s.headOffset = vec3(0.3f, -0.1f, 0.0f);
@@ -336,7 +336,7 @@ std::vector<LevelSpec> levels() {
   {  // 6. Two characters: a high five, one raised hand each.
     const Character left{"Mia", "characters/mannequin_a.glb", vec3(-0.9f, 0.0f, 0.0f)};
     const Character right{"Leo", "characters/mannequin_b.glb", vec3(0.9f, 0.0f, 0.0f)};
-    LevelSpec l{"Level6.json", "High five", {left, right}, {}};
+    LevelPlan l{"Level6.json", "High five", {left, right}, {}};
     Stage first;
     first.character = 0;
     first.points = {T::LeftHand};
@@ -361,9 +361,9 @@ int main(int argc, char** argv) {
   engine.setService<AssetDatabase>(&db);
   Builder builder(engine, db);
   int failures = 0;
-  for (const LevelSpec& spec : levels()) {
-    if (!builder.build(spec)) {
-      std::fprintf(stderr, "failed: %s\n", spec.file.c_str());
+  for (const LevelPlan& plan : levels()) {
+    if (!builder.build(plan)) {
+      std::fprintf(stderr, "failed: %s\n", plan.file.c_str());
       ++failures;
     }
   }
