@@ -1,5 +1,7 @@
 #include "guides/hints/FingerHintUI.h"
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "game/FeatureFlags.h"
@@ -8,6 +10,9 @@
 #include "guides/GuidePoint.h"
 #include "guides/TypeNameSearch.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UISystem.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -68,11 +73,9 @@ Sequence FingerHintUI::doShowButtonLater() {
 }
 
 bool FingerHintUI::hintApplies() const {
-  std::vector<GuidePointSprite*> markers;
-  TransformUtils::findAll<GuidePointSprite>(&transform(), markers, SEARCH_DEPTH, false);
   bool ikMarker = false;
-  for (const GuidePointSprite* m : markers) {
-    if (const GuidePoint* g = m->guidePoint.get(); g && TypeNameSearch::isA(*g, "IKGuidePoint")) {
+  for (const Marker& m : findMarkers()) {
+    if (const GuidePoint* g = m.guidePoint; g && TypeNameSearch::isA(*g, "IKGuidePoint")) {
       ikMarker = true;
       break;
     }
@@ -99,21 +102,83 @@ void FingerHintUI::showHint() {
 
 Sequence FingerHintUI::doFindNext(float delay) {
   co_await seconds(delay);
-  std::vector<GuidePointSprite*> markers;
-  TransformUtils::findAll<GuidePointSprite>(&transform(), markers, SEARCH_DEPTH, false);
-  followedGuidePointSprite.reset(markers.empty() ? nullptr : markers.front());
-  following_ = !markers.empty();
+  const std::vector<Marker> markers = findMarkers();
+  Component* first = markers.empty() ? nullptr : markers.front().component;
+  followedMarker_.reset(first);
+  followedGuidePointSprite.reset(dynamic_cast<GuidePointSprite*>(first));
+  following_ = first != nullptr;
+}
+
+namespace {
+
+// Reads a guide point reference field of a component known only by its type name.
+class GuidePointFieldReader : public FieldVisitor {
+ public:
+  explicit GuidePointFieldReader(const char* name) : name_(name) {}
+  void field(const char* name, void* value, const FieldOps& ops) override {
+    if (std::string_view(name) == name_ && ops.copy == fieldOps<Ref<GuidePoint>>().copy) {
+      found = static_cast<Ref<GuidePoint>*>(value)->get();
+    }
+  }
+  GuidePoint* found = nullptr;
+
+ private:
+  std::string_view name_;
+};
+
+}  // namespace
+
+FingerHintUI::Marker FingerHintUI::markerOf(Component& c) {
+  if (auto* sprite = dynamic_cast<GuidePointSprite*>(&c)) return {sprite, sprite->guidePoint.get()};
+  if (!TypeNameSearch::isA(c, "GuidePointHint")) return {};
+  GuidePointFieldReader reader("guidePoint");
+  c.visitFields(reader);
+  return {&c, reader.found};
+}
+
+std::vector<FingerHintUI::Marker> FingerHintUI::findMarkers() const {
+  std::vector<Component*> components;
+  TransformUtils::findAll<Component>(&transform(), components, SEARCH_DEPTH, false);
+  std::vector<Marker> markers;
+  for (Component* c : components) {
+    if (Marker m = markerOf(*c); m.component) markers.push_back(m);
+  }
+  return markers;
+}
+
+bool FingerHintUI::markerShown(const Marker& m) {
+  if (!m.component || !m.component->enabled() || !m.guidePoint) return false;
+  // A HUD hint circle hides its image, not itself, while its guide point is inactive.
+  if (!dynamic_cast<GuidePointSprite*>(m.component)) return m.guidePoint->sceneObject().activeInHierarchy();
+  return true;
+}
+
+vec3 FingerHintUI::hintFromOf(const Marker& m) {
+  if (auto* sprite = dynamic_cast<GuidePointSprite*>(m.component)) return sprite->getHintFromPosition();
+  const auto* rect = m.component->sceneObject().getComponent<RectTransform>();
+  return rect ? vec3(rect->anchoredPosition(), 0.0f) : vec3(0.0f);
+}
+
+vec3 FingerHintUI::hintToOf(const Marker& m) {
+  if (auto* sprite = dynamic_cast<GuidePointSprite*>(m.component)) return sprite->getHintToPosition();
+  if (!m.guidePoint || !GuidePointSprite::hintTargetOf) return vec3(0.0f);
+  const std::optional<vec3> target = GuidePointSprite::hintTargetOf(*m.guidePoint);
+  // The same projection the hint circle places itself with, so both ends share one space.
+  const Camera* camera = Camera::main(m.component->engine());
+  const Canvas* canvas = Canvas::nearest(m.component->sceneObject());
+  if (!target || !camera || !canvas) return vec3(0.0f);
+  return vec3(worldToCanvasPosition(*camera, canvas->rectTransform(), *target), 0.0f);
 }
 
 void FingerHintUI::update() {
   if (!following_ || moving) return;
   // The HUD replaces its markers when the stage changes; a marker destroyed under the finger is
   // let go like a solved one, instead of leaving the finger frozen on screen.
-  GuidePointSprite* marker = followedGuidePointSprite.get();
-  const GuidePoint* g = marker ? marker->guidePoint.get() : nullptr;
-  if (marker && marker->enabled() && g && !g->autocompleted) {
-    const vec3 from = marker->getHintFromPosition();
-    const vec3 to = marker->getHintToPosition();
+  Component* followed = followedMarker_.get();
+  const Marker marker = followed ? markerOf(*followed) : Marker{};
+  if (markerShown(marker) && !marker.guidePoint->autocompleted) {
+    const vec3 from = hintFromOf(marker);
+    const vec3 to = hintToOf(marker);
     if (to != vec3(0.0f)) {
       setFingerShown(true);
       moving = true;
@@ -122,6 +187,7 @@ void FingerHintUI::update() {
       return;
     }
   }
+  followedMarker_.reset();
   followedGuidePointSprite.reset();
   following_ = false;
   setFingerShown(false);

@@ -2,6 +2,10 @@
 // The tutorial finger of the first levels. After a while a hint button appears (only on IK
 // posing stages); pressing it makes a finger slide from a guide point's marker to where that
 // guide point wants to go, again and again until the guide point is solved, then on to the next.
+// The markers it follows are guide point sprites or the gameplay HUD's hint circles, whichever
+// sit below it.
+
+#include <vector>
 
 #include "guides/GuidePointSprite.h"
 #include "platform/core/Component.h"
@@ -14,6 +18,8 @@ class Image;
 }  // namespace platform
 
 namespace game {
+
+class GuidePoint;
 
 class FingerHintUI : public platform::Component {
   MARIONETTE_COMPONENT(FingerHintUI, platform::Component)
@@ -44,12 +50,26 @@ class FingerHintUI : public platform::Component {
   void update() override;
 
  private:
+  // A marker below the finger: a guide point sprite, or a hint circle of the gameplay HUD (known
+  // by its type name, the HUD being built on top of this module).
+  struct Marker {
+    platform::Component* component = nullptr;
+    GuidePoint* guidePoint = nullptr;
+  };
+  std::vector<Marker> findMarkers() const;
+  static Marker markerOf(platform::Component& c);
+  static bool markerShown(const Marker& m);
+  static platform::vec3 hintFromOf(const Marker& m);
+  static platform::vec3 hintToOf(const Marker& m);
+
   platform::Sequence doShowButtonLater();
   platform::Sequence doFindNext(float delay);
   platform::Sequence doSlide(platform::vec2 to);
   void setFingerShown(bool shown);
 
   bool following_ = false;
+  // The followed marker whatever its kind; followedGuidePointSprite mirrors it for sprites.
+  platform::Ref<platform::Component> followedMarker_;
 };
 
 }  // namespace game
