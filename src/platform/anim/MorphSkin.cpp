@@ -59,34 +59,45 @@ void morphAndSkin(const MeshData& mesh, std::span<const float> blendShapeWeights
   const size_t jointLimit = skinMatrices.size();
 
   // The blend runs on 4-float vectors (SSE, NEON or wasm SIMD through the compiler's vector
-  // extension), all four influences without branches: zero weights add nothing, and an
-  // out-of-range joint reads joint 0 with weight 0 instead of past the end. Normals are left at
+  // extension); influences of weight 0, and out-of-range joints, are skipped. Normals are left at
   // the length the blend gives them: the shader normalises per pixel anyway, and skipping it here
   // nearly halves the cost of a frame's skinning.
-  const float* mats = skinned ? &skinMatrices[0][0][0] : nullptr;
+  // Plain restrict pointers: the output never aliases the matrices or the skin, so the
+  // compiler may keep them in registers across the stores.
+  const float* __restrict mats = skinned ? &skinMatrices[0][0][0] : nullptr;
+  float* __restrict pos = reinterpret_cast<float*>(out.positions.data());
+  float* __restrict nrm = reinterpret_cast<float*>(out.normals.data());
+  const glm::u16vec4* __restrict joints = skinned ? skin.joints.data() : nullptr;
+  const glm::vec4* __restrict weights = skinned ? skin.weights.data() : nullptr;
   V4 loV = {INFINITY, INFINITY, INFINITY, 0}, hiV = {-INFINITY, -INFINITY, -INFINITY, 0};
   for (size_t v = 0; v < n; ++v) {
-    const glm::vec3 p = out.positions[v];
-    const glm::vec3 nr = out.normals[v];
-    V4 sp = {p.x, p.y, p.z, 0};
+    float* p = pos + v * 3;
+    float* nr = nrm + v * 3;
+    V4 sp = {p[0], p[1], p[2], 0};
     if (skinned) {
-      const glm::u16vec4 j = skin.joints[v];
-      const glm::vec4 w = skin.weights[v];
+      const glm::u16vec4 j = joints[v];
+      const glm::vec4 w = weights[v];
       V4 c0 = {0, 0, 0, 0}, c1 = c0, c2 = c0, c3 = c0;
       for (int k = 0; k < 4; ++k) {
         const bool ok = j[k] < jointLimit;
         const float wk = ok ? w[k] : 0.0f;
-        const float* m = mats + size_t(ok ? j[k] : 0) * 16;
+        // Most vertices have fewer than four influences; unused ones weigh 0 and add nothing.
+        if (wk == 0.0f) continue;
+        const float* m = mats + size_t(j[k]) * 16;
         c0 += load4(m) * wk;
         c1 += load4(m + 4) * wk;
         c2 += load4(m + 8) * wk;
         c3 += load4(m + 12) * wk;
       }
-      sp = c0 * p.x + c1 * p.y + c2 * p.z + c3;
-      const V4 sn = c0 * nr.x + c1 * nr.y + c2 * nr.z;
-      out.normals[v] = glm::vec3(sn[0], sn[1], sn[2]);
+      sp = c0 * p[0] + c1 * p[1] + c2 * p[2] + c3;
+      const V4 sn = c0 * nr[0] + c1 * nr[1] + c2 * nr[2];
+      nr[0] = sn[0];
+      nr[1] = sn[1];
+      nr[2] = sn[2];
     }
-    out.positions[v] = glm::vec3(sp[0], sp[1], sp[2]);
+    p[0] = sp[0];
+    p[1] = sp[1];
+    p[2] = sp[2];
     loV = sp < loV ? sp : loV;
     hiV = sp > hiV ? sp : hiV;
   }
