@@ -8,15 +8,6 @@ namespace platform {
 
 MARIONETTE_REGISTER_COMPONENT(LegacyAnimation)
 
-namespace {
-Transform* findBone(Transform& root, const std::string& name) {
-  if (root.sceneObject().name() == name) return &root;
-  for (size_t i = 0; i < root.childCount(); ++i) {
-    if (Transform* t = findBone(*root.child(i), name)) return t;
-  }
-  return nullptr;
-}
-}  // namespace
 
 void LegacyAnimation::ensureBound() {
   if (boundClipCount_ == clips.size()) return;
@@ -31,7 +22,7 @@ void LegacyAnimation::ensureBound() {
   pose_.assign(names.size(), BoneTRS{});
   std::vector<BoneTRS> rest(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    if (Transform* t = findBone(transform(), names[i])) {
+    if (Transform* t = transform().findDescendant(names[i])) {
       boneTransforms_[i] = Ref<Transform>(t);
       rest[i] = BoneTRS{t->localPosition(), t->localRotation(), t->localScale()};
     }

@@ -143,6 +143,14 @@ Transform* Transform::root() const {
   return const_cast<Transform*>(t);
 }
 
+Transform* Transform::findDescendant(const std::string& name) {
+  if (sceneObject().name() == name) return this;
+  for (size_t i = 0; i < childCount(); ++i) {
+    if (Transform* t = child(i)->findDescendant(name)) return t;
+  }
+  return nullptr;
+}
+
 Transform* Transform::find(const std::string& path) const {
   SceneObject* o = sceneObject().find(path);
   return o ? &o->transform() : nullptr;

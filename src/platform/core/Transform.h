@@ -57,6 +57,8 @@ class Transform : public Component {
   void setParent(Transform* parent, bool worldPositionStays = true);
   Transform* root() const;
   Transform* find(const std::string& path) const;
+  // This transform or the first descendant (depth first, children in order) with that name.
+  Transform* findDescendant(const std::string& name);
 
  private:
   friend class SceneObject;
