@@ -22,11 +22,6 @@ struct PaintBrush {
   vec4 color{1.0f};
   // Channels (r, g, b, a) the brush writes; the others keep their value.
   glm::bvec4 channels{true, true, true, true};
-
-  void visitFields(FieldVisitor& v) {
-    v("radius", radius);
-    v("color", color);
-  }
 };
 
 // Texel rectangle [x0, x1) × [y0, y1); empty when x0 >= x1.
@@ -123,7 +118,7 @@ class PaintBrushTip : public Component {
 
 // Counts texels whose `channel` (0 r .. 3 a) differs from the reference by more than
 // `tolerance` (0..255). The reference is the texture as it is when the counter first sees it,
-// or when captureReference() is called.
+// or when captureReference() is called (do so after changing `channel`).
 class PaintChangeCounter : public Component {
   MARIONETTE_COMPONENT(PaintChangeCounter, Component)
  public:
