@@ -193,6 +193,11 @@ std::shared_ptr<PaintableTexture> PaintChangeCounter::source() {
   return nullptr;
 }
 
+// Paint that arrives before anyone reads the count must still count.
+void PaintChangeCounter::start() {
+  if (counted_.expired()) captureReference();
+}
+
 void PaintChangeCounter::captureReference() {
   std::shared_ptr<PaintableTexture> t = source();
   counted_ = t;

@@ -117,8 +117,9 @@ class PaintBrushTip : public Component {
 };
 
 // Counts texels whose `channel` (0 r .. 3 a) differs from the reference by more than
-// `tolerance` (0..255). The reference is the texture as it is when the counter first sees it,
-// or when captureReference() is called (do so after changing `channel`).
+// `tolerance` (0..255). The reference is the texture as it is on the counter's first frame (or
+// when it first sees a texture, if it had none then), or when captureReference() is called (do
+// so after changing `channel`).
 class PaintChangeCounter : public Component {
   MARIONETTE_COMPONENT(PaintChangeCounter, Component)
  public:
@@ -133,6 +134,9 @@ class PaintChangeCounter : public Component {
   void captureReference();
   // For counters on textures that no surface holds.
   void setTexture(std::shared_ptr<PaintableTexture> texture);
+
+ protected:
+  void start() override;
 
  private:
   std::shared_ptr<PaintableTexture> source();
