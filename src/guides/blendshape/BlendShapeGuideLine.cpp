@@ -81,7 +81,8 @@ void BlendShapeGuideLine::awake() {
 
 bool BlendShapeGuideLine::checkMeasurable() {
   const float length = glm::length(transform().transformVector(vec3(1.0f, 0.0f, 0.0f)));
-  const bool ok = std::isfinite(blendShapeScale) && blendShapeScale != 0.0f &&
+  const bool ok = std::isfinite(configuredScale_) && configuredScale_ != 0.0f &&
+                  std::isfinite(blendShapeScale) &&
                   std::isfinite(length) && length > MIN_LINE_LENGTH;
   degenerate_ = !ok;
   if (degenerate_ && !degenerateLogged_) {
@@ -94,6 +95,8 @@ bool BlendShapeGuideLine::checkMeasurable() {
 
 void BlendShapeGuideLine::start() {
   if (!point) findPoint();
+  // A point that shows shapes only while dragged fades every line between 0 and 1.
+  configuredScale_ = point && point->onlyShowBlendShapesWhenTouchDown ? 1.0f : blendShapeScale;
   if (SkinnedMeshRenderer* smr = skinnedMeshRenderer.get()) {
     map.reset(smr->sceneObject().getComponent<BlendShapeMap>());
     if (!map) map.reset(smr->sceneObject().addComponent<BlendShapeMap>());
@@ -120,7 +123,7 @@ void BlendShapeGuideLine::start() {
   // Scaled by blendShapeScale like every weight this line writes, so an authored weight of
   // 100 x scale is the line's end; the scale is checked first so it is never divided by 0.
   checkMeasurable();
-  const float scale = degenerate_ ? 1.0f : blendShapeScale;
+  const float scale = degenerate_ ? 1.0f : configuredScale_;
   targetX = (originalPositiveBlendShapeValue - originalNegativeBlendShapeValue) / 100.0f / scale * 0.5f;
   if (!std::isfinite(targetX)) targetX = 0.0f;
   if (Transform* cp = controlPoint()) lastControlPointPosition = cp->position();
@@ -182,8 +185,8 @@ void BlendShapeGuideLine::setBlendShapeScale(float s) {
 }
 
 float BlendShapeGuideLine::transformBlendShapeWeightToRatio(float weight) const {
-  if (blendShapeScale == 0.0f || !std::isfinite(blendShapeScale)) return 0.0f;
-  return weight / 100.0f / blendShapeScale;
+  if (configuredScale_ == 0.0f || !std::isfinite(configuredScale_)) return 0.0f;
+  return weight / 100.0f / configuredScale_;
 }
 
 void BlendShapeGuideLine::recalculateBounds() {

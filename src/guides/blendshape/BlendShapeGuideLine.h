@@ -64,7 +64,7 @@ class BlendShapeGuideLine : public platform::Component {
   void syncControlPointWithBlendShapeValue();
   void updateBlendShapes();
   float transformRatioToBlendShapeWeight(float r) const { return r * 100.0f * blendShapeScale; }
-  // 0 for a scale of 0, which maps every ratio to weight 0 and so has no inverse.
+  // Through the template's scale, since the live one may be faded to 0; 0 when that is 0.
   float transformBlendShapeWeightToRatio(float weight) const;
   // A line that cannot measure (a zero scale or length) counts as solved and writes nothing.
   bool isDegenerate() const { return degenerate_; }
@@ -87,6 +87,8 @@ class BlendShapeGuideLine : public platform::Component {
   void findPoint();
   bool checkMeasurable();
 
+  // The scale at the first frame; the guide point may fade the live one to 0 and back.
+  float configuredScale_ = 1.0f;
   bool degenerate_ = false;
   bool degenerateLogged_ = false;
 };
