@@ -8,7 +8,8 @@
 #include "guides/blendshape/BlendShapeMap.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
 
 using namespace platform;
 
@@ -93,8 +94,25 @@ bool BlendShapeGuideLine::checkMeasurable() {
   return ok;
 }
 
+namespace {
+// Lines without a material of their own are drawn flat and bright, so they read over any
+// backdrop.
+void giveStrokesAGuideMaterial(SceneObject& o) {
+  static const std::shared_ptr<Material> guide = [] {
+    auto m = std::make_shared<Material>("Unlit/Color");
+    m->setColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    return m;
+  }();
+  for (LineRenderer* r : o.getComponents<LineRenderer>()) {
+    if (r->sharedMaterials().empty()) r->setSharedMaterial(guide);
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) giveStrokesAGuideMaterial(*o.child(i));
+}
+}  // namespace
+
 void BlendShapeGuideLine::start() {
   if (!point) findPoint();
+  giveStrokesAGuideMaterial(sceneObject());
   // A point that shows shapes only while dragged fades every line between 0 and 1.
   configuredScale_ = point && point->onlyShowBlendShapesWhenTouchDown ? 1.0f : blendShapeScale;
   if (SkinnedMeshRenderer* smr = skinnedMeshRenderer.get()) {
