@@ -158,6 +158,9 @@ TEST_F(BlendShapeGuideTest, ZeroScaleOrLengthCountsAsSolvedWithOneError) {
     EXPECT_TRUE(std::isfinite(p->controlPoint->position().x));
     EXPECT_EQ(p->getProgress(), 0.0f);
     EXPECT_EQ(logCount("Blend shape guide line Line smile has a blend shape scale or length of 0"), 1);
+    // Whatever writes a weight, the mesh never holds a NaN.
+    smr->setBlendShapeWeight(0, std::nanf(""));
+    EXPECT_EQ(smr->getBlendShapeWeight(0), 0.0f);
     engine.destroyImmediately(&p->sceneObject());
     engine.destroyImmediately(&smr->sceneObject());
   }
