@@ -1,7 +1,6 @@
 #include "platform/anim/SkinnedMeshRenderer.h"
 
 #include <cmath>
-
 #include <cstring>
 
 #include "platform/core/SceneObject.h"
