@@ -226,7 +226,11 @@ class Builder {
     }
 
     SceneObject* planeObject = engine_.createObject("Touch Plane", root);
-    planeObject->transform().setLocalPosition(vec3(0.0f, 1.0f, 0.0f));
+    // Blend-shape levels drag in front of the character, so their lines are never hidden in
+    // the body; limbs are dragged in the body's own plane.
+    const bool onlyShapes = std::all_of(plan.stages.begin(), plan.stages.end(),
+                                        [](const Stage& s) { return s.kind == Stage::Kind::Face; });
+    planeObject->transform().setLocalPosition(vec3(0.0f, 1.0f, onlyShapes ? -0.3f : 0.0f));
     auto* plane = planeObject->addComponent<TouchPlane>();
 
     std::vector<GuideCutScene*> cuts;
