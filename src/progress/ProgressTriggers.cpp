@@ -92,7 +92,11 @@ void ProgressSpeedTrigger::visitFields(FieldVisitor& v) {
   v("maxProgressPerTenthOfSecond", maxProgressPerTenthOfSecond);
 }
 
-void ProgressSpeedTrigger::start() { startSequence(doTicks()); }
+// The ticks run while the trigger is live and start over each time it is enabled again.
+void ProgressSpeedTrigger::onEnable() {
+  ticks_.stop();
+  ticks_ = startSequence(doTicks());
+}
 
 void ProgressSpeedTrigger::update() {
   ProgressProvider* p = progressProvider.get();
@@ -129,7 +133,10 @@ Sequence ProgressSpeedTrigger::doReset() {
   setInRange(false);
 }
 
-void ProgressSpeedTrigger::onDisable() { setInRange(false); }
+void ProgressSpeedTrigger::onDisable() {
+  ticks_.stop();
+  setInRange(false);
+}
 
 void TriggerEventOnSuddentProgressChange::visitFields(FieldVisitor& v) {
   Component::visitFields(v);

@@ -93,12 +93,13 @@ class ProgressSpeedTrigger : public ProgressTrigger {
   void tick();
 
  protected:
-  void start() override;
+  void onEnable() override;
   void update() override;
   void onDisable() override;
 
  private:
   platform::Sequence doTicks();
+  platform::SequenceHandle ticks_;
   platform::Sequence doReset();
 };
 
