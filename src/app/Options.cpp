@@ -19,6 +19,7 @@ std::string usageText() {
          "       marionette author validate PATH...\n"
          "       marionette author make-character\n"
          "       marionette author generate FILE OBJECT_PATH\n"
+         "       marionette author set-weights FILE OBJECT_PATH SHAPE=WEIGHT...\n"
          "       marionette author save-pose TEMPLATE ... (see: marionette author save-pose)\n";
 }
 
