@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <array>
 #include <cstring>
@@ -24,7 +25,10 @@ ALenum formatOf(const AudioClip& clip) { return clip.channels == 2 ? AL_FORMAT_S
 class OpenALBackend final : public AudioBackend {
  public:
   OpenALBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
-    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    // The full name of the opened device; the plain specifier only names the library.
+    const ALCchar* name = alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT")
+                              ? alcGetString(device, ALC_ALL_DEVICES_SPECIFIER)
+                              : alcGetString(device, ALC_DEVICE_SPECIFIER);
     name_ = name ? name : "unknown";
     alDistanceModel(AL_NONE);
   }
