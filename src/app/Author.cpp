@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes the game's sound set: effects as WAV, the music loops as Ogg Vorbis when oggenc is
+// Writes the game's sound set: effects as WAV, the (stereo) music as Ogg Vorbis when oggenc is
 // installed (the game reads either; only this step needs the encoder).
 int makeSounds(const std::string& dir) {
   std::error_code ec;
@@ -28,7 +28,7 @@ int makeSounds(const std::string& dir) {
       std::fprintf(stderr, "make-sounds: cannot write %s\n", wav.c_str());
       return 1;
     }
-    if (s.loop && haveOggenc) {
+    if (s.channels == 2 && haveOggenc) {
       const std::string ogg = (fs::path(dir) / (s.name + ".ogg")).string();
       const std::string command = "oggenc --quiet -q 5 -o '" + ogg + "' '" + wav + "'";
       if (std::system(command.c_str()) != 0) {

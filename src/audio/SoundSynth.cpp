@@ -131,11 +131,12 @@ Buf pluck(float hz, float dur, uint32_t seed, float damping = 0.996f) {
   OnePole soft;
   for (float& s : line) s = soft.lowpass(n.next(), 3000.0f);
   size_t p = 0;
+  OnePole tone;  // takes the edge off the first pass of the noise burst
   for (size_t i = 0; i < b.size(); ++i) {
     const float cur = line[p];
     const float nxt = line[(p + 1) % period];
     line[p] = damping * 0.5f * (cur + nxt);
-    b[i] = cur;
+    b[i] = tone.lowpass(cur, 5000.0f);
     p = (p + 1) % period;
   }
   ramps(b, 0.002f, 0.05f);
@@ -527,6 +528,34 @@ SynthSound latinMusic() {
   return finishLoop("LatinMusic", std::move(m), 8.0f * bar, 0.12f);
 }
 
+// The rustle under a dragging finger: soft filtered noise that breathes three times per loop.
+// The end is cross-faded into the start so the loop has no seam.
+SynthSound dragLoop() {
+  const float loopSeconds = 2.0f;
+  const size_t n = frames(loopSeconds), fade = frames(0.25f);
+  Buf b(n + fade);
+  Noise noise(71);
+  BandPass low, high;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = float(i) / SR;
+    const float x = noise.next();
+    const float swell = 0.7f + 0.3f * std::sin(TAU * 1.5f * t);
+    b[i] = swell * (low.process(x, 650.0f, 0.9f) + 0.35f * high.process(x, 2400.0f, 1.2f));
+  }
+  for (size_t i = 0; i < fade; ++i) {
+    const float k = float(i) / float(fade);
+    b[i] = b[i] * std::sqrt(k) + b[n + i] * std::sqrt(1.0f - k);
+  }
+  b.resize(n);
+  removeDc(b, 1);
+  level(b, 0.07f);
+  SynthSound s;
+  s.name = "Drag";
+  s.loop = true;
+  s.samples = std::move(b);
+  return s;
+}
+
 // ---------------------------------------------------------------- the table
 
 using Maker = std::function<SynthSound()>;
@@ -538,6 +567,7 @@ std::vector<std::pair<std::string, Maker>> recipes() {
   };
   r.emplace_back("BGM", backgroundMusic);
   r.emplace_back("LatinMusic", latinMusic);
+  r.emplace_back("Drag", dragLoop);
 
   add("LevelComplete1", [] {
     Buf b = arpeggio({72, 76, 79, 84}, 0.09f, 1.0f, [](float hz, float d) { return bell(hz, d); });
