@@ -64,31 +64,79 @@ void AudioSource::applyFlat() {
   AudioBackend& b = system_->backend();
   b.setPitch(voice_, pitch_);
   if (spatialBlend_ <= 0.0f) {
-    b.setGain(voice_, volume_);
+    b.setGain(voice_, volume_ * fade_);
     b.setDirection(voice_, vec3(0.0f));
   }
 }
 
+void AudioSource::resetFade() {
+  fade_ = fadeTarget_ = 1.0f;
+  pausing_ = false;
+  if (system_) system_->stopFade(this);
+}
+
+bool AudioSource::stepFade(float dt) {
+  if (voice_ < 0 || !system_) return false;
+  const float step = dt / PAUSE_FADE_SECONDS;
+  fade_ = fadeTarget_ > fade_ ? std::min(fadeTarget_, fade_ + step) : std::max(fadeTarget_, fade_ - step);
+  applyFlat();
+  if (fade_ != fadeTarget_) return true;
+  if (pausing_) {
+    system_->backend().pause(voice_);
+    pausing_ = false;
+  }
+  return false;
+}
+
 void AudioSource::play() {
   if (!clip || !ensureVoice()) return;
+  resetFade();
   applyFlat();
   system_->backend().play(voice_, clip, loop_);
 }
 
 void AudioSource::pause() {
-  if (system_ && voice_ >= 0) system_->backend().pause(voice_);
+  if (!system_ || voice_ < 0) return;
+  AudioBackend& b = system_->backend();
+  if (system_->silent() || !b.isPlaying(voice_)) {
+    b.pause(voice_);
+    return;
+  }
+  fadeTarget_ = 0.0f;
+  pausing_ = true;
+  system_->startFade(this);
 }
 
 void AudioSource::unPause() {
-  if (system_ && voice_ >= 0) system_->backend().resume(voice_);
+  if (!system_ || voice_ < 0) return;
+  AudioBackend& b = system_->backend();
+  if (pausing_) {  // still fading out: turn round
+    pausing_ = false;
+    fadeTarget_ = 1.0f;
+    return;
+  }
+  if (!b.isPaused(voice_)) return;
+  if (!system_->silent()) {
+    fade_ = 0.0f;
+    fadeTarget_ = 1.0f;
+    applyFlat();
+    system_->startFade(this);
+  }
+  b.resume(voice_);
 }
 
 void AudioSource::stop() {
-  if (system_ && voice_ >= 0) system_->backend().stop(voice_);
+  if (!system_ || voice_ < 0) return;
+  resetFade();
+  system_->backend().stop(voice_);
 }
 
-bool AudioSource::isPlaying() const { return system_ && voice_ >= 0 && system_->backend().isPlaying(voice_); }
-bool AudioSource::isPaused() const { return system_ && voice_ >= 0 && system_->backend().isPaused(voice_); }
+bool AudioSource::isPlaying() const {
+  return system_ && voice_ >= 0 && !pausing_ && system_->backend().isPlaying(voice_);
+}
+bool AudioSource::isPaused() const {
+  return system_ && voice_ >= 0 && (pausing_ || system_->backend().isPaused(voice_));
+}
 double AudioSource::time() const { return system_ && voice_ >= 0 ? system_->backend().position(voice_) : 0.0; }
 
 void AudioSource::setVolume(float volume) {
@@ -120,7 +168,7 @@ void AudioSource::spatialise(vec3 listenerPosition, quat listenerRotation) {
   const float b = spatialBlend_;
   const vec3 local = distance > 1e-4f ? glm::inverse(listenerRotation) * (offset / distance) : vec3(0.0f);
   AudioBackend& backend = system_->backend();
-  backend.setGain(voice_, volume_ * ((1.0f - b) + b * attenuation));
+  backend.setGain(voice_, volume_ * fade_ * ((1.0f - b) + b * attenuation));
   // A partly positioned sound is pulled towards the centre in proportion to its blend.
   backend.setDirection(voice_, local * b);
 }

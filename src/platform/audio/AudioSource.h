@@ -17,6 +17,7 @@ class AudioSource : public Component {
   // Distance up to which a positioned sound keeps its full volume; beyond it, volume falls as
   // minDistance / distance.
   static constexpr float MIN_DISTANCE = 1.0f;
+  static constexpr float PAUSE_FADE_SECONDS = 0.04f;
 
   std::shared_ptr<AudioClip> clip;
   bool playOnEnable = false;
@@ -28,7 +29,8 @@ class AudioSource : public Component {
   // From the beginning; a source that is playing starts over.
   void play();
   void pause();
-  // Continues a paused source where it stopped.
+  // Continues a paused source where it stopped. On a real device both pausing and resuming
+  // fade over a few milliseconds, so a sound cut mid-wave does not click.
   void unPause();
   void stop();
   bool isPlaying() const;
@@ -57,6 +59,9 @@ class AudioSource : public Component {
   friend class AudioSystem;
   bool ensureVoice();
   void applyFlat();
+  void resetFade();
+  // One frame of a pause or resume fade; false once it is over.
+  bool stepFade(float dt);
 
   AudioSystem* system_ = nullptr;
   int voice_ = -1;
@@ -64,6 +69,9 @@ class AudioSource : public Component {
   float pitch_ = 1.0f;
   bool loop_ = false;
   float spatialBlend_ = 0.0f;
+  float fade_ = 1.0f;
+  float fadeTarget_ = 1.0f;
+  bool pausing_ = false;  // fading out towards a pause; already paused as far as callers see
 };
 
 }  // namespace platform

@@ -54,7 +54,14 @@ void AudioSystem::add(AudioSource* source) {
 void AudioSystem::remove(AudioSource* source) {
   std::erase(sources_, source);
   std::erase(positioned_, source);
+  std::erase(fading_, source);
 }
+
+void AudioSystem::startFade(AudioSource* source) {
+  if (std::find(fading_.begin(), fading_.end(), source) == fading_.end()) fading_.push_back(source);
+}
+
+void AudioSystem::stopFade(AudioSource* source) { std::erase(fading_, source); }
 
 void AudioSystem::refresh(AudioSource& source) {
   const bool positioned = source.spatialBlend() > 0.0f;
@@ -64,6 +71,10 @@ void AudioSystem::refresh(AudioSource& source) {
 }
 
 void AudioSystem::onEndOfFrame() {
+  if (!fading_.empty()) {
+    const float dt = engine_.time().unscaledDeltaTime;
+    std::erase_if(fading_, [dt](AudioSource* s) { return !s->stepFade(dt); });
+  }
   if (!positioned_.empty()) {
     Transform* listener = listener_.get();
     if (!listener) {

@@ -45,6 +45,8 @@ class AudioSystem : public EngineSystem {
   void add(AudioSource* source);
   void remove(AudioSource* source);
   void refresh(AudioSource& source);
+  void startFade(AudioSource* source);
+  void stopFade(AudioSource* source);
   size_t sourceCount() const { return sources_.size(); }
 
  private:
@@ -56,6 +58,7 @@ class AudioSystem : public EngineSystem {
   Ref<Transform> listener_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioSource*> positioned_;
+  std::vector<AudioSource*> fading_;
 };
 
 }  // namespace platform

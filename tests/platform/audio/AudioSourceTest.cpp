@@ -24,7 +24,8 @@ class GainRecorder : public AudioBackend {
   std::map<Voice, vec3> direction;
   float listenerGain = 1.0f;
 
-  bool silent() const override { return true; }
+  bool audible = false;
+  bool silent() const override { return !audible; }
   std::string deviceName() const override { return "recorder"; }
   Voice createVoice() override { return timing->createVoice(); }
   void destroyVoice(Voice v) override { timing->destroyVoice(v); }
@@ -145,6 +146,47 @@ TEST(AudioSpatialBlend, MixesFlatAndDistanceAttenuatedOutput) {
   EXPECT_FLOAT_EQ(rec->listenerGain, 1.0f);
   audio.setListenerVolume(0.0f);
   EXPECT_FLOAT_EQ(rec->listenerGain, 0.0f);
+}
+
+TEST(AudioPauseFade, OnADevicePauseAndResumeFadeInsteadOfCuttingTheWave) {
+  Engine engine;
+  auto recorder = std::make_unique<GainRecorder>();
+  GainRecorder* rec = recorder.get();
+  rec->audible = true;
+  AudioSystem audio(engine, std::move(recorder));
+  auto* s = engine.createObject("Loop")->addComponent<AudioSource>();
+  s->clip = clipOfSeconds(10.0);
+  s->setVolume(0.5f);
+  s->play();
+  engine.step();
+  const int v = rec->gain.begin()->first;
+  EXPECT_FLOAT_EQ(rec->gain[v], 0.5f);
+  s->pause();
+  EXPECT_TRUE(s->isPaused());  // at once for callers
+  EXPECT_FALSE(s->isPlaying());
+  engine.step();
+  EXPECT_GT(rec->gain[v], 0.0f);
+  EXPECT_LT(rec->gain[v], 0.5f);
+  EXPECT_TRUE(rec->timing->isPlaying(v));  // still sounding, quieter
+  for (int i = 0; i < 3; ++i) engine.step();
+  EXPECT_FLOAT_EQ(rec->gain[v], 0.0f);
+  EXPECT_TRUE(rec->timing->isPaused(v));
+  const double at = s->time();
+  s->unPause();
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_FLOAT_EQ(rec->gain[v], 0.0f);
+  engine.step();
+  EXPECT_GT(rec->gain[v], 0.0f);
+  for (int i = 0; i < 3; ++i) engine.step();
+  EXPECT_FLOAT_EQ(rec->gain[v], 0.5f);
+  EXPECT_GT(s->time(), at);
+  // Resuming while the fade-out is still running turns it round without a pause.
+  s->pause();
+  engine.step();
+  s->unPause();
+  for (int i = 0; i < 4; ++i) engine.step();
+  EXPECT_FALSE(rec->timing->isPaused(v));
+  EXPECT_FLOAT_EQ(rec->gain[v], 0.5f);
 }
 
 TEST(AudioDevice, ADeviceThatPlaysToNowhereIsSaidOnceAndEverythingStillWorks) {
