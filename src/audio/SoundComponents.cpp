@@ -179,7 +179,11 @@ void PlaySoundWhileEnabled::start() {
   }
 }
 
-void PlaySoundWhileEnabled::onEnable() { setPlaying(true); }
+// A drag-only sound waits for the first movement: starting it on enable would play a stray
+// quarter second of drag noise whenever a level loads.
+void PlaySoundWhileEnabled::onEnable() {
+  if (!onlyWhenTouchMoving) setPlaying(true);
+}
 void PlaySoundWhileEnabled::onDisable() { setPlaying(false); }
 
 void PlaySoundWhileEnabled::onDestroy() {

@@ -97,6 +97,7 @@ TEST_F(SoundComponentsTest, TheDragLoopPausesAQuarterSecondAfterTheLastMoveAndRe
   sound("Scrub")->loop = true;
   loop->sceneObject().setActive(true);
   frames(1);  // its first frame registers with the input manager
+  EXPECT_FALSE(loop->isPlaying);  // nothing until the finger moves
   input->movementListeners().announce(vec2(0.0f, 5.0f));
   EXPECT_TRUE(loop->isPlaying);
   frames(12);  // 0.2 s
@@ -118,6 +119,28 @@ TEST_F(SoundComponentsTest, TheDragLoopPausesAQuarterSecondAfterTheLastMoveAndRe
   EXPECT_FALSE(s->isPlaying());
   EXPECT_FALSE(s->isPaused());
   input->movementListeners().announce(vec2(0.0f, 5.0f));  // no listener left behind
+}
+
+TEST_F(SoundComponentsTest, AnAlwaysOnLoopRunsWhileEnabledAndAMissingNameKeepsTrying) {
+  makeManager({"Hum"});
+  auto* loop = addDisabled<PlaySoundWhileEnabled>();
+  loop->soundName = "Hum";
+  sound("Hum")->loop = true;
+  loop->sceneObject().setActive(true);
+  frames(60);
+  EXPECT_TRUE(playing("Hum"));
+  loop->setEnabled(false);
+  EXPECT_TRUE(sound("Hum")->source->isPaused());
+  loop->setEnabled(true);
+  EXPECT_TRUE(playing("Hum"));
+
+  auto* missing = addDisabled<PlaySoundWhileEnabled>();
+  missing->soundName = "Nowhere";
+  missing->sceneObject().setActive(true);
+  missing->sceneObject().setActive(false);
+  missing->sceneObject().setActive(true);
+  EXPECT_EQ(missing->sound, nullptr);
+  EXPECT_TRUE(missing->isPlaying);
 }
 
 TEST_F(SoundComponentsTest, FadeAndParameterComponentsDriveTheirSource) {
