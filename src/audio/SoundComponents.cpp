@@ -191,10 +191,12 @@ void PlaySoundWhileEnabled::onDestroy() {
     input->removeTouchMovementListener(this, &PlaySoundWhileEnabled::handleTouchMoved);
     input->removeTouchToggleListener(this, &PlaySoundWhileEnabled::handleTouchToggled);
   }
-  if (sound) {
-    if (AudioSource* s = sound->source.get()) s->stop();
-  }
+  if (AudioSource* s = heldSource()) s->stop();
   sound = nullptr;
+}
+
+AudioSource* PlaySoundWhileEnabled::heldSource() const {
+  return sound && soundOwner_.get() ? sound->source.get() : nullptr;
 }
 
 void PlaySoundWhileEnabled::update() {
@@ -216,13 +218,15 @@ void PlaySoundWhileEnabled::setPlaying(bool playing) {
   isPlaying = playing;
   engine().logger().log(std::string("setPlaying ") + (playing ? "True" : "False"));
   if (playing) {
-    if (!sound) {
-      if (AudioManager::Instance) sound = AudioManager::Instance->play(soundName, 0.0f);
-    } else if (AudioSource* s = sound->source.get()) {
+    if (!sound || !soundOwner_.get()) {
+      AudioManager* manager = AudioManager::Instance;
+      sound = manager ? manager->play(soundName, 0.0f) : nullptr;
+      soundOwner_.reset(manager);
+    } else if (AudioSource* s = heldSource()) {
       s->unPause();
     }
-  } else if (sound) {
-    if (AudioSource* s = sound->source.get()) s->pause();
+  } else if (AudioSource* s = heldSource()) {
+    s->pause();
   }
 }
 

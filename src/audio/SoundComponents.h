@@ -145,6 +145,10 @@ class PlaySoundWhileEnabled : public platform::Component {
  private:
   void handleTouchMoved(platform::vec2 delta);
   void handleTouchToggled(bool touchDown);
+  // The held sound's source, or nullptr once the manager that owns the sound is gone.
+  platform::AudioSource* heldSource() const;
+
+  platform::Ref<platform::Component> soundOwner_;
 };
 
 // Fades an audio source to `targetVolume` over `duration` seconds when enabled.

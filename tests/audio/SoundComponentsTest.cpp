@@ -141,6 +141,11 @@ TEST_F(SoundComponentsTest, AnAlwaysOnLoopRunsWhileEnabledAndAMissingNameKeepsTr
   missing->sceneObject().setActive(true);
   EXPECT_EQ(missing->sound, nullptr);
   EXPECT_TRUE(missing->isPlaying);
+
+  // The manager (and its table) can go first, as when the game scene closes.
+  engine.destroyImmediately(&manager->sceneObject());
+  loop->setEnabled(false);
+  EXPECT_NO_FATAL_FAILURE(engine.destroyImmediately(&loop->sceneObject()));
 }
 
 TEST_F(SoundComponentsTest, FadeAndParameterComponentsDriveTheirSource) {
