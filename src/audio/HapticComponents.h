@@ -92,8 +92,6 @@ class PredefinedHapticBasedOnProgress : public platform::Component {
 
 }  // namespace game
 
-MARIONETTE_ENUM(platform::HapticType, "Selection", "Success", "Warning", "Failure", "LightImpact",
-                "MediumImpact", "HeavyImpact", "RigidImpact", "SoftImpact", "None");
 MARIONETTE_ENUM(game::PredefinedHapticBasedOnProgress::Type, "TableSmoothing", "Ironing",
                 "Vacuuming", "Sprinkling", "SprayWashing", "ClothPulling", "Cereal", "Rolling",
                 "Pouring", "PlacingClothingOnIroningBoard");

@@ -4,22 +4,6 @@
 
 namespace platform {
 
-const char* hapticTypeName(HapticType type) {
-  switch (type) {
-    case HapticType::Selection: return "Selection";
-    case HapticType::Success: return "Success";
-    case HapticType::Warning: return "Warning";
-    case HapticType::Failure: return "Failure";
-    case HapticType::LightImpact: return "LightImpact";
-    case HapticType::MediumImpact: return "MediumImpact";
-    case HapticType::HeavyImpact: return "HeavyImpact";
-    case HapticType::RigidImpact: return "RigidImpact";
-    case HapticType::SoftImpact: return "SoftImpact";
-    case HapticType::None: return "None";
-  }
-  return "None";
-}
-
 Haptics::Haptics(Engine& engine, std::unique_ptr<HapticsBackend> backend)
     : engine_(engine), backend_(std::move(backend)) {
   engine_.setService<Haptics>(this);

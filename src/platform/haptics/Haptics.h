@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
 
 namespace platform {
 
@@ -23,8 +24,6 @@ enum class HapticType {
   SoftImpact = 8,
   None = 9,
 };
-
-const char* hapticTypeName(HapticType type);
 
 // The device side: what actually moves.
 class HapticsBackend {
@@ -91,3 +90,6 @@ class Haptics {
 };
 
 }  // namespace platform
+
+MARIONETTE_ENUM(platform::HapticType, "Selection", "Success", "Warning", "Failure", "LightImpact",
+                "MediumImpact", "HeavyImpact", "RigidImpact", "SoftImpact", "None");
