@@ -70,6 +70,16 @@ class OpenALBackend final : public AudioBackend {
   void play(Voice id, const std::shared_ptr<AudioClip>& clip, bool loop) override {
     VoiceState* v = get(id);
     if (!v) return;
+    // The same short clip again: playing a source restarts it, and its buffer stays bound.
+    if (clip && !clip->streamed() && v->clip == clip && !v->stream) {
+      if (v->loop != loop) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+      v->loop = loop;
+      // A paused source would resume where it was.
+      if (v->paused) alSourceRewind(v->source);
+      alSourcePlay(v->source);
+      v->paused = false;
+      return;
+    }
     stopSource(*v);
     v->clip = clip;
     v->loop = loop;
@@ -131,14 +141,24 @@ class OpenALBackend final : public AudioBackend {
     v->loop = loop;
     if (!v->stream) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   }
+  // Unchanged values are not sent again: each call takes the device's lock.
   void setPitch(Voice id, float pitch) override {
-    if (VoiceState* v = get(id)) alSourcef(v->source, AL_PITCH, pitch > 0.01f ? pitch : 0.01f);
+    VoiceState* v = get(id);
+    if (!v || v->pitch == pitch) return;
+    v->pitch = pitch;
+    alSourcef(v->source, AL_PITCH, pitch > 0.01f ? pitch : 0.01f);
   }
   void setGain(Voice id, float gain) override {
-    if (VoiceState* v = get(id)) alSourcef(v->source, AL_GAIN, gain < 0.0f ? 0.0f : gain);
+    VoiceState* v = get(id);
+    if (!v || v->gain == gain) return;
+    v->gain = gain;
+    alSourcef(v->source, AL_GAIN, gain < 0.0f ? 0.0f : gain);
   }
   void setDirection(Voice id, vec3 d) override {
-    if (VoiceState* v = get(id)) alSource3f(v->source, AL_POSITION, d.x, d.y, d.z);
+    VoiceState* v = get(id);
+    if (!v || v->direction == d) return;
+    v->direction = d;
+    alSource3f(v->source, AL_POSITION, d.x, d.y, d.z);
   }
   void setListenerGain(float gain) override { alListenerf(AL_GAIN, gain < 0.0f ? 0.0f : gain); }
 
@@ -169,6 +189,9 @@ class OpenALBackend final : public AudioBackend {
     ALuint source = 0;
     bool paused = false;
     bool loop = false;
+    float pitch = 1.0f;
+    float gain = 1.0f;
+    vec3 direction{0.0f};
     std::shared_ptr<AudioClip> clip;
     std::unique_ptr<OggStream> stream;
     std::array<ALuint, STREAM_BUFFERS> streamBuffers{};
@@ -195,6 +218,7 @@ class OpenALBackend final : public AudioBackend {
   void stopSource(VoiceState& v) {
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
+    v.clip.reset();
     if (v.streamBuffersMade) alDeleteBuffers(STREAM_BUFFERS, v.streamBuffers.data());
     v.streamBuffersMade = false;
     v.stream.reset();
