@@ -202,9 +202,28 @@ TEST(AudioDevice, ADeviceThatPlaysToNowhereIsSaidOnceAndEverythingStillWorks) {
     EXPECT_TRUE(s->isPlaying());
     s->pause();
     EXPECT_TRUE(s->isPaused());
+    s->play();  // from a pause: starts over rather than resuming
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_LT(s->time(), 0.05);
     s->stop();
     EXPECT_FALSE(s->isPlaying());
     engine.step();
+
+    // Music streams from its Ogg file, a few buffers ahead.
+    auto* music = engine.createObject("Music")->addComponent<AudioSource>();
+    music->clip = AudioClip::loadFile(std::string(MARIONETTE_SOURCE_DIR) + "/assets/sounds/BGM.ogg");
+    ASSERT_TRUE(music->clip->streamed());
+    music->setLoop(true);
+    music->play();
+    for (int i = 0; i < 5; ++i) engine.step();
+    EXPECT_TRUE(music->isPlaying());
+    music->pause();
+    for (int i = 0; i < 5; ++i) engine.step();
+    EXPECT_TRUE(music->isPaused());
+    music->unPause();
+    EXPECT_TRUE(music->isPlaying());
+    music->stop();
+    EXPECT_FALSE(music->isPlaying());
   }
   EXPECT_TRUE(engine.logger().contains("the game runs without sound"));
   EXPECT_EQ(engine.service<AudioSystem>(), nullptr);
