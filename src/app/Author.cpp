@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "audio/SoundSynth.h"
 #include "game/Generator.h"
 #include "progress/ik/PoseAuthoring.h"
 #include "platform/anim/CharacterGenerator.h"
@@ -16,6 +18,34 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Writes the game's sound set: effects as WAV, the (stereo) music as Ogg Vorbis when oggenc is
+// installed (the game reads either; only this step needs the encoder).
+int makeSounds(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const bool haveOggenc = std::system("command -v oggenc > /dev/null 2>&1") == 0;
+  for (const game::SynthSound& s : game::SoundSynth::makeAll()) {
+    const std::string wav = (fs::path(dir) / (s.name + ".wav")).string();
+    if (!game::SoundSynth::writeWav(s, wav)) {
+      std::fprintf(stderr, "make-sounds: cannot write %s\n", wav.c_str());
+      return 1;
+    }
+    if (s.channels == 2 && haveOggenc) {
+      const std::string ogg = (fs::path(dir) / (s.name + ".ogg")).string();
+      const std::string command = "oggenc --quiet -q 5 -o '" + ogg + "' '" + wav + "'";
+      if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "make-sounds: oggenc failed for %s\n", wav.c_str());
+        return 1;
+      }
+      fs::remove(wav, ec);
+      std::printf("wrote %s\n", ogg.c_str());
+    } else {
+      std::printf("wrote %s\n", wav.c_str());
+    }
+  }
+  return 0;
+}
 
 bool isAssetFile(const fs::path& p) {
   const std::string ext = p.extension().string();
@@ -175,6 +205,7 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
     }
     return 0;
   }
+  if (cmd == "make-sounds") return makeSounds(args.size() > 1 ? args[1] : (fs::path(assetDir) / "sounds").string());
   std::fprintf(stderr, "unknown author command \"%s\"\n", cmd.c_str());
   return 2;
 }

@@ -2,7 +2,7 @@
 
 #include "camera/CameraMultiTarget.h"
 #include "game/TransformUtils.h"
-#include "guides/FeedbackHooks.h"
+#include "ui/GameSounds.h"
 #include "guides/GuidePoint.h"
 #include "guides/TypeNameSearch.h"
 #include "input/CreationSearch.h"
@@ -71,7 +71,7 @@ Sequence BlendShapeLevel::doRestoreIKWeight(Ref<Component> ik, float weight) {
 void BlendShapeLevel::start() {
   Level::start();
   if (guidePoints.empty()) collectGuidePoints(10);
-  if (FeedbackHooks::resetPlacementSoundCounter) FeedbackHooks::resetPlacementSoundCounter();
+  GameSounds::resetPlacementSoundCounter(engine());
 }
 
 void BlendShapeLevel::onDisable() {

@@ -1,9 +1,0 @@
-#include "game/AudioManager.h"
-
-namespace game {
-
-AudioManager* AudioManager::Instance = nullptr;
-
-}  // namespace game
-
-MARIONETTE_REGISTER_COMPONENT(game::AudioManager)
