@@ -37,8 +37,9 @@ uint32_t readU32(std::span<const uint8_t> b, size_t at) {
          uint32_t(b[at + 3]) << 24;
 }
 
-// tinygltf trusts the chunk lengths more than we like; check the container first.
-void checkGlbContainer(std::span<const uint8_t> b, const std::string& name) {
+// tinygltf trusts the chunk lengths more than we like; check the container first. Returns the
+// JSON chunk.
+std::string_view checkGlbContainer(std::span<const uint8_t> b, const std::string& name) {
   auto fail = [&](const std::string& why) { throw AnimAssetError(name + ": " + why); };
   if (b.size() < 20) fail("truncated binary glTF (" + std::to_string(b.size()) + " bytes)");
   if (readU32(b, 4) != 2) fail("unsupported binary glTF version " + std::to_string(readU32(b, 4)));
@@ -60,6 +61,8 @@ void checkGlbContainer(std::span<const uint8_t> b, const std::string& name) {
     at += 8 + len;
     ++chunk;
   }
+  if (chunk == 0) fail("no JSON chunk");
+  return {reinterpret_cast<const char*>(b.data()) + 20, readU32(b, 12)};
 }
 
 // Deeper documents are refused before the JSON parser sees them: it recurses once per level and
@@ -880,9 +883,7 @@ ModelData importGltfMemory(std::span<const uint8_t> bytes, const std::string& na
   const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
   try {
     if (binary) {
-      checkGlbContainer(bytes, name);
-      checkJsonDepth(std::string_view(reinterpret_cast<const char*>(bytes.data()) + 20,
-                                      readU32(bytes, 12)), name);
+      checkJsonDepth(checkGlbContainer(bytes, name), name);
       ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
                                        unsigned(bytes.size()), baseDir);
     } else {
