@@ -99,6 +99,8 @@ class AssetDatabase {
   Engine& engine_;
   std::string root_;
   std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates_;
+  // path -> (size and time of the file, its load error)
+  std::unordered_map<std::string, std::pair<std::string, std::string>> failedTemplates_;
   std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
   std::unordered_map<std::string, TemplateImporter> templateImporters_;
   std::unordered_map<std::string, AssetImporter> assetImporters_;
