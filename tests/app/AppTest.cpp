@@ -36,6 +36,10 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
       {{"--headless", "--offscreen"}, "exclude each other"},
       {{"--bogus"}, "unknown option \"--bogus\""},
       {{"author"}, "author needs a command"},
+      {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
+      {{"--screenshot-every", "4294967296"}, "from 1 to 2147483647"},
+      {{"--scene", ""}, "--scene needs a value, not an empty one"},
+      {{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
   };
   for (const auto& [args, expected] : cases) {
     std::string error;
@@ -59,6 +63,21 @@ TEST(Binary, HeadlessRunExitsCleanlyAndKeepsItsDataFolder) {
   fs::remove_all(data);
 }
 
+// Files the run cannot use stop it with a reason instead of a silent success.
+TEST(Binary, UnusableReplayAndRecordFilesFailTheRun) {
+  const fs::path dir = fs::temp_directory_path() / ("marionette_io_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "replay");
+  const std::string common = "--headless --frames 5 --data-dir " + (dir / "data").string();
+  RunResult replay = run(common + " --replay " + (dir / "replay").string());
+  EXPECT_EQ(replay.status, 1);
+  EXPECT_NE(replay.output.find("is a directory"), std::string::npos) << replay.output;
+  RunResult record = run(common + " --record /dev/full");
+  EXPECT_EQ(record.status, 1);
+  EXPECT_NE(record.output.find("--record /dev/full: writing the recording failed"), std::string::npos)
+      << record.output;
+  fs::remove_all(dir);
+}
+
 TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_EQ(run("author validate").status, 0) << run("author validate").output;
   const fs::path dir = fs::temp_directory_path() / ("marionette_bad_" + std::to_string(::getpid()));
@@ -70,6 +89,14 @@ TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_NE(r.output.find("scenes/Broken.json: at /roots[0]/name: expected a string"), std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("scenes/Cut.json: invalid JSON"), std::string::npos) << r.output;
+  // A folder where a file was meant, and a folder with nothing to check, are not "all valid".
+  fs::create_directories(dir / "scenes" / "Level.json");
+  fs::create_directories(dir / "empty");
+  RunResult folders = run("--assets " + dir.string() + " author validate scenes/Level.json empty");
+  EXPECT_EQ(folders.status, 1);
+  EXPECT_NE(folders.output.find("scenes/Level.json: is a folder, not an asset file"), std::string::npos)
+      << folders.output;
+  EXPECT_NE(folders.output.find("empty: the folder holds no asset files"), std::string::npos) << folders.output;
   // A missing first scene is a clear error, not a crash.
   RunResult start = run("--assets " + dir.string() + " --headless --frames 1 --scene Nope --data-dir " +
                   (dir / "data").string());

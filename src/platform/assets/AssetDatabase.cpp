@@ -291,8 +291,22 @@ std::vector<std::string> AssetDatabase::validate(const std::string& path) {
   return validateText(path, *text);
 }
 
+namespace {
+std::vector<AssetDatabase::TreeCheck>& treeChecks() {
+  static std::vector<AssetDatabase::TreeCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void AssetDatabase::addTreeCheck(TreeCheck check) { treeChecks().push_back(std::move(check)); }
+
 std::vector<std::string> AssetDatabase::validateText(const std::string& path, const std::string& text) {
   std::vector<std::string> errors;
+  auto checkTree = [&](const SceneObject& root) {
+    std::vector<std::string> found;
+    for (const TreeCheck& check : treeChecks()) check(*this, root, found);
+    for (auto& f : found) errors.push_back(path + ": " + f);
+  };
   try {
     const JsonDocument parsed = TreeReader::parse(text, path);
     const JsonIn& doc = parsed.root();
@@ -301,9 +315,9 @@ std::vector<std::string> AssetDatabase::validateText(const std::string& path, co
                                    : std::string();
     TreeReader reader(*this, path);
     if (format == "marionette-scene") {
-      reader.readScene(doc);
+      for (const auto& root : reader.readScene(doc)) checkTree(*root);
     } else if (format == "marionette-template") {
-      reader.readTemplate(doc);
+      checkTree(*reader.readTemplate(doc));
     } else if (doc.is_object() && doc.contains("type")) {
       auto data = DataAssetRegistry::global().create(doc["type"].is_string() ? doc["type"].get<std::string>() : "");
       if (!data) return {path + ": unknown data asset type"};

@@ -32,6 +32,12 @@ class AssetDatabase {
   using AssetImporter =
       std::function<std::shared_ptr<Asset>(AssetDatabase&, const std::string& path)>;
 
+  // What validate() checks in every tree it reads beyond what the field readers can: a field
+  // that names a file by a plain path, for one. Adds "what is wrong" lines to `errors`.
+  using TreeCheck =
+      std::function<void(AssetDatabase&, const SceneObject& root, std::vector<std::string>& errors)>;
+  static void addTreeCheck(TreeCheck check);
+
   AssetDatabase(Engine& engine, std::string assetRoot);
   ~AssetDatabase();
 
