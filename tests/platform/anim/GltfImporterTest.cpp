@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimAssetError.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/CharacterGenerator.h"
 #include "platform/anim/GltfTemplate.h"
@@ -425,6 +428,38 @@ TEST_F(GltfFiles, ExternalUrisMustBeRegularFilesInsideTheModelFolder) {
   f.doc["images"] = json::array({{{"uri", "face.png"}}});
   f.doc["textures"] = json::array({{{"source", 0}}});
   expectError(f.bytes(), "memory.gltf", "face.png");
+}
+
+TEST_F(GltfFiles, ClipSourcesStayInsideTheAssetsFolderAndDevicesAreNotRead) {
+  const auto assets = dir / "assets";
+  std::filesystem::create_directories(assets / "animators");
+  writeGlbFile(makeMannequin(MannequinStyle{}), (dir / "outside.glb").string());
+  auto controllerWith = [&](const std::string& source) {
+    std::ofstream(assets / "animators" / "a.json")
+        << R"({"format": "marionette-animator", "version": 1, "clipSource": ")" + source +
+               R"(", "layers": [{"name": "Base Layer", "defaultState": "s", "states": [{"name": "s", "clip": "idle"}]}]})";
+    return (assets / "animators" / "a.json").string();
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "outside.glb").string(), "must be a path relative to the animator file"},
+      {"../../outside.glb", "leads outside the assets folder"},
+  };
+  for (const auto& [source, expected] : cases) {
+    try {
+      loadAnimatorControllerFile(controllerWith(source), assets.string());
+      ADD_FAILURE() << source;
+    } catch (const AnimAssetError& e) {
+      EXPECT_NE(std::string(e.what()).find("/clipSource: \"" + source + "\" " + expected), std::string::npos)
+          << e.what();
+    }
+  }
+  ASSERT_EQ(::mkfifo((assets / "animators" / "fifo.json").c_str(), 0600), 0);
+  try {
+    loadAnimatorControllerFile((assets / "animators" / "fifo.json").string(), assets.string());
+    ADD_FAILURE();
+  } catch (const AnimAssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("fifo.json: not a regular file"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(GltfFiles, BundledCharactersAreSmallAndComplete) {
