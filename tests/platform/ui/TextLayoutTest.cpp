@@ -52,6 +52,13 @@ TEST_F(LayoutFixture, ChineseComesFromTheFallbackAndLatinFromTheMainFont) {
   EXPECT_LT(r.preferredWidth, 4 * 40 * 1.1f + 2 * 40 * 0.6f);
 }
 
+TEST_F(LayoutFixture, AHugeStringIsLaidOutOnlyUpToTheCap) {
+  auto r = lay(std::string(MAX_LAID_OUT_CHARACTERS * 5, 'a'), {.fontSize = 10, .wrap = false});
+  EXPECT_EQ(r.glyphs.size(), MAX_LAID_OUT_CHARACTERS);
+  r = lay(std::string(MAX_LAID_OUT_CHARACTERS * 2, 'a') + "\xE9\x97\xAF", {.fontSize = 10, .wrap = false});
+  EXPECT_EQ(r.glyphs.size(), MAX_LAID_OUT_CHARACTERS);
+}
+
 TEST_F(LayoutFixture, SizeWrappingBreaksAndPreferredWidth) {
   auto small = lay("Hello world", {.fontSize = 20, .wrap = false});
   auto big = lay("Hello world", {.fontSize = 40, .wrap = false});
