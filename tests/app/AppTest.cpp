@@ -78,6 +78,25 @@ TEST(Binary, UnusableReplayAndRecordFilesFailTheRun) {
   fs::remove_all(dir);
 }
 
+TEST(Binary, AutoplayReportsABrokenLevelItSkipsAndScreenshotsItCannotWrite) {
+  const fs::path dir = fs::temp_directory_path() / ("marionette_auto_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(std::string(MARIONETTE_SOURCE_DIR) + "/assets", dir / "assets", fs::copy_options::recursive);
+  std::ofstream(dir / "assets/templates/levels/Level2.json") << R"({"format": "marionette-template", "version": 1, "root": {"name": 3}})";
+  RunResult broken = run("--assets " + (dir / "assets").string() + " --headless --autoplay --data-dir " +
+                         (dir / "data").string());
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.output.find("level 2 not solved: broken level"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("level 3 solved"), std::string::npos) << broken.output;
+  // Rendered offscreen, just long enough for the first level's picture.
+  RunResult shots = run("--offscreen --autoplay --frames 300 --screenshot-dir /proc/none --data-dir " +
+                        (dir / "data2").string());
+  EXPECT_EQ(shots.status, 1);
+  EXPECT_NE(shots.output.find("cannot write screenshot /proc/none/level1.png"), std::string::npos) << shots.output;
+  fs::remove_all(dir);
+}
+
 TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_EQ(run("author validate").status, 0) << run("author validate").output;
   const fs::path dir = fs::temp_directory_path() / ("marionette_bad_" + std::to_string(::getpid()));
