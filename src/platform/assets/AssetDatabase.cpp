@@ -111,6 +111,8 @@ void AssetDatabase::registerTypedImporter(const std::string& extension, const st
 
 std::unique_ptr<SceneObject> AssetDatabase::buildTemplate(const std::string& path) {
   if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
+  // Importers open the file themselves: a link out of the folder is refused here for them.
+  if (!resolvesInside(root_, fullPath(path))) throw LoadError(path + ": leads outside the assets folder");
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     throw LoadError(path + ": the template contains itself");
   }
