@@ -352,6 +352,14 @@ class JsonParser {
   void checkDistinctNames(size_t keyBase) {
     const size_t n = keyStack_.size() - keyBase;
     if (n < 2) return;
+    if (n <= 16) {  // the usual small object: comparing pairs is cheaper than sorting
+      for (size_t i = keyBase + 1; i < keyStack_.size(); ++i) {
+        for (size_t k = keyBase; k < i; ++k) {
+          if (keyStack_[k] == keyStack_[i]) fail("member \"" + std::string(keyStack_[i]) + "\" appears twice");
+        }
+      }
+      return;
+    }
     sorted_.clear();
     for (size_t i = 0; i < n; ++i) sorted_.emplace_back(keyStack_[keyBase + i], i);
     std::sort(sorted_.begin(), sorted_.end());
