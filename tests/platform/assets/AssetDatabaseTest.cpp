@@ -202,6 +202,21 @@ TEST_F(Assets, DevicesFifosDirectoriesAndLinksOutOfTheFolderAreRefused) {
   fs::remove(root.parent_path() / ("outside_" + std::to_string(::getpid()) + ".json"));
 }
 
+// A broken template named by many definitions is read once; an edited file is read again.
+TEST_F(Assets, ATemplateThatFailedIsNotParsedAgainUntilItsFileChanges) {
+  const std::string broken = tmpl(R"({"name": 1})");
+  const std::string fixed = tmpl(R"({"name": "A"})");
+  ASSERT_EQ(broken.size(), fixed.size() - 2);
+  write("templates/t.json", broken + "  ");
+  const auto stamp = fs::last_write_time(root / "templates/t.json");
+  EXPECT_EQ(db->loadTemplate("templates/t.json"), nullptr);
+  write("templates/t.json", fixed);  // same size and, below, the same time: looks unchanged
+  fs::last_write_time(root / "templates/t.json", stamp);
+  EXPECT_EQ(db->loadTemplate("templates/t.json"), nullptr);
+  fs::last_write_time(root / "templates/t.json", stamp + std::chrono::seconds(1));
+  EXPECT_NE(db->loadTemplate("templates/t.json"), nullptr);
+}
+
 TEST_F(Assets, InstancesWithOverridesAndScenesLoadByName) {
   write("scenes/Game.json", R"({"format": "marionette-scene", "version": 1,
     "layers": {"Character": 8},
