@@ -70,10 +70,17 @@ std::vector<std::string> validateAssets(platform::AssetDatabase& db,
     std::error_code ec;
     if (!fs::exists(full, ec)) full = root / p;
     if (fs::is_directory(full, ec)) {
+      // A folder named like an asset file was meant as the file; an empty walk proves nothing.
+      if (isAssetFile(full)) {
+        errors.push_back(p + ": is a folder, not an asset file");
+        continue;
+      }
+      const size_t before = files.size();
       for (auto it = fs::recursive_directory_iterator(full, ec); it != fs::recursive_directory_iterator();
            it.increment(ec)) {
         if (it->is_regular_file() && isAssetFile(it->path())) files.push_back(relativeTo(it->path(), root));
       }
+      if (files.size() == before) errors.push_back(p + ": the folder holds no asset files");
     } else if (fs::is_regular_file(full, ec)) {
       files.push_back(relativeTo(full, root));
     } else {

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <limits>
 
 namespace app {
 
@@ -34,13 +35,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return false;
       }
       out = args[++i];
+      if (out.empty()) {
+        error = a + " needs a value, not an empty one";
+        return false;
+      }
       return true;
     };
-    auto number = [&](long& out, long min) {
+    auto number = [&](long& out, long min, long max) {
       std::string v;
       if (!value(v)) return false;
-      if (!toLong(v, out) || out < min) {
-        error = a + " needs a whole number of at least " + std::to_string(min) + ", not \"" + v + "\"";
+      if (!toLong(v, out) || out < min || out > max) {
+        error = a + " needs a whole number from " + std::to_string(min) + " to " +
+                std::to_string(max) + ", not \"" + v + "\"";
         return false;
       }
       return true;
@@ -63,15 +69,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--frames") {
-      if (!number(o.frames, 0)) return std::nullopt;
+      if (!number(o.frames, 0, std::numeric_limits<long>::max())) return std::nullopt;
     } else if (a == "--seed") {
       long s;
-      if (!number(s, 0)) return std::nullopt;
+      if (!number(s, 0, std::numeric_limits<unsigned>::max())) return std::nullopt;
       o.seed = static_cast<unsigned>(s);
       o.seedGiven = true;
     } else if (a == "--screenshot-every") {
       long n;
-      if (!number(n, 1)) return std::nullopt;
+      if (!number(n, 1, std::numeric_limits<int>::max())) return std::nullopt;
       o.screenshotEvery = static_cast<int>(n);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;

@@ -10,12 +10,21 @@
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "autoplay/Autoplay.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 
 namespace {
 
 std::atomic<bool> quitSignal{false};
 void onSignal(int) { quitSignal = true; }
+
+// A recording that stopped early must not pass for a complete one.
+bool recordingFailed(app::GameHost& host, const app::Options& o) {
+  const std::string& error = host.input().recordingError();
+  if (error.empty()) return false;
+  std::fprintf(stderr, "marionette: --record %s: %s\n", o.recordFile.c_str(), error.c_str());
+  return true;
+}
 
 int runGame(const app::Options& o, const std::string& argv0) {
   app::HostConfig hc;
@@ -63,14 +72,14 @@ int runGame(const app::Options& o, const std::string& argv0) {
     }
     const int result = game::runAutoplay(engine, [&host] { host.step(); }, ao);
     host.flush();
-    return result;
+    return recordingFailed(host, o) ? 1 : result;
   }
   for (long frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested() && !quitSignal;
        ++frame) {
     host.step();
   }
   host.flush();
-  return 0;
+  return recordingFailed(host, o) ? 1 : 0;
 }
 
 }  // namespace

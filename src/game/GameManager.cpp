@@ -6,6 +6,7 @@
 #include "game/FeatureFlags.h"
 #include "game/LovePosesLevelPackManager.h"
 #include "game/LoveStoryLevelPackManager.h"
+#include "game/PersistenceUtils.h"
 #include "game/PlayerSkillTracker.h"
 #include "game/PoleDancingLevelPackManager.h"
 #include "game/RegionalBridge.h"
@@ -29,7 +30,12 @@ platform::Preferences* prefs(platform::Engine& e) { return e.service<platform::P
 
 void GameManager::awake() {
   Instance = this;
-  if (auto* p = prefs(engine())) levelIndex = p->getInt(LEVEL_INDEX_KEY, levelIndex);
+  // Far more levels than anyone plays, and far from where ++levelIndex would overflow.
+  constexpr int kMaxStoredLevelIndex = 1000000;
+  if (auto* p = prefs(engine())) {
+    levelIndex = PersistenceUtils::getClampedInt(p, LEVEL_INDEX_KEY, levelIndex, -kMaxStoredLevelIndex,
+                                                kMaxStoredLevelIndex);
+  }
 }
 
 void GameManager::onDestroy() {

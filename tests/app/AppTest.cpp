@@ -36,6 +36,10 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
       {{"--headless", "--offscreen"}, "exclude each other"},
       {{"--bogus"}, "unknown option \"--bogus\""},
       {{"author"}, "author needs a command"},
+      {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
+      {{"--screenshot-every", "4294967296"}, "from 1 to 2147483647"},
+      {{"--scene", ""}, "--scene needs a value, not an empty one"},
+      {{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
   };
   for (const auto& [args, expected] : cases) {
     std::string error;
@@ -59,6 +63,40 @@ TEST(Binary, HeadlessRunExitsCleanlyAndKeepsItsDataFolder) {
   fs::remove_all(data);
 }
 
+// Files the run cannot use stop it with a reason instead of a silent success.
+TEST(Binary, UnusableReplayAndRecordFilesFailTheRun) {
+  const fs::path dir = fs::temp_directory_path() / ("marionette_io_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "replay");
+  const std::string common = "--headless --frames 5 --data-dir " + (dir / "data").string();
+  RunResult replay = run(common + " --replay " + (dir / "replay").string());
+  EXPECT_EQ(replay.status, 1);
+  EXPECT_NE(replay.output.find("is a directory"), std::string::npos) << replay.output;
+  RunResult record = run(common + " --record /dev/full");
+  EXPECT_EQ(record.status, 1);
+  EXPECT_NE(record.output.find("--record /dev/full: writing the recording failed"), std::string::npos)
+      << record.output;
+  fs::remove_all(dir);
+}
+
+TEST(Binary, AutoplayReportsABrokenLevelItSkipsAndScreenshotsItCannotWrite) {
+  const fs::path dir = fs::temp_directory_path() / ("marionette_auto_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(std::string(MARIONETTE_SOURCE_DIR) + "/assets", dir / "assets", fs::copy_options::recursive);
+  std::ofstream(dir / "assets/templates/levels/Level2.json") << R"({"format": "marionette-template", "version": 1, "root": {"name": 3}})";
+  RunResult broken = run("--assets " + (dir / "assets").string() + " --headless --autoplay --data-dir " +
+                         (dir / "data").string());
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.output.find("level 2 not solved: broken level"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("level 3 solved"), std::string::npos) << broken.output;
+  // Rendered offscreen, just long enough for the first level's picture.
+  RunResult shots = run("--offscreen --autoplay --frames 300 --screenshot-dir /proc/none --data-dir " +
+                        (dir / "data2").string());
+  EXPECT_EQ(shots.status, 1);
+  EXPECT_NE(shots.output.find("cannot write screenshot /proc/none/level1.png"), std::string::npos) << shots.output;
+  fs::remove_all(dir);
+}
+
 TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_EQ(run("author validate").status, 0) << run("author validate").output;
   const fs::path dir = fs::temp_directory_path() / ("marionette_bad_" + std::to_string(::getpid()));
@@ -70,6 +108,14 @@ TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_NE(r.output.find("scenes/Broken.json: at /roots[0]/name: expected a string"), std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("scenes/Cut.json: invalid JSON"), std::string::npos) << r.output;
+  // A folder where a file was meant, and a folder with nothing to check, are not "all valid".
+  fs::create_directories(dir / "scenes" / "Level.json");
+  fs::create_directories(dir / "empty");
+  RunResult folders = run("--assets " + dir.string() + " author validate scenes/Level.json empty");
+  EXPECT_EQ(folders.status, 1);
+  EXPECT_NE(folders.output.find("scenes/Level.json: is a folder, not an asset file"), std::string::npos)
+      << folders.output;
+  EXPECT_NE(folders.output.find("empty: the folder holds no asset files"), std::string::npos) << folders.output;
   // A missing first scene is a clear error, not a crash.
   RunResult start = run("--assets " + dir.string() + " --headless --frames 1 --scene Nope --data-dir " +
                   (dir / "data").string());

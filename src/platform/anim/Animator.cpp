@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include "platform/anim/AnimationSystem.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Guard.h"
 #include "platform/core/SceneObject.h"
@@ -28,12 +29,18 @@ void Animator::ensureBound() {
   pose_.assign(names.size(), BoneTRS{});
   std::vector<BoneTRS> rest(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    if (Transform* t = transform().findDescendant(names[i])) {
+    if (Transform* t = transform().findTrackTarget(names[i])) {
       boneTransforms_[i] = Ref<Transform>(t);
       rest[i] = BoneTRS{t->localPosition(), t->localRotation(), t->localScale()};
     }
   }
   playback_.setRestPose(rest);
+  const auto& shapes = playback_.shapeKeys();
+  shapeObjects_.assign(shapes.size(), Ref<Transform>());
+  shapeWeights_.assign(shapes.size(), 0.0f);
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    if (Transform* t = transform().findTrackTarget(shapes[i].first)) shapeObjects_[i] = Ref<Transform>(t);
+  }
 }
 
 void Animator::warn(const std::string& text) const { engine().logger().warning(text); }
@@ -125,6 +132,17 @@ void Animator::update(float dt) {
     if (!t) continue;
     t->setLocalPositionAndRotation(pose_[i].translation, pose_[i].rotation);
     if (t->localScale() != pose_[i].scale) t->setLocalScale(pose_[i].scale);
+  }
+  if (!shapeWeights_.empty()) {
+    playback_.evaluateShapes(shapeWeights_);
+    const auto& keys = playback_.shapeKeys();
+    for (size_t i = 0; i < shapeWeights_.size(); ++i) {
+      Transform* t = shapeObjects_[i].get();
+      if (!t || std::isnan(shapeWeights_[i])) continue;
+      if (auto* r = t->sceneObject().getComponent<SkinnedMeshRenderer>()) {
+        r->setBlendShapeWeight(keys[i].second, shapeWeights_[i]);
+      }
+    }
   }
   rootPosition_ = transform().position();
   if (!rootMotion) return;

@@ -88,6 +88,8 @@ class Animator : public Component {
   const AnimatorController* boundController_ = nullptr;
   std::vector<Ref<Transform>> boneTransforms_;  // per pose slot
   std::vector<BoneTRS> pose_;
+  std::vector<Ref<Transform>> shapeObjects_;  // per shape slot: the object with the renderer
+  std::vector<float> shapeWeights_;
   vec3 rootPosition_{0.0f};
 };
 

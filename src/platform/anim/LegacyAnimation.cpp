@@ -22,7 +22,7 @@ void LegacyAnimation::ensureBound() {
   pose_.assign(names.size(), BoneTRS{});
   std::vector<BoneTRS> rest(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    if (Transform* t = transform().findDescendant(names[i])) {
+    if (Transform* t = transform().findTrackTarget(names[i])) {
       boneTransforms_[i] = Ref<Transform>(t);
       rest[i] = BoneTRS{t->localPosition(), t->localRotation(), t->localScale()};
     }

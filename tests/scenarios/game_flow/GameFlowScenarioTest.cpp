@@ -169,6 +169,15 @@ TEST_F(GameScene, AnIndexWithoutTemplateFallsBackToLevelOne) {
   EXPECT_EQ(loadedName(), "LevelA1(Clone)");
 }
 
+TEST_F(GameScene, AStoredCounterNearTheEndOfIntIsClampedBeforeAnyArithmetic) {
+  prefs.setInt("prAppFirstLaunch", 0);
+  prefs.setInt("LevelIndex", 2147483647);
+  boot();
+  EXPECT_EQ(gm->levelIndex, 1000000);
+  EXPECT_TRUE(gm->incrementLevelIndex());
+  EXPECT_EQ(prefs.getInt("LevelIndex", 0), 1000001);
+}
+
 TEST_F(GameScene, LoadingWhileLoadedOrWithoutAnyLevelThrowsThePartsMessages) {
   SceneOptions o;
   boot(o);
