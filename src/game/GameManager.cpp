@@ -1,5 +1,7 @@
 #include "game/GameManager.h"
 
+#include "platform/input/InputSystem.h"
+
 #include <stdexcept>
 
 #include "game/ChallengesLevelPackManager.h"
@@ -13,6 +15,7 @@
 #include "game/RewardManager.h"
 #include "game/TransformUtils.h"
 #include "platform/core/Logger.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/Preferences.h"
 
 namespace game {
@@ -73,6 +76,7 @@ void GameManager::start() {
     log.setEnabled(false);
     log.setStackTraceEnabled(platform::LogType::Log, false);
   }
+  if (auto* input = engine().service<platform::InputSystem>()) input->multiTouchEnabled = multiTouchEnabled;
   engine().time().targetFrameRate = 60;
 
   analyticsHelpers.clear();
