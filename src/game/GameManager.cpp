@@ -122,7 +122,7 @@ void GameManager::refreshLevels() {
   // Without a bridge in the scene there is no server to withhold the regular levels.
   if (RegionalBridge::instance && !RegionalBridge::instance->IsShowLevel()) {
     levels = blackLevels;
-    engine().logger().log("服务器配置屏蔽关卡成功！！");
+    engine().logger().trace("服务器配置屏蔽关卡成功！！");
   }
   if (levels && levels.get() != before) levels->initialize();
 }
@@ -445,7 +445,7 @@ GameManager::EventContext GameManager::eventContext() const {
 }
 
 void GameManager::logEvent(const char* what, const EventContext& c) {
-  engine().logger().log(std::string("Issuing ") + what +
+  engine().logger().trace(std::string("Issuing ") + what +
                         " analytics event: Level Index: " + std::to_string(levelIndex) +
                         " Is Special: " + platform::boolText(c.isSpecial) +
                         " Special Pack Name: " + c.packName +
