@@ -291,7 +291,8 @@ void GameManager::handleRestartGame(bool issueRestartAnalyticsEvent, bool /*allo
   if (level && !level->canRestartLevel()) return;
   hideCurrentScreen();
   if (level) level->cancel();
-  if (level && level->willInterceptRestart) {
+  const bool intercepted = level && level->willInterceptRestart;
+  if (intercepted) {
     auto intercept = level->willInterceptRestart;
     intercept();
   } else if (level) {
@@ -300,7 +301,7 @@ void GameManager::handleRestartGame(bool issueRestartAnalyticsEvent, bool /*allo
   } else {
     runTransition([this] { return reloadLevel(); });
   }
-  if (issueRestartAnalyticsEvent) issueLevelRestartdAnalyticsEvent();
+  if (issueRestartAnalyticsEvent) issueLevelRestartdAnalyticsEvent(!intercepted);
 }
 
 void GameManager::handleResetGame() {
@@ -476,8 +477,8 @@ void GameManager::issueLevelSkippedAnalyticsEvent() {
   }
 }
 
-void GameManager::issueLevelRestartdAnalyticsEvent() {
-  const EventContext c = eventContext();
+void GameManager::issueLevelRestartdAnalyticsEvent(bool levelBeingReloaded) {
+  const EventContext c = levelBeingReloaded ? EventContext{} : eventContext();
   logEvent("Level Restart", c);
   for (const auto& h : std::vector(analyticsHelpers)) {
     if (h) h->OnLevelRestarted(levelIndex, c.isSpecial, c.packName, c.specialIndex);
@@ -525,6 +526,17 @@ T* GameManager::instantiateScreen(const platform::Ref<T>& tmpl, const char* fiel
   return engine().instantiate(*tmpl.get());
 }
 
+namespace {
+
+// The level is swapped only behind the opaque overlay: the frame between two levels has no
+// camera and would flash black.
+platform::Sequence behindOverlay(platform::Ref<UITransition> overlay, std::function<platform::Sequence()> action) {
+  while (overlay && !overlay->isOpaque()) co_await platform::nextFrame();
+  if (overlay) co_await platform::waitFor(overlay->startSequence(action()));
+}
+
+}  // namespace
+
 void GameManager::runTransition(const std::function<platform::Sequence()>& action,
                                 const platform::Color* color, const float* inDuration) {
   UITransition* t = gameTransition ? engine().instantiate(*gameTransition.get()) : nullptr;
@@ -536,7 +548,8 @@ void GameManager::runTransition(const std::function<platform::Sequence()>& actio
   }
   if (color) t->color = *color;
   if (inDuration) t->transitionInDuration = *inDuration;
-  t->transition(action);
+  platform::Ref<UITransition> overlay(t);
+  t->transition([overlay, action] { return behindOverlay(overlay, action); });
 }
 
 void GameManager::savePreferences(bool flush) {
