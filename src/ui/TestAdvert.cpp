@@ -16,8 +16,6 @@ float TestAdvert::durationSeconds = 3.0f;
 
 namespace {
 
-TestAdvert* openAdvert = nullptr;
-
 platform::SceneObject* element(platform::Engine& engine, platform::SceneObject* parent, const char* name,
                                platform::vec2 anchorMin, platform::vec2 anchorMax, platform::vec2 size,
                                platform::vec2 pos) {
@@ -46,7 +44,7 @@ TestAdvert* TestAdvert::show(platform::Component& owner, const std::string& plac
                              std::function<void()> onWatched) {
   platform::Engine& engine = owner.engine();
   // One advert at a time: a second request while one plays is refused, as a real network does.
-  if (openAdvert) return nullptr;
+  if (current(engine)) return nullptr;
   platform::SceneObject* root = element(engine, nullptr, "TestAdvert", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   root->addComponent<platform::Canvas>()->sortingOrder = 1000;
   platform::Image* bg = root->addComponent<platform::Image>();
@@ -68,12 +66,20 @@ TestAdvert* TestAdvert::show(platform::Component& owner, const std::string& plac
   closeButton->onClick.addListener([self] {
     if (self) self->close();
   });
-  openAdvert = ad;
   engine.logger().trace("Test advert shown: " + placement);
   return ad;
 }
 
-TestAdvert* TestAdvert::current() { return openAdvert; }
+// Searched for rather than remembered: an engine torn down in a test runs no destroy hooks.
+TestAdvert* TestAdvert::current(platform::Engine& engine) {
+  for (platform::SceneObject* root : engine.rootObjects()) {
+    if (root->isDestroying()) continue;
+    if (auto* ad = root->getComponent<TestAdvert>()) {
+      if (!ad->done_) return ad;
+    }
+  }
+  return nullptr;
+}
 
 void TestAdvert::refreshCountdown() {
   if (platform::Text* t = countdown_.get()) {
@@ -101,8 +107,5 @@ void TestAdvert::update() {
   if (ownerAlive && reward) reward();
 }
 
-void TestAdvert::onDestroy() {
-  if (openAdvert == this) openAdvert = nullptr;
-}
 
 }  // namespace game

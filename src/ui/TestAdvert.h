@@ -25,7 +25,7 @@ class TestAdvert : public platform::Component {
   static TestAdvert* show(platform::Component& owner, const std::string& placement,
                           std::function<void()> onWatched);
   // The advert open now, if any.
-  static TestAdvert* current();
+  static TestAdvert* current(platform::Engine& engine);
 
   std::string placement;
   float remaining = 0.0f;
@@ -35,7 +35,6 @@ class TestAdvert : public platform::Component {
 
  protected:
   void update() override;
-  void onDestroy() override;
 
  private:
   void refreshCountdown();

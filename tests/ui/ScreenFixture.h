@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/FeatureFlags.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
@@ -30,6 +31,9 @@ class ScreenFixture : public ::testing::Test {
   void SetUp() override {
     engine.setService<platform::Preferences>(&prefs);
     game::RegionalAds::resetForTests();
+    // An engine tears down without running destroy hooks, so an earlier test's flags would
+    // still be registered here (and read as freed memory).
+    game::FeatureFlags::Instance = nullptr;
     auto* g = engine.createObject("GameManager");
     g->setActive(false);
     gm = g->addComponent<game::GameManager>();

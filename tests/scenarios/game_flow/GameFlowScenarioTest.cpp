@@ -527,6 +527,11 @@ TEST_F(GameScene, DifficultyEasesAfterTwoFailuresAndAfterASlowLevel) {
     EXPECT_EQ(gm->numberOfLevelFailsInARow, 0);
     EXPECT_EQ(game::PlayerSkillTracker::shouldLevelBeEasy(), c.easy) << c.framesPlayed;
   }
+  // The boundary itself: a level of exactly 17 s was not slow.
+  for (const auto& [duration, easy] : {std::pair{17.0f, false}, std::pair{17.01f, true}}) {
+    game::PlayerSkillTracker::lastLevelDuration = duration;
+    EXPECT_EQ(game::PlayerSkillTracker::shouldLevelBeEasy(), easy) << duration;
+  }
   flags->dynamicDifficulty = false;
   EXPECT_TRUE(game::PlayerSkillTracker::shouldLevelBeEasy());
 }
