@@ -59,6 +59,32 @@ TEST(Binary, HeadlessRunExitsCleanlyAndKeepsItsDataFolder) {
   fs::remove_all(data);
 }
 
+// The bot plays in a folder of its own: the player's profile (SDL's per-user folder under
+// XDG_DATA_HOME) is never created or touched. Publisher and advert chatter stays off the console
+// unless asked for.
+TEST(Binary, AutoplayLeavesThePlayersProfileAloneAndKeepsTheConsoleQuiet) {
+  const fs::path home = fs::temp_directory_path() / ("marionette_home_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const std::string env = "XDG_DATA_HOME=" + home.string() + " HOME=" + home.string() + " ";
+  for (const bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose);
+    const std::string cmd = env + MARIONETTE_EXE + std::string(" --headless --autoplay --frames 400") +
+                            (verbose ? " --verbose" : "") + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string output;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) output += buf;
+    pclose(p);
+    EXPECT_NE(output.find("level 1 solved"), std::string::npos) << output;
+    EXPECT_NE(output.find("throwaway data folder"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Issuing Level Started analytics event") != std::string::npos, verbose) << output;
+    EXPECT_EQ(output.find("Interstitial requested") != std::string::npos, verbose) << output;
+  }
+  EXPECT_TRUE(fs::is_empty(home)) << "the bot wrote into the player's data folder";
+  fs::remove_all(home);
+}
+
 TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_EQ(run("author validate").status, 0) << run("author validate").output;
   const fs::path dir = fs::temp_directory_path() / ("marionette_bad_" + std::to_string(::getpid()));
