@@ -17,6 +17,9 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/sdk/AnalyticsLog.h"
+#include "progress/ProgressManager.h"
+#include "story/BlendShapeLevel.h"
+#include "story/GuideCutScene.h"
 #include "ui/CorvaneLoader.h"
 #include "ui/CurrencyManager.h"
 #include "ui/TestAdvert.h"
@@ -212,6 +215,35 @@ TEST_F(Playthrough, NextChangesTheLevelOnlyBehindTheOpaqueOverlay) {
     return loadedLevel() == "Level2";
   }, 3000));
   EXPECT_GT(framesWithoutLevel, 0);
+}
+
+// The HUD's bar shows while a guide stage runs (and only then) and fills as the bot poses.
+TEST_F(Playthrough, TheProgressBarShowsDuringGuideStagesAndFills) {
+  launch();
+  game::AutoplayBot bot(host->engine());
+  bot.levelsToPlay = 1;
+  bot.continueAfterLast = true;
+  float fullest = 0.0f;
+  int framesShown = 0;
+  ASSERT_TRUE(stepUntil([&] {
+    bot.beforeFrame();
+    auto* pm = game::TransformUtils::findInScene<game::ProgressManager>(host->engine(), 3, false);
+    auto* level = gm() ? dynamic_cast<game::BlendShapeLevel*>(gm()->level.get()) : nullptr;
+    if (pm && level && pm->progressBarContainer && pm->progressBarFill) {
+      const bool guiding = dynamic_cast<game::GuideCutScene*>(level->currentCutScene.get()) &&
+                           level->currentCutScene->sceneObject().activeInHierarchy();
+      const bool shown = pm->progressBarContainer->sceneObject().activeInHierarchy();
+      EXPECT_EQ(shown, guiding);
+      if (shown) {
+        ++framesShown;
+        const float width = pm->progressBarWidth;
+        fullest = std::max(fullest, width > 0 ? 1.0f + pm->progressBarFill->offsetMax().x / width : 0.0f);
+      }
+    }
+    return bot.done();
+  }, 2000));
+  EXPECT_GT(framesShown, 30);
+  EXPECT_GT(fullest, 0.75f) << "the bar never filled";
 }
 
 // A level file that does not load is reported once and its place in the list is skipped.
