@@ -7,6 +7,7 @@
 
 #include "app/Author.h"
 #include "app/Options.h"
+#include "app/Thumbnail.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +103,30 @@ TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_EQ(start.status, 1);
   EXPECT_NE(start.output.find("scenes/Nope.json: file not found"), std::string::npos) << start.output;
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Every level shows its goal: its LevelThumbnail uses the picture that `author thumbnail`
+// writes for that level file, and the picture is there.
+TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
+  const fs::path assets = MARIONETTE_SOURCE_DIR "/assets";
+  int levels = 0;
+  for (const auto& e : fs::directory_iterator(assets / "templates/levels")) {
+    if (e.path().extension() != ".json") continue;
+    ++levels;
+    const std::string file = "templates/levels/" + e.path().filename().string();
+    const std::string picture = app::thumbnailPathFor(file);
+    SCOPED_TRACE(file);
+    std::ifstream in(e.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"sprite\": \"" + picture + "\""), std::string::npos);
+    EXPECT_NE(text.find("\"type\": \"LevelThumbnail\""), std::string::npos);
+    EXPECT_GT(fs::file_size(assets / picture), 1000u);
+  }
+  EXPECT_EQ(levels, 6);
 }
 
 }  // namespace
