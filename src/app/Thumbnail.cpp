@@ -104,6 +104,10 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile, const 
   hc.surfaceWidth = kRenderSize;
   hc.surfaceHeight = kRenderSize;
   hc.presentFrames = false;
+  // The level refers to its own picture: a new level's template only loads once the file exists.
+  std::error_code ec;
+  fs::create_directories(fs::path(outFile).parent_path(), ec);
+  if (!fs::exists(outFile)) platform::savePng(platform::ImageData(1, 1, 4, 255), outFile);
   GameHost host(hc);
   platform::SceneObject* proto = host.assets().loadTemplate(levelFile);
   if (!proto) {
@@ -126,8 +130,6 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile, const 
   for (int i = 0; i < kSettleFrames; ++i) host.step();
   if (!host.render()) return false;
   platform::ImageData shot = host.render()->readScreen(4);
-  std::error_code ec;
-  fs::create_directories(fs::path(outFile).parent_path(), ec);
   return platform::savePng(cropToCharacters(shot, kThumbnailSize), outFile);
 }
 

@@ -8,6 +8,7 @@
 #include "app/Author.h"
 #include "app/Options.h"
 #include "app/Thumbnail.h"
+#include "platform/render/ImageData.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,43 @@ TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
     EXPECT_GT(fs::file_size(assets / picture), 1000u);
   }
   EXPECT_EQ(levels, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The command renders the goal into a square picture of the character on the level's backdrop;
+// two levels with different goals give different pictures.
+TEST(Thumbnails, TheCommandRendersEachGoalPose) {
+  const fs::path copy = fs::temp_directory_path() / ("marionette_thumbs_" + std::to_string(::getpid()));
+  fs::remove_all(copy);
+  fs::copy(MARIONETTE_SOURCE_DIR "/assets", copy, fs::copy_options::recursive);
+  fs::remove_all(copy / "sprites/thumbnails");
+  const RunResult r = run("--assets " + copy.string() +
+                          " author thumbnail templates/levels/Level1.json templates/levels/Level3.json");
+  if (r.output.find("offscreen") != std::string::npos && r.status != 0) GTEST_SKIP() << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<platform::ImageData> pictures;
+  for (const char* level : {"Level1", "Level3"}) {
+    auto image = platform::loadImage((copy / "sprites/thumbnails" / (std::string(level) + ".png")).string(), 4);
+    ASSERT_TRUE(image) << level;
+    EXPECT_EQ(image->width, 256);
+    EXPECT_EQ(image->height, 256);
+    // The character fills a good part of the picture, not a speck on the backdrop.
+    const glm::vec4 backdrop = image->pixel(0, 0);
+    int figure = 0;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        const glm::vec4 d = glm::abs(image->pixel(x, y) - backdrop);
+        figure += d.x + d.y + d.z > 0.15f;
+      }
+    }
+    EXPECT_GT(figure, image->width * image->height / 20) << level;
+    pictures.push_back(std::move(*image));
+  }
+  EXPECT_NE(pictures[0].pixels, pictures[1].pixels);
+  fs::remove_all(copy);
 }
 
 }  // namespace
