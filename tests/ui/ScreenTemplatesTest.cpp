@@ -93,7 +93,7 @@ double contrast(platform::Color a, platform::Color b) {
 }  // namespace
 
 // Every text reads at 4.5:1: against the opaque panel it sits on, or by its outline where it
-// sits over the scene (assumed as light as white). The hint ring stands out at 3:1 from a white
+// sits over the scene (assumed as light as white). The hint ring and the finger stand out at 3:1 from a white
 // backdrop and from the mannequin's skin.
 TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
   platform::Engine engine{platform::EngineConfig{.consoleLog = false}};
@@ -123,11 +123,14 @@ TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
   }
   platform::SceneObject* hud = db.loadTemplate("templates/screens/UIGameplay.json");
   ASSERT_NE(hud, nullptr);
-  platform::SceneObject* hint = hud->find("Hints/Hint");
-  ASSERT_NE(hint, nullptr);
-  const platform::Color ring = hint->getComponent<platform::Image>()->color;
-  EXPECT_GE(contrast(ring, white), 3.0);
-  EXPECT_GE(contrast(ring, skin), 3.0);
+  for (const char* marker : {"Hints/Hint", "Hints/Finger"}) {
+    SCOPED_TRACE(marker);
+    platform::SceneObject* hint = hud->find(marker);
+    ASSERT_NE(hint, nullptr);
+    const platform::Color ring = hint->getComponent<platform::Image>()->color;
+    EXPECT_GE(contrast(ring, white), 3.0);
+    EXPECT_GE(contrast(ring, skin), 3.0);
+  }
 }
 
 }  // namespace uitest
