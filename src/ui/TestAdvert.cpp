@@ -61,6 +61,7 @@ TestAdvert* TestAdvert::show(platform::Component& owner, const std::string& plac
   ad->owner_ = &owner;
   ad->onWatched_ = std::move(onWatched);
   ad->countdown_ = label(engine, root, "Countdown", "", 64, {0, -100});
+  label(engine, root, "Rule", "Closing it early gives no reward", 44, {0, -220})->color = {0.75f, 0.75f, 0.8f, 1};
   ad->refreshCountdown();
   platform::Ref<TestAdvert> self(ad);
   closeButton->onClick.addListener([self] {
