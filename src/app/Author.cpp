@@ -1,4 +1,5 @@
 #include "app/Author.h"
+#include "app/Thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,8 @@ std::vector<std::string> validateAssets(platform::AssetDatabase& db,
 
 int runAuthor(const std::vector<std::string>& args, const std::string& assetDir) {
   const std::string& cmd = args[0];
+  // Renders with its own offscreen hosts, one per level.
+  if (cmd == "thumbnail") return runThumbnailCommand({args.begin() + 1, args.end()}, assetDir);
   HostConfig hc;
   hc.assetDir = assetDir;
   hc.consoleLog = false;

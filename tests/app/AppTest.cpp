@@ -7,6 +7,8 @@
 
 #include "app/Author.h"
 #include "app/Options.h"
+#include "app/Thumbnail.h"
+#include "platform/render/ImageData.h"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +19,8 @@ struct RunResult {
   std::string output;
 };
 
-RunResult run(const std::string& args) {
-  const std::string cmd = std::string(MARIONETTE_EXE) + " " + args + " 2>&1";
+RunResult run(const std::string& args, const std::string& env = {}) {
+  const std::string cmd = env + std::string(MARIONETTE_EXE) + " " + args + " 2>&1";
   RunResult r{0, {}};
   FILE* p = popen(cmd.c_str(), "r");
   char buf[512];
@@ -97,6 +99,32 @@ TEST(Binary, AutoplayReportsABrokenLevelItSkipsAndScreenshotsItCannotWrite) {
   fs::remove_all(dir);
 }
 
+// The bot plays in a folder of its own: the player's profile (SDL's per-user folder under
+// XDG_DATA_HOME) is never created or touched. Publisher and advert chatter stays off the console
+// unless asked for.
+TEST(Binary, AutoplayLeavesThePlayersProfileAloneAndKeepsTheConsoleQuiet) {
+  const fs::path home = fs::temp_directory_path() / ("marionette_home_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const std::string env = "XDG_DATA_HOME=" + home.string() + " HOME=" + home.string() + " ";
+  for (const bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose);
+    const std::string cmd = env + MARIONETTE_EXE + std::string(" --headless --autoplay --frames 400") +
+                            (verbose ? " --verbose" : "") + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string output;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) output += buf;
+    pclose(p);
+    EXPECT_NE(output.find("level 1 solved"), std::string::npos) << output;
+    EXPECT_NE(output.find("throwaway data folder"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Issuing Level Started analytics event") != std::string::npos, verbose) << output;
+    EXPECT_EQ(output.find("Interstitial requested") != std::string::npos, verbose) << output;
+  }
+  EXPECT_TRUE(fs::is_empty(home)) << "the bot wrote into the player's data folder";
+  fs::remove_all(home);
+}
+
 TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_EQ(run("author validate").status, 0) << run("author validate").output;
   const fs::path dir = fs::temp_directory_path() / ("marionette_bad_" + std::to_string(::getpid()));
@@ -146,6 +174,69 @@ TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
   EXPECT_EQ(run(level + "smile=lots").status, 2);
   EXPECT_EQ(run("--assets " + dir.string() + " author validate").status, 0);
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Every level shows its goal: its LevelThumbnail uses the picture that `author thumbnail`
+// writes for that level file, and the picture is there.
+TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
+  const fs::path assets = MARIONETTE_SOURCE_DIR "/assets";
+  int levels = 0;
+  for (const auto& e : fs::directory_iterator(assets / "templates/levels")) {
+    if (e.path().extension() != ".json") continue;
+    ++levels;
+    const std::string file = "templates/levels/" + e.path().filename().string();
+    const std::string picture = app::thumbnailPathFor(file);
+    SCOPED_TRACE(file);
+    std::ifstream in(e.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"sprite\": \"" + picture + "\""), std::string::npos);
+    EXPECT_NE(text.find("\"type\": \"LevelThumbnail\""), std::string::npos);
+    EXPECT_GT(fs::file_size(assets / picture), 1000u);
+  }
+  EXPECT_EQ(levels, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The command renders the goal into a square picture of the character on the level's backdrop;
+// two levels with different goals give different pictures.
+TEST(Thumbnails, TheCommandRendersEachGoalPose) {
+  const fs::path copy = fs::temp_directory_path() / ("marionette_thumbs_" + std::to_string(::getpid()));
+  fs::remove_all(copy);
+  fs::copy(MARIONETTE_SOURCE_DIR "/assets", copy, fs::copy_options::recursive);
+  fs::remove_all(copy / "sprites/thumbnails");
+  // Rendering goes through the system's GL driver, whose own leaks are not the game's.
+  const RunResult r = run("--assets " + copy.string() +
+                              " author thumbnail templates/levels/Level1.json templates/levels/Level3.json",
+                          "ASAN_OPTIONS=detect_leaks=0 LSAN_OPTIONS=detect_leaks=0 ");
+  if (r.output.find("offscreen") != std::string::npos && r.status != 0) GTEST_SKIP() << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<platform::ImageData> pictures;
+  for (const char* level : {"Level1", "Level3"}) {
+    auto image = platform::loadImage((copy / "sprites/thumbnails" / (std::string(level) + ".png")).string(), 4);
+    ASSERT_TRUE(image) << level;
+    EXPECT_EQ(image->width, 256);
+    EXPECT_EQ(image->height, 256);
+    // The character fills a good part of the picture, not a speck on the backdrop.
+    const glm::vec4 backdrop = image->pixel(0, 0);
+    int figure = 0;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        const glm::vec4 d = glm::abs(image->pixel(x, y) - backdrop);
+        figure += d.x + d.y + d.z > 0.15f;
+      }
+    }
+    EXPECT_GT(figure, image->width * image->height / 20) << level;
+    pictures.push_back(std::move(*image));
+  }
+  EXPECT_NE(pictures[0].pixels, pictures[1].pixels);
+  fs::remove_all(copy);
 }
 
 }  // namespace

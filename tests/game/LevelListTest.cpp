@@ -49,21 +49,22 @@ TEST_F(LevelList, IndexRuleWrapsPositiveIndexesAndRejectsTheRest) {
 }
 
 TEST_F(LevelList, TemplatesAreNumberedInChildOrderInactiveIncludedAndItemsRegisterWithSteps) {
-  auto* list = make(10);
+  auto* list = make(12);
   list->sceneObject().child(4)->setActive(false);
   std::vector<std::shared_ptr<UnlockableItemModel>> items;
-  for (int k : {0, 3, 4, 9}) {
+  // The last item comes seven levels after the one before: its steps are capped at five.
+  for (int k : {0, 3, 4, 11}) {
     items.push_back(std::make_shared<UnlockableItemModel>());
     list->getLevel(k + 1)->unlockableItem = items.back();
   }
   list->initialize();
-  for (int k = 0; k < 10; ++k) EXPECT_EQ(list->getLevel(k + 1)->levelIndex, k + 1);
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(list->getLevel(k + 1)->levelIndex, k + 1);
   ASSERT_EQ(list->unlockableItems.size(), 2u);
   EXPECT_EQ(list->unlockableItems[0], items[1]);
   EXPECT_EQ(items[1]->levelIndexAtWhichItsUnlocked, 3);
   EXPECT_EQ(items[1]->numberOfStepsToUnlock, 3);
   EXPECT_EQ(list->unlockableItems[1], items[3]);
-  EXPECT_EQ(items[3]->levelIndexAtWhichItsUnlocked, 9);
+  EXPECT_EQ(items[3]->levelIndexAtWhichItsUnlocked, 11);
   EXPECT_EQ(items[3]->numberOfStepsToUnlock, 5);
 }
 
