@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/TransformUtils.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/ik/FullBodyBipedIK.h"
@@ -39,7 +40,9 @@ std::vector<std::pair<platform::FullBodyBipedIK*, game::IKBoneOrientationCache*>
     platform::SceneObject& level) {
   std::vector<std::pair<platform::FullBodyBipedIK*, game::IKBoneOrientationCache*>> goals;
   for (game::IKProgressProvider* p : level.getComponentsInChildren<game::IKProgressProvider>(true)) {
+    // A later stage's provider has not started yet, so it has not looked for its cache either.
     game::IKBoneOrientationCache* cache = p->orientationCache.get();
+    if (!cache) cache = game::TransformUtils::find<game::IKBoneOrientationCache>(&p->transform(), 5, true);
     platform::FullBodyBipedIK* ik = cache ? solverOf(*cache) : nullptr;
     if (!ik) continue;
     auto same = std::find_if(goals.begin(), goals.end(), [ik](const auto& g) { return g.first == ik; });
