@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtx/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
@@ -31,6 +32,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShapeRenderer.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "progress/ik/PoseAuthoring.h"
 #include "story/BlendShapeLevel.h"
@@ -57,7 +59,8 @@ struct Stage {
   std::vector<PoseEffectorTarget> targets;     // in character space, from the rest pose
   std::vector<IKEffectorType> measured;        // what the provider compares
   vec3 headOffset{0.0f};                       // Head: where the head goes, character space
-  std::string clip;                            // optional clip pose before the targets
+  // The clip pose the targets start from: the idle pose the player sees when the level opens.
+  std::string clip = "idle";
   float clipTime = 0.0f;
 };
 
@@ -129,14 +132,29 @@ class Builder {
     light->addComponent<Light>();
 
     if (plan.prop) {
-      SceneObject* ball = engine_.createObject("Bar", root);
-      const vec3 l = solvers[0]->references.leftHand->position();
-      const vec3 r = solvers[0]->references.rightHand->position();
-      ball->transform().setPosition((l + r) * 0.5f);
-      ball->transform().setLocalScale(vec3(glm::distance(l, r) + 0.3f, 0.05f, 0.05f));
-      // No mesh yet: the asset format has no built-in shapes, and a bar model is still to come.
+      // Placed between the hands of the idle pose the level opens with.
+      FullBodyBipedIK& holder = *solvers[0];
+      std::vector<std::tuple<Transform*, vec3, quat>> saved;
+      collect(holder.sceneObject(), saved);
+      if (auto clip = findCharacterClip(holder.sceneObject(), "idle")) {
+        applyClipPose(holder.transform(), *clip, 0.0f);
+      }
+      SceneObject* bar = engine_.createObject("Bar", root);
+      const vec3 l = holder.references.leftHand->position();
+      const vec3 r = holder.references.rightHand->position();
+      bar->transform().setPosition((l + r) * 0.5f + vec3(0.0f, -0.03f, 0.0f));
+      // A cylinder lies along y: turned onto the line between the hands.
+      bar->transform().setRotation(glm::rotation(vec3(0, 1, 0), glm::normalize(r - l)));
+      bar->transform().setLocalScale(vec3(0.045f, glm::distance(l, r) + 0.4f, 0.045f));
+      auto* shape = bar->addComponent<ShapeRenderer>();
+      shape->shape = MeshShape::Cylinder;
+      shape->color = Color(0.32f, 0.34f, 0.38f, 1.0f);
       // It rides on the right hand, so it stays between the hands as they move together.
-      ball->setParent(&solvers[0]->references.rightHand->sceneObject(), true);
+      bar->setParent(&holder.references.rightHand->sceneObject(), true);
+      for (auto& [t, p, q] : saved) {
+        t->setLocalPosition(p);
+        t->setLocalRotation(q);
+      }
     }
 
     SceneObject* planeObject = engine_.createObject("Touch Plane", root);
@@ -200,11 +218,6 @@ class Builder {
       // Pose, record, and put every bone back where the template keeps it.
       std::vector<std::tuple<Transform*, vec3, quat>> saved;
       collect(ik->sceneObject(), saved);
-      std::map<IKEffectorType, vec3> rest;
-      for (int e = 0; e < IK_EFFECTOR_COUNT; ++e) {
-        const auto t = static_cast<IKEffectorType>(e);
-        rest[t] = ik->transform().inverseTransformPoint(ik->solver.getEffector(t).bone->position());
-      }
       if (!s.clip.empty()) {
         auto clip = findCharacterClip(ik->sceneObject(), s.clip);
         if (!clip) {
@@ -212,6 +225,11 @@ class Builder {
           return false;
         }
         applyClipPose(ik->transform(), *clip, s.clipTime);
+      }
+      std::map<IKEffectorType, vec3> rest;
+      for (int e = 0; e < IK_EFFECTOR_COUNT; ++e) {
+        const auto t = static_cast<IKEffectorType>(e);
+        rest[t] = ik->transform().inverseTransformPoint(ik->solver.getEffector(t).bone->position());
       }
       std::vector<PoseEffectorTarget> targets = s.targets;
       for (PoseEffectorTarget& t : targets) {
@@ -296,21 +314,21 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level2.json", "Hands on hips", {a}, {}};
     Stage right;
     right.points = {T::RightHand};
-    right.targets = {{T::RightHand, vec3(-0.45f, -0.42f, 0.0f), std::nullopt}};
+    right.targets = {{T::RightHand, vec3(-0.14f, 0.09f, 0.0f), std::nullopt}};
     right.measured = {T::RightHand};
     Stage left = right;
     left.points = {T::LeftHand};
-    left.targets = {{T::LeftHand, vec3(0.45f, -0.42f, 0.0f), std::nullopt}};
+    left.targets = {{T::LeftHand, vec3(0.14f, 0.09f, 0.0f), std::nullopt}};
     left.measured = {T::LeftHand};
     l.stages = {right, left};
     out.push_back(l);
   }
-  {  // 3. A lean: the body effector pulls the hips sideways.
+  {  // 3. A lean: the right shoulder drawn out and down bends the spine sideways.
     LevelPlan l{"Level3.json", "Lean to the side", {a}, {}};
     Stage s;
-    s.points = {T::Body};
-    s.targets = {{T::Body, vec3(0.28f, -0.12f, 0.0f), std::nullopt}};
-    s.measured = {T::Body};
+    s.points = {T::RightShoulder};
+    s.targets = {{T::RightShoulder, vec3(0.2f, -0.1f, 0.0f), std::nullopt}};
+    s.measured = {T::RightShoulder};
     l.stages.push_back(s);
     out.push_back(l);
   }
@@ -328,7 +346,7 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level5.json", "Look over there", {a}, {}};
     Stage s;
     s.kind = Stage::Kind::Head;
-    s.headOffset = vec3(0.3f, -0.1f, 0.0f);
+    s.headOffset = vec3(0.14f, -0.02f, 0.0f);
     s.measured = {T::LeftShoulder, T::RightShoulder};
     l.stages.push_back(s);
     out.push_back(l);
