@@ -336,6 +336,8 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level4.json", "Lift the bar", {a}, {}, true};
     Stage s;
     s.kind = Stage::Kind::Both;
+    // Solved from the bind pose, as the bot's two-handed drag reaches it.
+    s.clip.clear();
     s.targets = {{T::LeftHand, vec3(0.0f, 0.55f, 0.0f), std::nullopt},
                  {T::RightHand, vec3(0.0f, 0.55f, 0.0f), std::nullopt}};
     s.measured = {T::LeftHand, T::RightHand};

@@ -21,9 +21,9 @@ constexpr float CLAVICLE_RANGE = glm::radians(25.0f);
 // Targets farther than this from the pelvis are drawn in along their direction: beyond it every
 // limb is straight anyway, and squared lengths of larger distances overflow a float.
 constexpr double TARGET_RANGE = 1000.0;
-// The pull leaves a limb this much (fraction of its length) beyond its reach: right at the limit
-// the bend side would turn over wherever the goal crosses the bend plane's normal.
-constexpr float PULL_SLACK = 0.02f;
+// Beyond reach, how far (fraction of the limb's length) the limb takes to straighten fully where
+// the goal crosses its bend plane's normal.
+constexpr float STRAIGHTEN_RAMP = 0.02f;
 // Passes that bring the hips back within reach of planted feet.
 constexpr int PLANT_PASSES = 6;
 // Each pass spreads the remaining bend over the spine; later passes fix what the arcs of the lower
@@ -228,7 +228,7 @@ void solveLimb(Work& w, const ChainBones& c, const vec3& goal, const vec3& hintL
     // Out of reach the bend side comes from the bend plane alone, and it turns over as the goal
     // passes the plane's normal. There the limb straightens fully instead, so the middle joint
     // passes through rather than jumping to the other side.
-    const float beyond = std::min(1.0f, (d - maxD) / (PULL_SLACK * (a + b)));
+    const float beyond = std::min(1.0f, (d - maxD) / (STRAIGHTEN_RAMP * (a + b)));
     h *= 1.0f - beyond * (1.0f - smooth01(offNormal / 0.3f));
     x = std::sqrt(std::max(0.0f, a * a - h * h));
     out = x + std::sqrt(std::max(0.0f, b * b - h * h));
@@ -370,7 +370,7 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
           if (strength[c] <= 0.0f) continue;
           const vec3 v = ends[c] - (roots[c] + pull);
           const float dist = glm::length(v);
-          const float excess = dist - cap[c] - PULL_SLACK * lengths[c];
+          const float excess = dist - cap[c];
           if (excess > 0.0f) sum += strength[c] * excess * (v / dist);
         }
         if (glm::dot(sum, sum) < 1e-14f) break;
@@ -486,11 +486,10 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
     const vec3 fkEnd = w.pos(ch.end);
     limbGoal[c] = planted[c] ? footGoal[c] : fkEnd + limbW[c] * (T(ch.endEffector) - fkEnd);
   }
-  // Like the pull, the reach leaves the limb its slack beyond the limit.
   auto overReach = [&](int c, vec3& dir) {
     const vec3 v = limbGoal[c] - w.pos(CHAINS[c].upper);
     const float dist = glm::length(v);
-    const float excess = dist - cap[c] - PULL_SLACK * lengths[c];
+    const float excess = dist - cap[c];
     if (excess <= 0.0f || dist < 1e-6f) return 0.0f;
     dir = v / dist;
     return excess;

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{IKEffectorType::LeftThigh, {0.05f, 0.1f, 0.2f}, false},
                       ReachCase{IKEffectorType::RightThigh, {-0.03f, -0.2f, 0.0f}, false},
                       ReachCase{IKEffectorType::LeftHand, {0.4f, 0.1f, 0.2f}, false},
-                      ReachCase{IKEffectorType::RightHand, {-0.2f, 0.3f, 0.2f}, false},
+                      ReachCase{IKEffectorType::RightHand, {-0.1f, 0.35f, 0.3f}, false},
                       ReachCase{IKEffectorType::LeftFoot, {0.1f, 0.3f, 0.35f}, false},
                       ReachCase{IKEffectorType::RightFoot, {0.15f, 0.1f, -0.3f}, false},
                       ReachCase{IKEffectorType::LeftHand, {0.5f, -0.2f, 0.3f}, true},
@@ -258,10 +258,9 @@ TEST(BipedIKSolver, PullMovesTheBody) {
   BipedIKSolver::solve(makeBipedRig(), goals, fullPull);
   const vec3 moved = fullPull.position(BipedBone::Pelvis) - pelvis0;
   EXPECT_GT(-moved.x, 0.4f);  // toward the target, nearly the whole over-reach
-  // The pull stops 2 % of the arm's length short, out of reach, so the elbow cannot flip there.
   EXPECT_LT(glm::distance(fullPull.position(BipedBone::LeftHand),
                           effector(goals, IKEffectorType::LeftHand).position),
-            0.015f);
+            0.002f);
 
   BipedPose halfPull = animated;
   BipedIKSolver::solve(makeBipedRig(), overReachingLeftHand(animated, 0.5f), halfPull);
@@ -486,7 +485,8 @@ TEST(BipedIKSolverBody, FootPinnedWhereItStandsKeepsTheKnee) {
 }
 
 // A target at 1.2 times the limb's reach sweeps across the normal of the limb's bend plane in
-// 4 mm steps: the middle joint must move on smoothly, never jump to the other side.
+// 4 mm steps: the middle joint must move on smoothly, never jump to the other side. (A body free
+// to follow would make the target reachable, where the bend side is the limb's own.)
 TEST(BipedIKSolverBody, UnreachableSweepAcrossTheBendNormalIsContinuous) {
   const BipedPose animated = makeBipedPose();
   for (const Limb& limb : LIMBS) {
@@ -498,12 +498,11 @@ TEST(BipedIKSolverBody, UnreachableSweepAcrossTheBendNormalIsContinuous) {
     const vec3 out = glm::normalize(animated.position(limb.end) - root);
     const float radius = 1.2f * length;
     const float stepAngle = 0.004f / radius;
-    for (bool bodyHeld : {true, false}) {
+    for (float pull : {0.0f, 1.0f}) {
       BipedIKGoals goals;
-      if (bodyHeld) {
-        effector(goals, IKEffectorType::Body) = {animated.position(BipedBone::Pelvis),
-                                                 quat(1, 0, 0, 0), 1.0f, 0.0f};
-      }
+      effector(goals, IKEffectorType::Body) = {animated.position(BipedBone::Pelvis),
+                                               quat(1, 0, 0, 0), 1.0f, 0.0f};
+      for (auto& chain : goals.chains) chain.pull = pull;
       vec3 lastMid(0.0f), lastTarget(0.0f);
       // From 40 degrees before the normal to 40 degrees past it, in the plane of out and normal.
       const int frames = static_cast<int>(glm::radians(80.0f) / stepAngle);
@@ -517,7 +516,7 @@ TEST(BipedIKSolverBody, UnreachableSweepAcrossTheBendNormalIsContinuous) {
         if (f > 0) {
           const float targetMove = glm::distance(target, lastTarget);
           ASSERT_LT(glm::distance(pose.position(limb.mid), lastMid), 2.0f * targetMove)
-              << "frame " << f << (bodyHeld ? " body held" : " body free");
+              << "frame " << f << " pull " << pull;
         }
         lastMid = pose.position(limb.mid);
         lastTarget = target;
