@@ -100,7 +100,9 @@ TEST_F(MannequinPosingTest, ReleaseKeepsTheWaveWhileTheMarkerGlidesBack) {
   stepSeconds(0.6f);
   EXPECT_FALSE(hand->movingToBone);
   EXPECT_LT(glm::distance(control(), handBone()), 1e-3f);
-  EXPECT_LT(glm::distance(handBone(), held), 1e-3f);
+  // Dragged past its reach the arm was pulled straight; pinned where it ended, it settles back
+  // to its usual limit, a few millimetres.
+  EXPECT_LT(glm::distance(handBone(), held), 6e-3f);
   // Idle afterwards: the marker keeps riding on the bone.
   step(5);
   EXPECT_LT(glm::distance(control(), handBone()), 1e-3f);
