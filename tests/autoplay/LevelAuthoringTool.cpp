@@ -18,11 +18,14 @@
 
 #include "app/GameHost.h"
 #include "camera/CameraMultiTarget.h"
+#include "game/HeldProp.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKHeadPoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
 #include "input/InputManager.h"
 #include "input/TouchPlane.h"
+#include "platform/anim/AnimAssets.h"
+#include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/ik/FBBIKHeadEffector.h"
@@ -87,6 +90,11 @@ class Builder {
       o->setSourceTemplate(c.file);
       o->setName(c.name);
       o->transform().setLocalPosition(c.position);
+      // The idle clip plays under the solver: the puppet breathes, and every frame's solve starts
+      // from the same pose instead of from the last frame's result.
+      auto controller = db_.loadAsset<AnimatorControllerAsset>("animators/mannequin.json");
+      if (!controller) return false;
+      o->addComponent<Animator>()->setController(controller);
       auto* ik = o->addComponent<FullBodyBipedIK>();
       if (!ik->isInitiated()) {
         std::fprintf(stderr, "%s: rig incomplete\n", c.file.c_str());
@@ -142,15 +150,16 @@ class Builder {
       SceneObject* bar = engine_.createObject("Bar", root);
       const vec3 l = holder.references.leftHand->position();
       const vec3 r = holder.references.rightHand->position();
-      bar->transform().setPosition((l + r) * 0.5f + vec3(0.0f, -0.03f, 0.0f));
-      // A cylinder lies along y: turned onto the line between the hands.
-      bar->transform().setRotation(glm::rotation(vec3(0, 1, 0), glm::normalize(r - l)));
       bar->transform().setLocalScale(vec3(0.045f, glm::distance(l, r) + 0.4f, 0.045f));
       auto* shape = bar->addComponent<ShapeRenderer>();
       shape->shape = MeshShape::Cylinder;
       shape->color = Color(0.32f, 0.34f, 0.38f, 1.0f);
-      // It rides on the right hand, so it stays between the hands as they move together.
-      bar->setParent(&holder.references.rightHand->sceneObject(), true);
+      // Held in both hands: it follows their midpoint and the line between them.
+      auto* held = bar->addComponent<HeldProp>();
+      held->firstHand.reset(holder.references.leftHand.get());
+      held->secondHand.reset(holder.references.rightHand.get());
+      held->offset = vec3(0.0f, -0.03f, 0.0f);
+      held->follow();
       for (auto& [t, p, q] : saved) {
         t->setLocalPosition(p);
         t->setLocalRotation(q);
@@ -191,6 +200,8 @@ class Builder {
         auto* p = o->addComponent<IKMultiGuidePoint>();
         p->ik.reset(ik);
         p->effectorTypes = {IKEffectorType::LeftHand, IKEffectorType::RightHand};
+        // The hands hold the bar: they keep their grip however the arms bend.
+        p->rotationWeight = 1.0f;
         p->controlPoint.reset(&control->transform());
         p->touchPlane.reset(plane);
         cut->guidePointsToActivate.emplace_back(p);
@@ -236,6 +247,10 @@ class Builder {
         // Targets are offsets from the rest pose, kept in the touch plane's depth.
         const vec3 rest = ik->transform().inverseTransformPoint(ik->solver.getEffector(t.type).bone->position());
         t.position = rest + t.position;
+        if (s.kind == Stage::Kind::Both) {
+          t.rotation = glm::inverse(ik->transform().rotation()) *
+                       ik->solver.getEffector(t.type).bone->rotation();
+        }
       }
       if (s.kind == Stage::Kind::Head) {
         headTarget->transform().setPosition(ik->transform().transformPoint(
@@ -336,10 +351,8 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level4.json", "Lift the bar", {a}, {}, true};
     Stage s;
     s.kind = Stage::Kind::Both;
-    // Solved from the bind pose, as the bot's two-handed drag reaches it.
-    s.clip.clear();
-    s.targets = {{T::LeftHand, vec3(0.0f, 0.55f, 0.0f), std::nullopt},
-                 {T::RightHand, vec3(0.0f, 0.55f, 0.0f), std::nullopt}};
+    s.targets = {{T::LeftHand, vec3(0.0f, 0.45f, 0.0f), std::nullopt},
+                 {T::RightHand, vec3(0.0f, 0.45f, 0.0f), std::nullopt}};
     s.measured = {T::LeftHand, T::RightHand};
     l.stages.push_back(s);
     out.push_back(l);

@@ -12,7 +12,7 @@ namespace {
 constexpr float TAU = 6.28318531f;
 
 // One point of a profile swept around the y axis: radius, height and the normal's radial and
-// vertical parts. Profiles run bottom to top over the outside, as Mesh::sphere does.
+// vertical parts. Profiles run bottom to top over the outside.
 struct ProfilePoint {
   float r, y, nr, ny;
 };
@@ -35,7 +35,8 @@ std::shared_ptr<Mesh> revolve(const char* name, const std::vector<ProfilePoint>&
   for (int i = 0; i + 1 < rows; ++i) {
     for (int s = 0; s < segments; ++s) {
       const uint32_t a = uint32_t(i * (segments + 1) + s), b = a + uint32_t(segments + 1);
-      for (uint32_t k : {a, b, a + 1, a + 1, b, b + 1}) m->indices.push_back(k);
+      // Wound as Mesh::cube is: clockwise seen from outside, the renderer's front.
+      for (uint32_t k : {a, a + 1, b, a + 1, b + 1, b}) m->indices.push_back(k);
     }
   }
   return m;
@@ -47,6 +48,22 @@ std::shared_ptr<Mesh> cylinder() {
                  {{0.0f, -0.5f, 0, -1}, {0.5f, -0.5f, 0, -1}, {0.5f, -0.5f, 1, 0},
                   {0.5f, 0.5f, 1, 0}, {0.5f, 0.5f, 0, 1}, {0.0f, 0.5f, 0, 1}},
                  32);
+}
+
+std::shared_ptr<Mesh> sphere() {
+  std::vector<ProfilePoint> profile;
+  const int rings = 20;
+  for (int i = 0; i <= rings; ++i) {
+    const float phi = 0.5f * TAU * float(i) / float(rings);
+    profile.push_back({0.5f * std::sin(phi), -0.5f * std::cos(phi), std::sin(phi), -std::cos(phi)});
+  }
+  return revolve("Sphere", profile, 32);
+}
+
+std::shared_ptr<Mesh> plane() {
+  auto m = Mesh::plane(1.0f);
+  for (size_t i = 0; i + 2 < m->indices.size(); i += 3) std::swap(m->indices[i + 1], m->indices[i + 2]);
+  return m;
 }
 
 std::shared_ptr<Mesh> capsule() {
@@ -82,10 +99,10 @@ std::shared_ptr<Mesh> builtInShape(MeshShape shape) {
   if (m) return m;
   switch (shape) {
     case MeshShape::Box: m = Mesh::cube(1.0f); break;
-    case MeshShape::Sphere: m = Mesh::sphere(0.5f, 32, 20); break;
+    case MeshShape::Sphere: m = sphere(); break;
     case MeshShape::Cylinder: m = cylinder(); break;
     case MeshShape::Capsule: m = capsule(); break;
-    case MeshShape::Plane: m = Mesh::plane(1.0f); break;
+    case MeshShape::Plane: m = plane(); break;
     case MeshShape::Torus: m = torus(); break;
   }
   return m;
