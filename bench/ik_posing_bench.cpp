@@ -110,8 +110,17 @@ class MannequinIK : public IKPosingFixture {
   void build() {
     SetUp();
     useMannequin();
-    for (Transform* b : allBones(*character)) {
-      pose.push_back({b, b->localPosition(), b->localRotation()});
+    // The bones the solver writes: restoring them restores the whole animated pose.
+    const BipedReferences& r = ik->references;
+    std::vector<Transform*> bones = {r.pelvis.get(), r.neck.get(), r.head.get(),
+                                     r.leftClavicle.get(), r.leftUpperArm.get(), r.leftForearm.get(),
+                                     r.leftHand.get(), r.rightClavicle.get(), r.rightUpperArm.get(),
+                                     r.rightForearm.get(), r.rightHand.get(), r.leftThigh.get(),
+                                     r.leftCalf.get(), r.leftFoot.get(), r.rightThigh.get(),
+                                     r.rightCalf.get(), r.rightFoot.get()};
+    for (const auto& b : r.spine) bones.push_back(b.get());
+    for (Transform* b : bones) {
+      if (b) pose.push_back({b, b->localPosition(), b->localRotation()});
     }
     for (IKEffectorType t : {IKEffectorType::RightHand, IKEffectorType::LeftFoot}) {
       ik->solver.getEffector(t).positionWeight = 1.0f;
@@ -120,8 +129,7 @@ class MannequinIK : public IKPosingFixture {
   }
   void reset() {
     for (const Bone& b : pose) {
-      b.bone->setLocalPosition(b.position);
-      b.bone->setLocalRotation(b.rotation);
+      b.bone->setLocalPositionAndRotation(b.position, b.rotation);
     }
   }
   struct Bone {
@@ -157,5 +165,17 @@ void BM_MannequinIKComponent(benchmark::State& state) {
   if (glm::distance(hand.bone->position(), hand0) < 0.05f) state.SkipWithError("the hand did not move");
 }
 BENCHMARK(BM_MannequinIKComponent)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What the figures above spend outside the solve: putting the animated pose back.
+void BM_MannequinPoseReset(benchmark::State& state) {
+  MannequinIK m;
+  m.build();
+  IKEffector& hand = m.solver()->solver.getEffector(IKEffectorType::RightHand);
+  for (auto _ : state) {
+    m.reset();
+    benchmark::DoNotOptimize(hand.bone->position());
+  }
+}
+BENCHMARK(BM_MannequinPoseReset)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
