@@ -2,6 +2,9 @@
 
 #include "IKPosingFixture.h"
 #include "guides/ik/AutocompleteGuidePoint.h"
+#include "platform/anim/AnimAssets.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
 
 namespace iktest {
 namespace {
@@ -34,6 +37,25 @@ class MannequinPosingTest : public IKPosingFixture {
   GuideCutScene* nextStage = nullptr;
   IKGuidePoint* hand = nullptr;
 };
+
+// A puppet that breathes with its idle clip keeps the pose it was solved into once the last stage
+// switches its solver off: the clip must not take it back to standing.
+TEST_F(MannequinPosingTest, CompletedPoseHoldsAgainstTheIdleClip) {
+  platform::AnimationSystem animation(engine);
+  auto controller = assets->loadAsset<platform::AnimatorControllerAsset>("animators/mannequin.json");
+  ASSERT_TRUE(controller);
+  character->addComponent<platform::Animator>()->setController(controller);
+  step(3);
+  const vec3 goal = hand->getTargetPosition();
+  ASSERT_TRUE(hand->autocomplete(0.5f));
+  stepSeconds(0.55f + GuideCutScene::MONITOR_PERIOD + provider->delayBeforeFinish + 0.1f);
+  step();
+  ASSERT_FALSE(ik->enabled());
+  const vec3 held = handBone();
+  EXPECT_LT(glm::distance(held, goal), 0.1f);
+  stepSeconds(1.0f);
+  EXPECT_LT(glm::distance(handBone(), held), 1e-4f);
+}
 
 // Either way of reaching the wave, by the player's finger or by autocompletion, must bring the
 // stage under its threshold; after the provider's delay the stage snaps the pose, switches the
