@@ -31,6 +31,7 @@
 #include "platform/ik/FBBIKHeadEffector.h"
 #include "platform/ik/FullBodyBipedIK.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -134,6 +135,17 @@ class Builder {
           for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
         }
       }
+    }
+    // The floor they stand on, a shade darker than the backdrop, and a soft shadow under each.
+    SceneObject* floor = engine_.createObject("Floor", root);
+    floor->transform().setLocalScale(vec3(40.0f, 1.0f, 40.0f));
+    auto* floorShape = floor->addComponent<ShapeRenderer>();
+    floorShape->shape = MeshShape::Plane;
+    floorShape->color = Color(0.80f, 0.72f, 0.66f, 1.0f);
+    for (size_t i = 0; i < characters.size(); ++i) {
+      SceneObject* shadow = engine_.createObject("Shadow " + plan.characters[i].name, root);
+      auto* contact = shadow->addComponent<ContactShadow>();
+      contact->target.reset(solvers[i]->references.pelvis.get());
     }
     SceneObject* light = engine_.createObject("Light", root);
     light->transform().setLocalEulerAngles(vec3(40.0f, -30.0f, 0.0f));

@@ -87,3 +87,50 @@ TEST(ShapeRenderer, DrawsItsShapeInItsColour) {
 
 }  // namespace
 }  // namespace platform
+
+#include "platform/render/ContactShadow.h"
+
+namespace platform {
+namespace {
+
+// The shadow lies flat on the floor under its target however high the target is, dark in the
+// middle and gone at the rim, drawn as a transparent layer.
+TEST(ContactShadow, LiesOnTheFloorUnderItsTargetAndFadesOut) {
+  Engine engine({.consoleLog = false});
+  SceneObject* hips = engine.createObject("Hips");
+  hips->transform().setPosition({0.4f, 0.95f, -0.2f});
+  SceneObject* o = engine.createObject("Shadow");
+  o->transform().setPosition({5, 5, 5});  // where the shadow's own object is does not matter
+  auto* shadow = o->addComponent<ContactShadow>();
+  shadow->target.reset(&hips->transform());
+  shadow->floorHeight = 0.1f;
+  SceneObject* camObject = engine.createObject("Camera");
+  const Camera& camera = *camObject->addComponent<Camera>();
+  const Mesh* disc = shadow->meshForDrawing(camera);
+  ASSERT_NE(disc, nullptr);
+  ASSERT_TRUE(shadow->sharedMaterial());
+  EXPECT_EQ(shadow->sharedMaterial()->blend(), BlendMode::Alpha);
+  EXPECT_NEAR(shadow->sharedMaterial()->color().w, shadow->opacity, 1e-6f);
+  const Bounds b = shadow->bounds();
+  EXPECT_NEAR(b.center.x, 0.4f, 1e-4f);
+  EXPECT_NEAR(b.center.z, -0.2f, 1e-4f);
+  EXPECT_NEAR(b.center.y, 0.1f, 0.005f);
+  EXPECT_NEAR(b.size().x, 2.0f * shadow->radii.x, 1e-4f);
+  EXPECT_NEAR(b.size().y, 0.0f, 1e-6f);
+  // The centre is darkest, the rim clear.
+  float centre = 0.0f, rim = 1.0f;
+  for (size_t i = 0; i < disc->positions.size(); ++i) {
+    const float r = glm::length(glm::vec2(disc->positions[i].x, disc->positions[i].z));
+    if (r < 1e-4f) centre = std::max(centre, disc->colors[i].w);
+    if (r > 0.999f) rim = std::min(rim, disc->colors[i].w);
+  }
+  EXPECT_FLOAT_EQ(centre, 1.0f);
+  EXPECT_FLOAT_EQ(rim, 0.0f);
+  // It follows the hips.
+  hips->transform().setPosition({-1.0f, 0.5f, 2.0f});
+  EXPECT_NEAR(shadow->bounds().center.x, -1.0f, 1e-4f);
+  EXPECT_NEAR(shadow->bounds().center.y, 0.1f, 0.005f);
+}
+
+}  // namespace
+}  // namespace platform
