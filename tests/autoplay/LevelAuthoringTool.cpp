@@ -332,7 +332,7 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level1.json", "Say hello!", {a}, {}};
     Stage s;
     s.points = {T::RightHand};
-    s.targets = {{T::RightHand, vec3(0.05f, 0.75f, 0.0f), std::nullopt}};
+    s.targets = {{T::RightHand, vec3(0.25f, 0.82f, 0.0f), std::nullopt}};
     s.measured = {T::RightHand};
     l.stages.push_back(s);
     out.push_back(l);
@@ -341,11 +341,11 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level2.json", "Hands on hips", {a}, {}};
     Stage right;
     right.points = {T::RightHand};
-    right.targets = {{T::RightHand, vec3(-0.14f, 0.09f, 0.0f), std::nullopt}};
+    right.targets = {{T::RightHand, vec3(-0.11f, 0.08f, 0.0f), std::nullopt}};
     right.measured = {T::RightHand};
     Stage left = right;
     left.points = {T::LeftHand};
-    left.targets = {{T::LeftHand, vec3(0.14f, 0.09f, 0.0f), std::nullopt}};
+    left.targets = {{T::LeftHand, vec3(0.11f, 0.08f, 0.0f), std::nullopt}};
     left.measured = {T::LeftHand};
     l.stages = {right, left};
     out.push_back(l);
@@ -373,7 +373,7 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level5.json", "Look over there", {a}, {}};
     Stage s;
     s.kind = Stage::Kind::Head;
-    s.headOffset = vec3(0.14f, -0.02f, 0.0f);
+    s.headOffset = vec3(0.12f, -0.02f, 0.0f);
     s.measured = {T::LeftShoulder, T::RightShoulder};
     l.stages.push_back(s);
     out.push_back(l);

@@ -317,10 +317,10 @@ std::vector<AnimationClip> makeClips(const glm::vec3& hipsRest) {
     auto wave = [&](float t, float phase) { return std::sin(TAU * t / L + phase); };
     addRotationTrack(idle, BONES[L_ARM], L, 24, [&](float t) { return axisAngle(Z, 72.0f + 2.0f * wave(t, 0)); });
     addRotationTrack(idle, BONES[R_ARM], L, 24, [&](float t) { return axisAngle(Z, -72.0f - 2.0f * wave(t, 0)); });
-    // Forearms swing forward of the upper arms, so the elbows bend back as real ones do and a
-    // dragged hand folds the arm the natural way.
-    addRotationTrack(idle, BONES[L_FOREARM], L, 24, [&](float t) { return axisAngle(Y, 14.0f + 2.0f * wave(t, 1)); });
-    addRotationTrack(idle, BONES[R_FOREARM], L, 24, [&](float t) { return axisAngle(Y, -14.0f - 2.0f * wave(t, 1)); });
+    // Forearms swing forward of the upper arms and a little in toward the body, so the elbows
+    // bend back and slightly out as real ones do, and a dragged hand folds the arm that way.
+    addRotationTrack(idle, BONES[L_FOREARM], L, 24, [&](float t) { return axisAngle(Y, 14.0f + 2.0f * wave(t, 1)) * axisAngle(Z, 10.0f); });
+    addRotationTrack(idle, BONES[R_FOREARM], L, 24, [&](float t) { return axisAngle(Y, -14.0f - 2.0f * wave(t, 1)) * axisAngle(Z, -10.0f); });
     addRotationTrack(idle, BONES[SPINE1], L, 24, [&](float t) { return axisAngle(X, 2.0f * wave(t, 0)); });
     addRotationTrack(idle, BONES[HEAD], L, 24, [&](float t) { return axisAngle(Y, 4.0f * wave(t, 2)); });
     // Knees soft and forward, feet flat: the legs stand clearly short of straight, so they keep a
