@@ -320,10 +320,18 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
   const float bodyW = wp[body];
   const float bodyRotW = wr[body];
 
-  // Body turn: the whole character turns about the pelvis.
+  // Body turn: the whole character turns about the pelvis, its planted feet with it (turning the
+  // character is a goal of its own, not a twist above the feet).
   if (bodyRotW > 0.0f) {
     const quat delta = tr[body] * glm::inverse(w.rot(BipedBone::Pelvis));
-    w.rotateSubtree(BipedBone::Pelvis, partialRotation(delta, bodyRotW));
+    const quat turn = partialRotation(delta, bodyRotW);
+    const vec3 pivot = w.pos(BipedBone::Pelvis);
+    w.rotateSubtree(BipedBone::Pelvis, turn);
+    for (int c = 2; c < 4; ++c) {
+      if (!planted[c]) continue;
+      footGoal[c] = pivot + turn * (footGoal[c] - pivot);
+      footRot[c] = turn * footRot[c];
+    }
   }
   // Both thighs held apart differently from the animation: the pelvis turns to match them.
   const float thighL = W(IKEffectorType::LeftThigh);

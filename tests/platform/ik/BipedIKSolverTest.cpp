@@ -231,6 +231,13 @@ TEST(BipedIKSolver, BodyRotationTargetTurnsTheCharacter) {
   BipedIKSolver::solve(makeBipedRig(), goals, pose);
   EXPECT_LT(angleBetween(pose.rotation(BipedBone::Pelvis), goal), 0.01f);
   EXPECT_LT(angleBetween(pose.rotation(BipedBone::Head), goal), 0.01f);
+  // The feet turn with the character instead of twisting the legs.
+  EXPECT_LT(angleBetween(pose.rotation(BipedBone::LeftFoot), goal), 0.01f);
+  const BipedPose animated = makeBipedPose();
+  const vec3 pelvis = animated.position(BipedBone::Pelvis);
+  EXPECT_LT(glm::distance(pose.position(BipedBone::RightFoot),
+                          pelvis + goal * (animated.position(BipedBone::RightFoot) - pelvis)),
+            1e-4f);
 }
 
 // The left hand reaches 0.5 units beyond its arm toward the right (+x side is the right), on a
