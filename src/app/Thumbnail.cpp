@@ -159,11 +159,16 @@ int runThumbnailCommand(const std::vector<std::string>& files, const std::string
   for (const std::string& f : levels) {
     const std::string out = thumbnailPathFor(f);
     bool ok = false;
+    const fs::path outPath = fs::path(assetDir) / out;
+    const bool existed = fs::exists(outPath);
     try {
-      ok = renderOne(assetDir, f, (fs::path(assetDir) / out).string());
+      ok = renderOne(assetDir, f, outPath.string());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", f.c_str(), e.what());
     }
+    // The stand-in picture written so the template could load must not outlive a failed render.
+    std::error_code ec;
+    if (!ok && !existed) fs::remove(outPath, ec);
     if (ok) {
       std::printf("%s: goal pose written to %s\n", f.c_str(), out.c_str());
     } else {

@@ -156,11 +156,9 @@ TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
 // refused with the names it has, and nothing is written.
 TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
   const fs::path dir = fs::temp_directory_path() / ("marionette_face_" + std::to_string(::getpid()));
-  fs::create_directories(dir / "templates/levels");
-  fs::create_directories(dir / "characters");
-  const fs::path assets = fs::path(MARIONETTE_SOURCE_DIR) / "assets";
-  fs::copy_file(assets / "characters/mannequin_a.glb", dir / "characters/mannequin_a.glb");
-  fs::copy_file(assets / "templates/levels/Level8.json", dir / "templates/levels/Level8.json");
+  fs::remove_all(dir);
+  // The level names the character, its animator, sprites and guides: the whole asset folder.
+  fs::copy(fs::path(MARIONETTE_SOURCE_DIR) / "assets", dir, fs::copy_options::recursive);
   const std::string level = "--assets " + dir.string() + " author set-weights templates/levels/Level8.json Mia ";
   RunResult ok = run(level + "tongueOut=42.5 cheeksPuff=0");
   EXPECT_EQ(ok.status, 0) << ok.output;
