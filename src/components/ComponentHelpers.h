@@ -33,6 +33,22 @@ struct platform::FieldTraits<std::vector<bool>> : platform::DefaultCopy<std::vec
 
 namespace game::scripting {
 
+// A tween of one value of `owner`, read and written through a reference so that nothing is
+// touched once the owner is gone (the tween also dies with it).
+template <class T, class Owner, class Get, class Set>
+platform::Tween tweenOf(platform::TweenManager& tweens, Owner& owner, Get get, Set set,
+                        std::type_identity_t<T> end, float duration) {
+  platform::Ref<Owner> ref(&owner);
+  platform::Tween t = tweens.to<T>(
+      [ref, get]() -> T { return ref ? get(*ref.get()) : T{}; },
+      [ref, set](const T& v) {
+        if (Owner* o = ref.get()) set(*o, v);
+      },
+      end, duration);
+  t.setTarget(&owner);
+  return t;
+}
+
 inline platform::TweenManager* tweensOf(const platform::Component& c) {
   return c.engine().service<platform::TweenManager>();
 }
