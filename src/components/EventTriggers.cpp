@@ -27,6 +27,7 @@ MARIONETTE_REGISTER_COMPONENT(TriggerEventOnTouch)
 MARIONETTE_REGISTER_COMPONENT(TriggerEventOnTouchHorizontalAxisMoved)
 MARIONETTE_REGISTER_COMPONENT(TriggerEventVector3)
 MARIONETTE_REGISTER_COMPONENT(TriggerEventWithEaseValue)
+MARIONETTE_REGISTER_COMPONENT(TriggerEventWhenAll)
 MARIONETTE_REGISTER_COMPONENT(TriggerEventWhenAllComponentsDisabled)
 MARIONETTE_REGISTER_COMPONENT(TriggerEventWhenComponentsEnabled)
 MARIONETTE_REGISTER_COMPONENT(TriggerEventWhenAllObjectsInactive)
@@ -40,13 +41,6 @@ namespace {
 InputManager* levelInputManager(const Component& c) {
   const Level* level = TransformUtils::findLevelParent(&c.transform());
   return level ? InputManager::findForLevel(*level) : nullptr;
-}
-
-template <class Pred>
-void fireOnceWhenAll(bool& triggered, const EventList<>& listeners, const Pred& holds) {
-  if (triggered || !holds()) return;
-  triggered = true;
-  listeners.invoke();
 }
 
 }  // namespace
@@ -221,60 +215,43 @@ void TriggerEventWithEaseValue::onEnable() {
       .setTarget(this);
 }
 
-void TriggerEventWhenAllComponentsDisabled::visitFields(FieldVisitor& v) {
-  Component::visitFields(v);
-  v("components", components);
-  v("listeners", listeners);
-  v("triggered", triggered);
+void TriggerEventWhenAll::update() {
+  if (triggered || !holds()) return;
+  triggered = true;
+  listeners.invoke();
 }
 
-void TriggerEventWhenAllComponentsDisabled::update() {
-  fireOnceWhenAll(triggered, listeners, [this] {
-    return std::none_of(components.begin(), components.end(),
-                        [](const Ref<Component>& c) { return c->enabled(); });
-  });
+#define MARIONETTE_WATCHED_LIST_FIELDS(Class, list) \
+  void Class::visitFields(FieldVisitor& v) {        \
+    Component::visitFields(v);                      \
+    v(#list, list);                                 \
+    v("listeners", listeners);                      \
+    v("triggered", triggered);                      \
+  }
+
+MARIONETTE_WATCHED_LIST_FIELDS(TriggerEventWhenAllComponentsDisabled, components)
+MARIONETTE_WATCHED_LIST_FIELDS(TriggerEventWhenComponentsEnabled, components)
+MARIONETTE_WATCHED_LIST_FIELDS(TriggerEventWhenAllObjectsInactive, objects)
+MARIONETTE_WATCHED_LIST_FIELDS(TriggerEventWhenObjectsActive, objects)
+
+bool TriggerEventWhenAllComponentsDisabled::holds() const {
+  return std::none_of(components.begin(), components.end(),
+                      [](const Ref<Component>& c) { return c->enabled(); });
 }
 
-void TriggerEventWhenComponentsEnabled::visitFields(FieldVisitor& v) {
-  Component::visitFields(v);
-  v("components", components);
-  v("listeners", listeners);
-  v("triggered", triggered);
+bool TriggerEventWhenComponentsEnabled::holds() const {
+  return std::all_of(components.begin(), components.end(),
+                     [](const Ref<Component>& c) { return c->enabled(); });
 }
 
-void TriggerEventWhenComponentsEnabled::update() {
-  fireOnceWhenAll(triggered, listeners, [this] {
-    return std::all_of(components.begin(), components.end(),
-                       [](const Ref<Component>& c) { return c->enabled(); });
-  });
+bool TriggerEventWhenAllObjectsInactive::holds() const {
+  return std::none_of(objects.begin(), objects.end(),
+                      [](const Ref<SceneObject>& o) { return o->activeInHierarchy(); });
 }
 
-void TriggerEventWhenAllObjectsInactive::visitFields(FieldVisitor& v) {
-  Component::visitFields(v);
-  v("objects", objects);
-  v("listeners", listeners);
-  v("triggered", triggered);
-}
-
-void TriggerEventWhenAllObjectsInactive::update() {
-  fireOnceWhenAll(triggered, listeners, [this] {
-    return std::none_of(objects.begin(), objects.end(),
-                        [](const Ref<SceneObject>& o) { return o->activeInHierarchy(); });
-  });
-}
-
-void TriggerEventWhenObjectsActive::visitFields(FieldVisitor& v) {
-  Component::visitFields(v);
-  v("objects", objects);
-  v("listeners", listeners);
-  v("triggered", triggered);
-}
-
-void TriggerEventWhenObjectsActive::update() {
-  fireOnceWhenAll(triggered, listeners, [this] {
-    return std::all_of(objects.begin(), objects.end(),
-                       [](const Ref<SceneObject>& o) { return o->activeInHierarchy(); });
-  });
+bool TriggerEventWhenObjectsActive::holds() const {
+  return std::all_of(objects.begin(), objects.end(),
+                     [](const Ref<SceneObject>& o) { return o->activeInHierarchy(); });
 }
 
 void ToggleBooleanAtRate::visitFields(FieldVisitor& v) {

@@ -168,52 +168,57 @@ class TriggerEventWithEaseValue : public platform::Component {
   void onEnable() override;
 };
 
-class TriggerEventWhenAllComponentsDisabled : public platform::Component {
-  MARIONETTE_COMPONENT(TriggerEventWhenAllComponentsDisabled, platform::Component)
+// Fires `listeners` once, on the first frame its whole list is in the state it waits for (an
+// empty list is in every state).
+class TriggerEventWhenAll : public platform::Component {
+  MARIONETTE_COMPONENT(TriggerEventWhenAll, platform::Component)
+ public:
+  platform::EventList<> listeners;
+  bool triggered = false;
+
+ protected:
+  void update() override;
+  virtual bool holds() const = 0;
+};
+
+class TriggerEventWhenAllComponentsDisabled : public TriggerEventWhenAll {
+  MARIONETTE_COMPONENT(TriggerEventWhenAllComponentsDisabled, TriggerEventWhenAll)
  public:
   std::vector<platform::Ref<platform::Component>> components;
-  platform::EventList<> listeners;
-  bool triggered = false;
   void visitFields(platform::FieldVisitor& v) override;
 
  protected:
-  void update() override;
+  bool holds() const override;
 };
 
-class TriggerEventWhenComponentsEnabled : public platform::Component {
-  MARIONETTE_COMPONENT(TriggerEventWhenComponentsEnabled, platform::Component)
+class TriggerEventWhenComponentsEnabled : public TriggerEventWhenAll {
+  MARIONETTE_COMPONENT(TriggerEventWhenComponentsEnabled, TriggerEventWhenAll)
  public:
   std::vector<platform::Ref<platform::Component>> components;
-  platform::EventList<> listeners;
-  bool triggered = false;
   void visitFields(platform::FieldVisitor& v) override;
 
  protected:
-  void update() override;
+  bool holds() const override;
 };
 
-class TriggerEventWhenAllObjectsInactive : public platform::Component {
-  MARIONETTE_COMPONENT(TriggerEventWhenAllObjectsInactive, platform::Component)
+class TriggerEventWhenAllObjectsInactive : public TriggerEventWhenAll {
+  MARIONETTE_COMPONENT(TriggerEventWhenAllObjectsInactive, TriggerEventWhenAll)
  public:
   std::vector<platform::Ref<platform::SceneObject>> objects;
-  platform::EventList<> listeners;
-  bool triggered = false;
   void visitFields(platform::FieldVisitor& v) override;
 
  protected:
-  void update() override;
+  bool holds() const override;
 };
 
-class TriggerEventWhenObjectsActive : public platform::Component {
-  MARIONETTE_COMPONENT(TriggerEventWhenObjectsActive, platform::Component)
+class TriggerEventWhenObjectsActive : public TriggerEventWhenAll {
+  MARIONETTE_COMPONENT(TriggerEventWhenObjectsActive, TriggerEventWhenAll)
  public:
   std::vector<platform::Ref<platform::SceneObject>> objects;
-  platform::EventList<> listeners;
-  bool triggered = false;
   void visitFields(platform::FieldVisitor& v) override;
 
  protected:
-  void update() override;
+  bool holds() const override;
 };
 
 // With the defaults the first toggle (to true) happens on the first frame.

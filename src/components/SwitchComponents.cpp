@@ -12,11 +12,14 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(EnableComponent)
 MARIONETTE_REGISTER_COMPONENT(DisableComponent)
+MARIONETTE_REGISTER_COMPONENT(SceneObjectSwitch)
 MARIONETTE_REGISTER_COMPONENT(EnableSceneObject)
 MARIONETTE_REGISTER_COMPONENT(DisableSceneObject)
 MARIONETTE_REGISTER_COMPONENT(DisableObject)
+MARIONETTE_REGISTER_COMPONENT(DelayedSwitch)
 MARIONETTE_REGISTER_COMPONENT(DelayedEnable)
 MARIONETTE_REGISTER_COMPONENT(DelayedDisable)
+MARIONETTE_REGISTER_COMPONENT(DelayedSceneObjectSwitch)
 MARIONETTE_REGISTER_COMPONENT(DelayedEnableSceneObject)
 MARIONETTE_REGISTER_COMPONENT(DelayedDisableSceneObject)
 MARIONETTE_REGISTER_COMPONENT(EnableOnFrameUpdate)
@@ -30,11 +33,6 @@ MARIONETTE_REGISTER_COMPONENT(DestroySceneObject)
 using scripting::setEnabledAll;
 
 namespace {
-
-void setActiveAll(const Ref<SceneObject>& main, const ObjectRefs& additional, bool active) {
-  main->setActive(active);
-  for (const auto& o : additional) o->setActive(active);
-}
 
 void visitSwitchFields(FieldVisitor& v, Ref<Component>& component, ComponentRefs& additional) {
   v("component", component);
@@ -80,42 +78,31 @@ void DisableComponent::onDisable() {
   if (reenableComponentsWhenDisabled) setEnabledAll(component, additionalComponents, true, false);
 }
 
-void EnableSceneObject::visitFields(FieldVisitor& v) {
+void SceneObjectSwitch::visitFields(FieldVisitor& v) {
   Component::visitFields(v);
   v("obj", obj);
   v("autoDistableThisComponentRightAfterBecomingEnabled",
     autoDistableThisComponentRightAfterBecomingEnabled);
   v("additionalObjects", additionalObjects);
+}
+
+void SceneObjectSwitch::switchObjects() {
+  const bool active = activates();
+  obj->setActive(active);
+  for (const auto& o : additionalObjects) o->setActive(active);
+}
+
+void SceneObjectSwitch::onEnable() {
+  switchObjects();
+  if (autoDistableThisComponentRightAfterBecomingEnabled) setEnabled(false);
 }
 
 void EnableSceneObject::registerOperations(OperationBuilder<EnableSceneObject>& b) {
   b.add("enableSceneObject", &EnableSceneObject::enableSceneObject);
 }
 
-void EnableSceneObject::enableSceneObject() { setActiveAll(obj, additionalObjects, true); }
-
-void EnableSceneObject::onEnable() {
-  enableSceneObject();
-  if (autoDistableThisComponentRightAfterBecomingEnabled) setEnabled(false);
-}
-
-void DisableSceneObject::visitFields(FieldVisitor& v) {
-  Component::visitFields(v);
-  v("obj", obj);
-  v("autoDistableThisComponentRightAfterBecomingEnabled",
-    autoDistableThisComponentRightAfterBecomingEnabled);
-  v("additionalObjects", additionalObjects);
-}
-
 void DisableSceneObject::registerOperations(OperationBuilder<DisableSceneObject>& b) {
   b.add("disableSceneObject", &DisableSceneObject::disableSceneObject);
-}
-
-void DisableSceneObject::disableSceneObject() { setActiveAll(obj, additionalObjects, false); }
-
-void DisableSceneObject::onEnable() {
-  disableSceneObject();
-  if (autoDistableThisComponentRightAfterBecomingEnabled) setEnabled(false);
 }
 
 void DisableObject::visitFields(FieldVisitor& v) {
@@ -125,44 +112,34 @@ void DisableObject::visitFields(FieldVisitor& v) {
 
 void DisableObject::start() { objectToDisable->setActive(false); }
 
-#define MARIONETTE_DELAYED_SWITCH_FIELDS(Class)   \
-  void Class::visitFields(FieldVisitor& v) {      \
-    Component::visitFields(v);                    \
-    v("delay", delay);                            \
-    visitSwitchFields(v, component, additionalComponents); \
-    v("disableThisWhenFinished", disableThisWhenFinished); \
-  }                                               \
-  void Class::onEnable() { startSequence(doSwitch()); }
+void DelayedSwitch::visitFields(FieldVisitor& v) {
+  Component::visitFields(v);
+  v("delay", delay);
+  visitSwitchFields(v, component, additionalComponents);
+  v("disableThisWhenFinished", disableThisWhenFinished);
+}
 
-MARIONETTE_DELAYED_SWITCH_FIELDS(DelayedEnable)
-MARIONETTE_DELAYED_SWITCH_FIELDS(DelayedDisable)
+void DelayedSwitch::onEnable() { startSequence(doSwitch()); }
 
-Sequence DelayedEnable::doSwitch() {
+Sequence DelayedSwitch::doSwitch() {
   co_await seconds(delay);
-  setEnabledAll(component, additionalComponents, true, true);
+  const bool enable = enables();
+  setEnabledAll(component, additionalComponents, enable, /*skipMissing=*/enable);
   if (disableThisWhenFinished) setEnabled(false);
 }
 
-Sequence DelayedDisable::doSwitch() {
-  co_await seconds(delay);
-  setEnabledAll(component, additionalComponents, false, false);
-  if (disableThisWhenFinished) setEnabled(false);
+void DelayedSceneObjectSwitch::visitFields(FieldVisitor& v) {
+  Component::visitFields(v);
+  v("delay", delay);
+  v("sceneObject", sceneObject);
 }
 
-#define MARIONETTE_DELAYED_OBJECT_SWITCH(Class, active) \
-  void Class::visitFields(FieldVisitor& v) {            \
-    Component::visitFields(v);                          \
-    v("delay", delay);                                  \
-    v("sceneObject", sceneObject);                      \
-  }                                                     \
-  void Class::onEnable() { startSequence(doSwitch()); } \
-  Sequence Class::doSwitch() {                          \
-    co_await seconds(delay);                            \
-    sceneObject->setActive(active);                     \
-  }
+void DelayedSceneObjectSwitch::onEnable() { startSequence(doSwitch()); }
 
-MARIONETTE_DELAYED_OBJECT_SWITCH(DelayedEnableSceneObject, true)
-MARIONETTE_DELAYED_OBJECT_SWITCH(DelayedDisableSceneObject, false)
+Sequence DelayedSceneObjectSwitch::doSwitch() {
+  co_await seconds(delay);
+  sceneObject->setActive(activates());
+}
 
 void EnableOnFrameUpdate::visitFields(FieldVisitor& v) {
   Component::visitFields(v);

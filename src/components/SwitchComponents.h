@@ -55,32 +55,39 @@ class DisableComponent : public platform::Component {
   void onDisable() override;
 };
 
-class EnableSceneObject : public platform::Component {
-  MARIONETTE_COMPONENT(EnableSceneObject, platform::Component)
+// Activates or deactivates its objects when enabled, then optionally disables itself.
+class SceneObjectSwitch : public platform::Component {
+  MARIONETTE_COMPONENT(SceneObjectSwitch, platform::Component)
  public:
   platform::Ref<platform::SceneObject> obj;
   bool autoDistableThisComponentRightAfterBecomingEnabled = false;
   ObjectRefs additionalObjects;
   void visitFields(platform::FieldVisitor& v) override;
-  static void registerOperations(platform::OperationBuilder<EnableSceneObject>& b);
-  void enableSceneObject();
 
  protected:
   void onEnable() override;
+  void switchObjects();
+  virtual bool activates() const = 0;
 };
 
-class DisableSceneObject : public platform::Component {
-  MARIONETTE_COMPONENT(DisableSceneObject, platform::Component)
+class EnableSceneObject : public SceneObjectSwitch {
+  MARIONETTE_COMPONENT(EnableSceneObject, SceneObjectSwitch)
  public:
-  platform::Ref<platform::SceneObject> obj;
-  bool autoDistableThisComponentRightAfterBecomingEnabled = false;
-  ObjectRefs additionalObjects;
-  void visitFields(platform::FieldVisitor& v) override;
-  static void registerOperations(platform::OperationBuilder<DisableSceneObject>& b);
-  void disableSceneObject();
+  static void registerOperations(platform::OperationBuilder<EnableSceneObject>& b);
+  void enableSceneObject() { switchObjects(); }
 
  protected:
-  void onEnable() override;
+  bool activates() const override { return true; }
+};
+
+class DisableSceneObject : public SceneObjectSwitch {
+  MARIONETTE_COMPONENT(DisableSceneObject, SceneObjectSwitch)
+ public:
+  static void registerOperations(platform::OperationBuilder<DisableSceneObject>& b);
+  void disableSceneObject() { switchObjects(); }
+
+ protected:
+  bool activates() const override { return false; }
 };
 
 class DisableObject : public platform::Component {
@@ -93,8 +100,10 @@ class DisableObject : public platform::Component {
   void start() override;
 };
 
-class DelayedEnable : public platform::Component {
-  MARIONETTE_COMPONENT(DelayedEnable, platform::Component)
+// Waits `delay` seconds after being enabled, then switches its components; the enabling
+// variant passes over missing ones.
+class DelayedSwitch : public platform::Component {
+  MARIONETTE_COMPONENT(DelayedSwitch, platform::Component)
  public:
   float delay = 0.5f;
   platform::Ref<platform::Component> component;
@@ -104,29 +113,26 @@ class DelayedEnable : public platform::Component {
 
  protected:
   void onEnable() override;
+  virtual bool enables() const = 0;
 
  private:
   platform::Sequence doSwitch();
 };
 
-class DelayedDisable : public platform::Component {
-  MARIONETTE_COMPONENT(DelayedDisable, platform::Component)
- public:
-  float delay = 0.5f;
-  platform::Ref<platform::Component> component;
-  ComponentRefs additionalComponents;
-  bool disableThisWhenFinished = false;
-  void visitFields(platform::FieldVisitor& v) override;
-
+class DelayedEnable : public DelayedSwitch {
+  MARIONETTE_COMPONENT(DelayedEnable, DelayedSwitch)
  protected:
-  void onEnable() override;
-
- private:
-  platform::Sequence doSwitch();
+  bool enables() const override { return true; }
 };
 
-class DelayedEnableSceneObject : public platform::Component {
-  MARIONETTE_COMPONENT(DelayedEnableSceneObject, platform::Component)
+class DelayedDisable : public DelayedSwitch {
+  MARIONETTE_COMPONENT(DelayedDisable, DelayedSwitch)
+ protected:
+  bool enables() const override { return false; }
+};
+
+class DelayedSceneObjectSwitch : public platform::Component {
+  MARIONETTE_COMPONENT(DelayedSceneObjectSwitch, platform::Component)
  public:
   float delay = 0.5f;
   platform::Ref<platform::SceneObject> sceneObject;
@@ -134,23 +140,22 @@ class DelayedEnableSceneObject : public platform::Component {
 
  protected:
   void onEnable() override;
+  virtual bool activates() const = 0;
 
  private:
   platform::Sequence doSwitch();
 };
 
-class DelayedDisableSceneObject : public platform::Component {
-  MARIONETTE_COMPONENT(DelayedDisableSceneObject, platform::Component)
- public:
-  float delay = 0.5f;
-  platform::Ref<platform::SceneObject> sceneObject;
-  void visitFields(platform::FieldVisitor& v) override;
-
+class DelayedEnableSceneObject : public DelayedSceneObjectSwitch {
+  MARIONETTE_COMPONENT(DelayedEnableSceneObject, DelayedSceneObjectSwitch)
  protected:
-  void onEnable() override;
+  bool activates() const override { return true; }
+};
 
- private:
-  platform::Sequence doSwitch();
+class DelayedDisableSceneObject : public DelayedSceneObjectSwitch {
+  MARIONETTE_COMPONENT(DelayedDisableSceneObject, DelayedSceneObjectSwitch)
+ protected:
+  bool activates() const override { return false; }
 };
 
 // With the defaults the component is enabled one frame after this one. LateFramePhase enables

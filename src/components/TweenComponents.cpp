@@ -18,6 +18,7 @@ using namespace platform;
 namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(TweenBehavior)
+MARIONETTE_REGISTER_COMPONENT(TransformTweenBehavior)
 MARIONETTE_REGISTER_COMPONENT(TweenMoveTo)
 MARIONETTE_REGISTER_COMPONENT(TweenRotateTo)
 MARIONETTE_REGISTER_COMPONENT(TweenRotateBy)
@@ -36,6 +37,7 @@ MARIONETTE_REGISTER_COMPONENT(RotateBy)
 MARIONETTE_REGISTER_COMPONENT(RotateToFaceTarget)
 MARIONETTE_REGISTER_COMPONENT(ScaleTo)
 MARIONETTE_REGISTER_COMPONENT(FadeUI)
+MARIONETTE_REGISTER_COMPONENT(CameraAngleTween)
 MARIONETTE_REGISTER_COMPONENT(MovePitchTo)
 MARIONETTE_REGISTER_COMPONENT(MoveYawTo)
 MARIONETTE_REGISTER_COMPONENT(MoveYawBy)
@@ -96,7 +98,7 @@ void TweenBehavior::onEnable() {
 
 TweenManager* TweenBehavior::tweens() const { return scripting::tweensOf(*this); }
 
-void TweenMoveTo::visitFields(FieldVisitor& v) {
+void TransformTweenBehavior::visitFields(FieldVisitor& v) {
   TweenBehavior::visitFields(v);
   v("target", target);
   v("duration", duration);
@@ -113,30 +115,12 @@ Tween TweenMoveTo::getTween() {
   return t.setRelative(relative).setEase(ease);
 }
 
-void TweenRotateTo::visitFields(FieldVisitor& v) {
-  TweenBehavior::visitFields(v);
-  v("target", target);
-  v("duration", duration);
-  v("ease", ease);
-  v("localSpace", localSpace);
-  v("relative", relative);
-}
-
 Tween TweenRotateTo::getTween() {
   TweenManager* tm = tweens();
   if (!tm) return {};
   Tween t = localSpace ? rotateLocalTo(*tm, *target, transform().localRotation(), duration)
                        : rotateToEuler(*tm, *target, transform().localEulerAngles(), duration);
   return t.setRelative(relative).setEase(ease);
-}
-
-void TweenRotateBy::visitFields(FieldVisitor& v) {
-  TweenBehavior::visitFields(v);
-  v("target", target);
-  v("duration", duration);
-  v("ease", ease);
-  v("localSpace", localSpace);
-  v("relative", relative);
 }
 
 // A blendable turn is an offset by nature; `relative` changes nothing here.
@@ -470,31 +454,32 @@ void FadeUI::start() {
   if (TweenManager* tm = scripting::tweensOf(*this)) fadeGraphic(*tm, *graphic, fadeValue, duration);
 }
 
-void MovePitchTo::visitFields(FieldVisitor& v) {
-  Component::visitFields(v);
-  v("targetPitch", targetPitch);
+void CameraAngleTween::visitTweenFields(FieldVisitor& v) {
   v("duration", duration);
   v("ease", ease);
 }
 
-void MovePitchTo::onEnable() {
+void CameraAngleTween::onEnable() {
   TweenManager* tm = scripting::tweensOf(*this);
   CameraMultiTarget* cam = mainMultiTargetCamera(engine());
-  if (tm && cam) tween = tweenCameraAngle(*tm, *cam, &CameraMultiTarget::Pitch, targetPitch, duration, ease);
+  if (tm && cam) tween = tweenCameraAngle(*tm, *cam, angle(), targetAngle(), duration, ease);
 }
+
+void MovePitchTo::visitFields(FieldVisitor& v) {
+  Component::visitFields(v);
+  v("targetPitch", targetPitch);
+  visitTweenFields(v);
+}
+
+float CameraMultiTarget::*MovePitchTo::angle() const { return &CameraMultiTarget::Pitch; }
 
 void MoveYawTo::visitFields(FieldVisitor& v) {
   Component::visitFields(v);
   v("targetYaw", targetYaw);
-  v("duration", duration);
-  v("ease", ease);
+  visitTweenFields(v);
 }
 
-void MoveYawTo::onEnable() {
-  TweenManager* tm = scripting::tweensOf(*this);
-  CameraMultiTarget* cam = mainMultiTargetCamera(engine());
-  if (tm && cam) tween = tweenCameraAngle(*tm, *cam, &CameraMultiTarget::Yaw, targetYaw, duration, ease);
-}
+float CameraMultiTarget::*MoveYawTo::angle() const { return &CameraMultiTarget::Yaw; }
 
 void MoveYawBy::visitFields(FieldVisitor& v) {
   Component::visitFields(v);

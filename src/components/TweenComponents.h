@@ -41,8 +41,9 @@ class TweenBehavior : public platform::Component {
   platform::TweenManager* tweens() const;
 };
 
-class TweenMoveTo : public TweenBehavior {
-  MARIONETTE_COMPONENT(TweenMoveTo, TweenBehavior)
+// The fields shared by the members that move or turn a transform.
+class TransformTweenBehavior : public TweenBehavior {
+  MARIONETTE_COMPONENT(TransformTweenBehavior, TweenBehavior)
  public:
   platform::Ref<platform::Transform> target;
   float duration = 0.0f;
@@ -50,31 +51,24 @@ class TweenMoveTo : public TweenBehavior {
   bool localSpace = false;
   bool relative = false;
   void visitFields(platform::FieldVisitor& v) override;
+};
+
+class TweenMoveTo : public TransformTweenBehavior {
+  MARIONETTE_COMPONENT(TweenMoveTo, TransformTweenBehavior)
+ public:
   platform::Tween getTween() override;
 };
 
-class TweenRotateTo : public TweenBehavior {
-  MARIONETTE_COMPONENT(TweenRotateTo, TweenBehavior)
+class TweenRotateTo : public TransformTweenBehavior {
+  MARIONETTE_COMPONENT(TweenRotateTo, TransformTweenBehavior)
  public:
-  platform::Ref<platform::Transform> target;
-  float duration = 0.0f;
-  platform::Ease ease = platform::Ease::Linear;
-  bool localSpace = false;
-  bool relative = false;
-  void visitFields(platform::FieldVisitor& v) override;
   platform::Tween getTween() override;
 };
 
 // Turns by this object's local Euler angles, adding up with other rotations of the target.
-class TweenRotateBy : public TweenBehavior {
-  MARIONETTE_COMPONENT(TweenRotateBy, TweenBehavior)
+class TweenRotateBy : public TransformTweenBehavior {
+  MARIONETTE_COMPONENT(TweenRotateBy, TransformTweenBehavior)
  public:
-  platform::Ref<platform::Transform> target;
-  float duration = 0.0f;
-  platform::Ease ease = platform::Ease::Linear;
-  bool localSpace = false;
-  bool relative = false;
-  void visitFields(platform::FieldVisitor& v) override;
   platform::Tween getTween() override;
 };
 
@@ -298,33 +292,42 @@ class FadeUI : public platform::Component {
   void start() override;
 };
 
-// Pitch of the multi-target camera on the main camera; disabling kills the tween.
-class MovePitchTo : public platform::Component {
-  MARIONETTE_COMPONENT(MovePitchTo, platform::Component)
+// Tweens one angle of the multi-target camera on the main camera; disabling kills the tween.
+class CameraAngleTween : public platform::Component {
+  MARIONETTE_COMPONENT(CameraAngleTween, platform::Component)
  public:
-  float targetPitch = 0.0f;
   float duration = 0.0f;
   platform::Ease ease = platform::Ease::Linear;
   platform::Tween tween;
-  void visitFields(platform::FieldVisitor& v) override;
 
  protected:
+  void visitTweenFields(platform::FieldVisitor& v);
   void onEnable() override;
   void onDisable() override { tween.kill(); }
+  virtual float CameraMultiTarget::*angle() const = 0;
+  virtual float targetAngle() const = 0;
 };
 
-class MoveYawTo : public platform::Component {
-  MARIONETTE_COMPONENT(MoveYawTo, platform::Component)
+class MovePitchTo : public CameraAngleTween {
+  MARIONETTE_COMPONENT(MovePitchTo, CameraAngleTween)
  public:
-  float targetYaw = 0.0f;
-  float duration = 0.0f;
-  platform::Ease ease = platform::Ease::Linear;
-  platform::Tween tween;
+  float targetPitch = 0.0f;
   void visitFields(platform::FieldVisitor& v) override;
 
  protected:
-  void onEnable() override;
-  void onDisable() override { tween.kill(); }
+  float CameraMultiTarget::*angle() const override;
+  float targetAngle() const override { return targetPitch; }
+};
+
+class MoveYawTo : public CameraAngleTween {
+  MARIONETTE_COMPONENT(MoveYawTo, CameraAngleTween)
+ public:
+  float targetYaw = 0.0f;
+  void visitFields(platform::FieldVisitor& v) override;
+
+ protected:
+  float CameraMultiTarget::*angle() const override;
+  float targetAngle() const override { return targetYaw; }
 };
 
 class MoveYawBy : public platform::Component {
