@@ -6,6 +6,8 @@
 #include "components/FlagTriggers.h"
 #include "components/SwitchComponents.h"
 #include "game/EmptyComponent.h"
+#include "game/Level.h"
+#include "input/InputManager.h"
 #include "platform/assets/AssetDatabase.h"
 
 using namespace platform;
@@ -165,6 +167,34 @@ TEST_F(EventTriggersTest, ProximitySwitchesHonourFarIgnoredAxesAndRepeats) {
     EXPECT_EQ(watcher->pickedUp, k.expectedSwitches > 0);
     watcher->sceneObject().setActive(false);
   }
+}
+
+TEST_F(EventTriggersTest, TouchTriggerListensFromItsFirstFrameUntilDisabledForGood) {
+  SceneObject* levelObject = engine.createObject("Level");
+  levelObject->addComponent<Level>();
+  auto* input = levelObject->addComponent<InputManager>();
+  int fired = 0;
+  auto* onTouch = add<TriggerEventOnTouch>(
+      [&](auto& c) {
+        c.notifyOfTouchUp = true;
+        c.listeners.addListener([&] { ++fired; });
+      },
+      levelObject);
+  enable(onTouch);
+  input->setTouchDown(true);
+  input->setTouchDown(false);
+  EXPECT_EQ(fired, 0);  // not registered before its first frame
+  engine.step(FRAME);
+  input->setTouchDown(true);
+  EXPECT_EQ(fired, 0);  // touch down is not asked for
+  input->setTouchDown(false);
+  EXPECT_EQ(fired, 1);
+  onTouch->setEnabled(false);
+  onTouch->setEnabled(true);
+  engine.step(FRAME);
+  input->setTouchDown(true);
+  input->setTouchDown(false);
+  EXPECT_EQ(fired, 1);
 }
 
 TEST_F(EventTriggersTest, SequenceToggleStepsThroughItsDelays) {
