@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "story/BlendShapeLevel.h"
 
@@ -38,6 +39,21 @@ void SpeechCutScene::registerOperations(OperationBuilder<SpeechCutScene>& b) {
 namespace {
 void setBubbleActive(const Ref<SpeechBubble>& bubble, bool active) {
   if (SpeechBubble* b = bubble.get()) b->sceneObject().setActive(active);
+}
+
+// Puts the typing indicator where the message will appear. Within one chat the two share a
+// parent, and a message that was never shown has not been laid out yet, so its rectangle says
+// where it goes better than its transform does.
+void placeOver(SpeechBubble& typing, SpeechBubble& message) {
+  auto* to = typing.sceneObject().getComponent<RectTransform>();
+  const auto* from = message.sceneObject().getComponent<RectTransform>();
+  if (to && from && typing.transform().parent() == message.transform().parent()) {
+    to->setAnchors(from->anchorMin(), from->anchorMax());
+    to->setPivot(from->pivot());
+    to->setAnchoredPosition(from->anchoredPosition());
+    return;
+  }
+  typing.transform().setPosition(message.transform().position());
 }
 
 void writeLabel(Button* button, SpeechBubble* answer) {
@@ -100,7 +116,7 @@ Sequence SpeechCutScene::doHisSpeech() {
     co_return;
   }
   if (SpeechBubble* typing = hisTypingSpeechBubble.get()) {
-    typing->transform().setPosition(message->transform().position());
+    placeOver(*typing, *message);
     typing->sceneObject().setActive(true);
   }
   co_await seconds(TYPING_DURATION);

@@ -16,6 +16,9 @@
 #include "game/TransformUtils.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/prefs/Preferences.h"
+#include "story/BlendShapeLevel.h"
+#include "story/speech/SpeechCutScene.h"
+#include "ui/BlendShapeGameOverUI.h"
 #include "ui/CorvaneLoader.h"
 #include "ui/UIComplete.h"
 #include "ui/UIStart.h"
@@ -113,12 +116,66 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
   ASSERT_TRUE(stepUntil([&] {
     bot.beforeFrame();
     return bot.done();
-  }, 12000));
-  ASSERT_EQ(bot.results().size(), 12u);
+  }, 16000));
+  ASSERT_EQ(bot.results().size(), 15u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
-  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 13 && !loadedLevel().empty() &&
-                                      loadedLevel() != "Level12"; }, 300));
+  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 16 && !loadedLevel().empty() &&
+                                      loadedLevel() != "Level15"; }, 300));
   EXPECT_EQ(loadedLevel(), "Level1");
+}
+
+// A chat level: a wrong answer shows the failure screen, its restart button brings the chat back
+// from its start, and the right answers then finish it.
+TEST_F(Playthrough, AWrongChatAnswerFailsAndTheRestartedChatIsSolved) {
+  launch();
+  // The first launch settles the store (first-launch flags), then the player is on level 13.
+  ASSERT_TRUE(stepUntil([&] { return !loadedLevel().empty(); }, 300));
+  host->prefs().setInt(game::GameManager::LEVEL_INDEX_KEY, 13);
+  host->flush();
+  launch();
+  game::AutoplayBot bot(host->engine());
+  auto chat = [&]() -> game::SpeechCutScene* {
+    auto* story = gm() ? dynamic_cast<game::BlendShapeLevel*>(gm()->level.get()) : nullptr;
+    return story ? dynamic_cast<game::SpeechCutScene*>(story->currentCutScene.get()) : nullptr;
+  };
+  // The bot only gets past the start screen; the first answer is ours.
+  ASSERT_TRUE(stepUntil([&] {
+    bot.beforeFrame();
+    return gm() && gm()->ui && !dynamic_cast<game::UIStart*>(gm()->ui.get());
+  }, 600)) << "the start screen stayed";
+  ASSERT_TRUE(stepUntil([&] { return chat() && chat()->isWaitingForAnswer(); }, 600)) << "no answers offered";
+  EXPECT_EQ(loadedLevel(), "Level13");
+  for (int i = 0; i < 10; ++i) host->step();  // the buttons are laid out and seen
+  const bool topIsWrong = chat()->answerFor(0)->failWhenSelected;
+  platform::Button* wrong = topIsWrong ? chat()->topSelectionButton.get() : chat()->bottomSelectionButton.get();
+  ASSERT_TRUE(bot.click(wrong->sceneObject()));
+  host->step();
+  bot.beforeFrame();  // the finger comes up
+  ASSERT_TRUE(stepUntil([&] { return dynamic_cast<game::BlendShapeGameOverUI*>(gm()->ui.get()) != nullptr; }, 200))
+      << "no failure screen";
+  EXPECT_EQ(gm()->numberOfLevelFailsInARow, 1);
+
+  const platform::Ref<game::Level> failed(gm()->level.get());
+  platform::SceneObject* restart = gm()->ui->sceneObject().findChild("RestartButton");
+  ASSERT_NE(restart, nullptr);
+  for (int i = 0; i < 60; ++i) host->step();  // the screen has faded in and takes taps
+  ASSERT_TRUE(bot.click(*restart));
+  host->step();
+  bot.beforeFrame();
+  ASSERT_TRUE(stepUntil([&] { return gm()->level && !failed && chat(); }, 300))
+      << "the chat did not come back";
+  EXPECT_EQ(loadedLevel(), "Level13");
+  EXPECT_EQ(chat()->currentSpeechIndex, 0);
+
+  bot.levelsToPlay = 1;
+  ASSERT_TRUE(stepUntil([&] {
+    bot.beforeFrame();
+    return bot.done();
+  }, 2000));
+  ASSERT_FALSE(bot.results().empty());
+  EXPECT_TRUE(bot.results().back().solved) << bot.results().back().reason;
+  // The completion screen moves the player on.
+  EXPECT_TRUE(stepUntil([&] { return dynamic_cast<game::UIComplete*>(gm()->ui.get()) && gm()->levelIndex == 14; }, 300));
 }
 
 // A level file that does not load is reported once and its place in the list is skipped.
