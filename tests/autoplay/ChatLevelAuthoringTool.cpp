@@ -88,7 +88,8 @@ class ChatBuilder {
     cam->transform().setLocalPosition(vec3(0.0f, 1.2f, -4.5f));
     auto* camera = cam->addComponent<Camera>();
     camera->fieldOfView = 40.0f;
-    camera->backgroundColor = Color(0.93f, 0.86f, 0.80f, 1.0f);
+    // Dark enough that the screen's white title and the light bubbles both stand out.
+    camera->backgroundColor = Color(0.22f, 0.18f, 0.28f, 1.0f);
     auto* framing = cam->addComponent<CameraMultiTarget>();
     framing->_camera.reset(camera);
     SceneObject* light = engine_.createObject("Light", root);
