@@ -77,7 +77,8 @@ void BM_ChatStageFrameSixBubbles(benchmark::State& state) {
     chat[size_t(i)] = o->addComponent<SpeechBubble>();
     speakers[size_t(i)] = engine.createObject("Speaker " + std::to_string(i));
     speakers[size_t(i)]->transform().setPosition(vec3(-1.0f + float(i), 1.8f, 0.0f));
-    overhead[size_t(i)] = layer->addTextSpeechBubble(&speakers[size_t(i)]->transform(), MESSAGES[i][1], nullptr);
+    overhead[size_t(i)] =
+        layer->addTextSpeechBubble(&speakers[size_t(i)]->transform(), MESSAGES[i][1], nullptr);
   }
   for (int i = 0; i < 120; ++i) engine.step(1.0f / 60.0f);  // popped in, tweens done
 
@@ -88,7 +89,8 @@ void BM_ChatStageFrameSixBubbles(benchmark::State& state) {
       chat[i]->text->text = MESSAGES[i][size_t(frame & 1)];
       chat[i]->fitToText();
       overhead[i]->setMessage(MESSAGES[i][size_t((frame + 1) & 1)]);
-      speakers[i]->transform().setPosition(vec3(-1.0f + float(i), 1.8f + 0.01f * float(frame & 7), 0.0f));
+      speakers[i]->transform().setPosition(
+          vec3(-1.0f + float(i), 1.8f + 0.01f * float(frame & 7), 0.0f));
     }
     engine.step(1.0f / 60.0f);
   }

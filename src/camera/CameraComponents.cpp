@@ -121,7 +121,8 @@ void SmoothFollowTransform::setUpdateType(int type) {
 
 void SmoothFollowTransform::onEnable() {
   if (moveToTargetOnEnable && target) moved()->setPosition(target->position());
-  if (updateType == UpdateType::EndOfFrame && !endOfFrameRunning_) startSequence(doStepAtEndOfFrame());
+  if (updateType == UpdateType::EndOfFrame && !endOfFrameRunning_)
+    startSequence(doStepAtEndOfFrame());
 }
 
 void SmoothFollowTransform::update() {
@@ -158,10 +159,13 @@ void SmoothFollowTransform::step(float deltaTime) {
   self->setPosition(self->position() + d);
 }
 
-void MoveCameraTo::registerOperations(OperationBuilder<MoveCameraTo>& b) { b.add("move", &MoveCameraTo::move); }
+void MoveCameraTo::registerOperations(OperationBuilder<MoveCameraTo>& b) {
+  b.add("move", &MoveCameraTo::move);
+}
 
 void MoveCameraTo::move() {
-  if (Camera* camera = Camera::main(engine())) camera->transform().setPosition(transform().position());
+  if (Camera* camera = Camera::main(engine()))
+    camera->transform().setPosition(transform().position());
 }
 
 void SyncTransforms::visitFields(FieldVisitor& v) {

@@ -32,7 +32,8 @@ class RemoveSceneObjectFromCameraDefinition : public platform::Component {
   platform::Ref<platform::SceneObject> objectToRemove;
   bool assignToCameraOnRemoval = false;
   void visitFields(platform::FieldVisitor& v) override;
-  static void registerOperations(platform::OperationBuilder<RemoveSceneObjectFromCameraDefinition>& b);
+  static void registerOperations(
+      platform::OperationBuilder<RemoveSceneObjectFromCameraDefinition>& b);
   void remove();
 
  protected:
@@ -106,7 +107,8 @@ class SyncTransforms : public platform::Component {
 class SyncTransformWithCamera : public SyncTransforms {
   MARIONETTE_COMPONENT(SyncTransformWithCamera, SyncTransforms)
  public:
-  static constexpr const char* NO_CAMERA_ERROR = "Main camera not found on scene, using fall back but fix it!";
+  static constexpr const char* NO_CAMERA_ERROR =
+      "Main camera not found on scene, using fall back but fix it!";
 
  protected:
   void onEnable() override;
@@ -114,4 +116,5 @@ class SyncTransformWithCamera : public SyncTransforms {
 
 }  // namespace game
 
-MARIONETTE_ENUM(game::SmoothFollowTransform::UpdateType, "EveryFrame", "EveryPhysicsStep", "EndOfFrame");
+MARIONETTE_ENUM(game::SmoothFollowTransform::UpdateType, "EveryFrame", "EveryPhysicsStep",
+                "EndOfFrame");

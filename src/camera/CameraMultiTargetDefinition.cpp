@@ -1,8 +1,8 @@
 #include "camera/CameraMultiTargetDefinition.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "camera/CameraMultiTarget.h"
 #include "platform/core/Engine.h"
@@ -46,7 +46,8 @@ void CameraMultiTargetDefinition::visitFields(FieldVisitor& v) {
   v("optionalCamera", optionalCamera);
 }
 
-void CameraMultiTargetDefinition::registerOperations(OperationBuilder<CameraMultiTargetDefinition>& b) {
+void CameraMultiTargetDefinition::registerOperations(
+    OperationBuilder<CameraMultiTargetDefinition>& b) {
   b.add("assignToCamera", &CameraMultiTargetDefinition::assignToCamera);
 }
 
@@ -72,7 +73,8 @@ void CameraMultiTargetDefinition::assignTo(CameraMultiTarget* camera) {
   camera->MoveSmoothTime = moveSmoothTime;
   if (!cameraSceneObjects.empty()) {
     camera->SetTargets(cameraSceneObjects);
-    engine().logger().log(fmt::format("Assigning to camera with object count: {}", cameraSceneObjects.size()));
+    engine().logger().log(
+        fmt::format("Assigning to camera with object count: {}", cameraSceneObjects.size()));
   }
   if (orientCameraImmediatelyWhenAssigned) camera->alignCameraImmediately();
 }
@@ -82,7 +84,8 @@ void CameraMultiTargetDefinition::addCameraObject(SceneObject* object) {
 }
 
 void CameraMultiTargetDefinition::removeCameraObject(SceneObject* object) {
-  std::erase_if(cameraSceneObjects, [object](const Ref<SceneObject>& o) { return o.get() == object; });
+  std::erase_if(cameraSceneObjects,
+                [object](const Ref<SceneObject>& o) { return o.get() == object; });
 }
 
 void CameraMultiTargetDefinition::saveCameraSceneObjects() {

@@ -6,16 +6,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "camera/CameraMultiTarget.h"
 #include "camera/CameraMultiTargetDefinition.h"
 #include "input/InputManager.h"
-#include "platform/anim/AnimatorController.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -48,7 +47,7 @@ struct ChatPlan {
   std::string file;
   std::string title;
   std::vector<Step> steps;
-  std::string last;    // his closing message
+  std::string last;      // his closing message
   std::string herHeart;  // shown over her head when the chat is done
 };
 
@@ -58,8 +57,8 @@ const Color INK(0.10f, 0.10f, 0.16f, 1.0f);
 const Color BUTTON(0.72f, 0.16f, 0.42f, 1.0f);
 const Color WHITE(1.0f);
 constexpr int CHAT_FONT = 46;
-constexpr float ROW = 150.0f;   // canvas units between two bubbles of the chat
-constexpr float TOP = 620.0f;   // the first bubble's centre, from the middle of the screen
+constexpr float ROW = 150.0f;  // canvas units between two bubbles of the chat
+constexpr float TOP = 620.0f;  // the first bubble's centre, from the middle of the screen
 
 SceneObject* findNamed(SceneObject& root, const std::string& name) {
   std::vector<SceneObject*> open{&root};
@@ -123,17 +122,21 @@ class ChatBuilder {
     chat->hisTypingSpeechBubble.reset(bubble(chatCanvas, "Typing", "…", true, y));
     int row = 0;
     for (const Step& s : plan.steps) {
-      chat->hisSpeechBubbles.emplace_back(bubble(chatCanvas, "His " + std::to_string(row), s.his, true, TOP - ROW * float(2 * row)));
+      chat->hisSpeechBubbles.emplace_back(bubble(chatCanvas, "His " + std::to_string(row), s.his,
+                                                 true, TOP - ROW * float(2 * row)));
       const float answerY = TOP - ROW * float(2 * row + 1);
-      SpeechBubble* top = bubble(chatCanvas, "Her " + std::to_string(2 * row), s.top, false, answerY);
-      SpeechBubble* bottom = bubble(chatCanvas, "Her " + std::to_string(2 * row + 1), s.bottom, false, answerY);
+      SpeechBubble* top =
+          bubble(chatCanvas, "Her " + std::to_string(2 * row), s.top, false, answerY);
+      SpeechBubble* bottom =
+          bubble(chatCanvas, "Her " + std::to_string(2 * row + 1), s.bottom, false, answerY);
       top->failWhenSelected = s.wrong == 0;
       bottom->failWhenSelected = s.wrong == 1;
       chat->herSpeechBubbles.emplace_back(top);
       chat->herSpeechBubbles.emplace_back(bottom);
       ++row;
     }
-    SpeechBubble* last = bubble(chatCanvas, "His " + std::to_string(row), plan.last, true, TOP - ROW * float(2 * row));
+    SpeechBubble* last = bubble(chatCanvas, "His " + std::to_string(row), plan.last, true,
+                                TOP - ROW * float(2 * row));
     chat->hisSpeechBubbles.emplace_back(last);
     // His closing message moves the level on once it has been read.
     SceneObject* advance = engine_.createObject("Advance", &last->sceneObject());
@@ -144,8 +147,10 @@ class ChatBuilder {
     SceneObject* answers = engine_.createObject("Answers", chatCanvas);
     stretch(ensureRectTransform(*answers));
     chat->buttonCanvas.reset(answers);
-    chat->topSelectionButton.reset(answerButton(answers, "TopAnswer", 380.0f, *chat, "handleTopButtonClicked"));
-    chat->bottomSelectionButton.reset(answerButton(answers, "BottomAnswer", 190.0f, *chat, "handleBottomButtonClicked"));
+    chat->topSelectionButton.reset(
+        answerButton(answers, "TopAnswer", 380.0f, *chat, "handleTopButtonClicked"));
+    chat->bottomSelectionButton.reset(
+        answerButton(answers, "BottomAnswer", 190.0f, *chat, "handleBottomButtonClicked"));
 
     SceneObject* done = engine_.createObject("Completion", root);
     auto* completion = done->addComponent<LevelCompletionCutScene>();
@@ -184,7 +189,8 @@ class ChatBuilder {
   }
 
  private:
-  SceneObject* character(const std::string& name, const std::string& file, float x, SceneObject* root,
+  SceneObject* character(const std::string& name, const std::string& file, float x,
+                         SceneObject* root,
                          const std::shared_ptr<AnimatorControllerAsset>& controller) {
     SceneObject* proto = db_.loadTemplate(file);
     if (!proto) return nullptr;
@@ -195,7 +201,8 @@ class ChatBuilder {
     // The camera looks along +z: the two face it, turned a little toward each other.
     SceneObject* foot = findNamed(*o, "mixamorig:RightFoot");
     const bool turned = foot && foot->transform().forward().z > 0.0f;
-    o->transform().setLocalEulerAngles(vec3(0.0f, (turned ? 180.0f : 0.0f) + (x < 0.0f ? -20.0f : 20.0f), 0.0f));
+    o->transform().setLocalEulerAngles(
+        vec3(0.0f, (turned ? 180.0f : 0.0f) + (x < 0.0f ? -20.0f : 20.0f), 0.0f));
     if (controller) {
       Animator* a = o->getComponent<Animator>();
       if (!a) a = o->addComponent<Animator>();
@@ -211,7 +218,8 @@ class ChatBuilder {
   }
 
   // A chat bubble: his on the right, hers on the left; the bubble sizes itself to its text.
-  SpeechBubble* bubble(SceneObject* canvas, const std::string& name, const std::string& message, bool his, float y) {
+  SpeechBubble* bubble(SceneObject* canvas, const std::string& name, const std::string& message,
+                       bool his, float y) {
     SceneObject* o = engine_.createObject(name, canvas);
     RectTransform& r = ensureRectTransform(*o);
     r.setAnchors(vec2(his ? 1.0f : 0.0f, 0.5f), vec2(his ? 1.0f : 0.0f, 0.5f));
@@ -231,8 +239,8 @@ class ChatBuilder {
     return b;
   }
 
-  Button* answerButton(SceneObject* parent, const std::string& name, float fromBottom, SpeechCutScene& chat,
-                       const char* handler) {
+  Button* answerButton(SceneObject* parent, const std::string& name, float fromBottom,
+                       SpeechCutScene& chat, const char* handler) {
     SceneObject* o = engine_.createObject(name, parent);
     RectTransform& r = ensureRectTransform(*o);
     r.setAnchors(vec2(0.5f, 0.0f), vec2(0.5f, 0.0f));
@@ -259,7 +267,8 @@ std::vector<ChatPlan> chats() {
       {"Level13.json",
        "Ask her out",
        {{"Hey Mia! Are you free on Saturday?", "Maybe… why?", "No. Go away.", 1},
-        {"Would you like to see a film with me?", "I'd love to!", "Only if you pay for popcorn AND the bus home.", -1}},
+        {"Would you like to see a film with me?", "I'd love to!",
+         "Only if you pay for popcorn AND the bus home.", -1}},
        "Great, it's a date!",
        "♥"},
       {"Level14.json",

@@ -61,7 +61,7 @@ TEST_F(CameraDefinitionTest, AssigningCopiesTheFramingAndReplacesTargetsOnlyWhen
   EXPECT_EQ(framing->_targets[0].get(), kept);
 
   CameraMultiTargetDefinition* both = definition(3.0f, 0.1f);
-  SceneObject* a = object("A"), *b = object("B");
+  SceneObject *a = object("A"), *b = object("B");
   both->addCameraObject(a);
   both->addCameraObject(b);
   both->assignOnStart = true;

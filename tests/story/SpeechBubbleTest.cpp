@@ -207,7 +207,8 @@ TEST(SpeechBubbleText, LatinAndChineseWrapInsideTheBubbleAtEveryScreenSize) {
       chat->setActive(true);
       s.seconds(1.6f);
       ASSERT_NE(overhead, nullptr);
-      expectFits(*overhead->text, *overhead->bg->sceneObject().getComponent<RectTransform>(), screen);
+      expectFits(*overhead->text, *overhead->bg->sceneObject().getComponent<RectTransform>(),
+                 screen);
       expectFits(*chatBubble->text, *chatBubble->rectTransform, screen);
     }
   }

@@ -42,10 +42,12 @@ class SpeechCutSceneTest : public uitest::ScreenFixture {
     };
     chat->hisTypingSpeechBubble.reset(bubble("Typing", "...", 0.0f));
     for (int i = 0; i < hisCount; ++i) {
-      chat->hisSpeechBubbles.emplace_back(bubble("His " + std::to_string(i), "his " + std::to_string(i), 500.0f - 200.0f * i));
+      chat->hisSpeechBubbles.emplace_back(
+          bubble("His " + std::to_string(i), "his " + std::to_string(i), 500.0f - 200.0f * i));
     }
     for (int i = 0; i < herCount; ++i) {
-      chat->herSpeechBubbles.emplace_back(bubble("Her " + std::to_string(i), "her " + std::to_string(i), 400.0f - 200.0f * i));
+      chat->herSpeechBubbles.emplace_back(
+          bubble("Her " + std::to_string(i), "her " + std::to_string(i), 400.0f - 200.0f * i));
     }
     if (herCount > 1) chat->herSpeechBubbles[1]->failWhenSelected = true;
     SceneObject* buttons = engine.createObject("Buttons", canvas);
@@ -68,7 +70,9 @@ class SpeechCutSceneTest : public uitest::ScreenFixture {
     for (int i = 0; i < static_cast<int>(s / FRAME + 0.5f); ++i) engine.step(FRAME);
   }
   bool shown(const Ref<SpeechBubble>& b) const { return b->sceneObject().activeSelf(); }
-  std::string label(Button* b) const { return b->sceneObject().getComponentInChildren<Text>()->text; }
+  std::string label(Button* b) const {
+    return b->sceneObject().getComponentInChildren<Text>()->text;
+  }
   int errors() {
     int n = 0;
     for (const auto& e : engine.logger().history()) n += e.type == LogType::Error;
@@ -163,7 +167,9 @@ class Reaction : public Component {
  public:
   int calls = 0;
   void react() { ++calls; }
-  static void registerOperations(OperationBuilder<Reaction>& b) { b.add("react", &Reaction::react); }
+  static void registerOperations(OperationBuilder<Reaction>& b) {
+    b.add("react", &Reaction::react);
+  }
 };
 MARIONETTE_REGISTER_COMPONENT(Reaction)
 

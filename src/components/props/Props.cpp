@@ -81,8 +81,8 @@ void HoolaHoop::update() {
   const vec3 d = hips->position() - p->position();
   if (rotate && glm::length(d) > 1e-6f) {
     const quat goal = lookRotation(glm::normalize(d));
-    transform().setLocalRotation(glm::slerp(transform().localRotation(), goal,
-                                            std::clamp(moved * lerpMovementMultiplier, 0.0f, 1.0f)));
+    transform().setLocalRotation(glm::slerp(
+        transform().localRotation(), goal, std::clamp(moved * lerpMovementMultiplier, 0.0f, 1.0f)));
   }
   if (reposition) transform().setLocalPosition(originalPosition - 0.1f * d);
 }
@@ -111,7 +111,8 @@ void TrailRendererWithVelocity::awake() {
 }
 
 void TrailRendererWithVelocity::AddPoint(vec3 position) {
-  points.insert(points.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(points.size())), position);
+  points.insert(points.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(points.size())),
+                position);
   spawnTimes.push_back(float(engine().time().time));
 }
 
@@ -178,7 +179,8 @@ void WeddingVeil::start() {
 
 void WeddingVeil::update() {
   if (TrailRendererWithVelocity* t = trailRenderer.get()) {
-    t->velocity = vec3(trailVelocity.x, trailVelocity.y + oscilation * trailVelocityOffset, trailVelocity.z);
+    t->velocity =
+        vec3(trailVelocity.x, trailVelocity.y + oscilation * trailVelocityOffset, trailVelocity.z);
   }
 }
 
@@ -194,12 +196,13 @@ void WeddingVeil::setCount(int n) {
   }
   auto ratio = std::make_shared<float>(from);
   Ref<WeddingVeil> self(this);
-  tweens->to<float>([ratio] { return *ratio; },
-                    [ratio, self](const float& r) {
-                      *ratio = r;
-                      if (WeddingVeil* v = self.get()) v->interpolate(r);
-                    },
-                    to, STEP_DURATION)
+  tweens
+      ->to<float>([ratio] { return *ratio; },
+                  [ratio, self](const float& r) {
+                    *ratio = r;
+                    if (WeddingVeil* v = self.get()) v->interpolate(r);
+                  },
+                  to, STEP_DURATION)
       .setTarget(this);
 }
 
@@ -210,7 +213,8 @@ void WeddingVeil::interpolate(float r) {
     c->Pitch = pitchStart + (pitchEnd - pitchStart) * evaluate(Ease::OutSine, r);
   }
   oscilation = lerp(oscilationStart, oscilationEnd);
-  trailVelocity = vec3(0.0f, lerp(trailSpeedStartY, trailSpeedEndY), lerp(trailSpeedStartZ, trailSpeedEndZ));
+  trailVelocity =
+      vec3(0.0f, lerp(trailSpeedStartY, trailSpeedEndY), lerp(trailSpeedStartZ, trailSpeedEndZ));
   if (LineRenderer* l = lineRenderer.get()) {
     if (Material* m = l->material()) m->mainTextureScale = vec2(lerp(tilingStart, tilingEnd), 1.0f);
   }
@@ -283,7 +287,8 @@ void Pimple::start() {
 }
 
 void Pimple::onDisable() {
-  if (TouchPlane* p = touchPlane.get(); p && listening_) p->removeTouchToggleListener(this, &Pimple::handleTouchToggled);
+  if (TouchPlane* p = touchPlane.get(); p && listening_)
+    p->removeTouchToggleListener(this, &Pimple::handleTouchToggled);
   listening_ = false;
 }
 
@@ -308,14 +313,15 @@ Sequence Pimple::doPop() {
         Ref<Renderer> renderer(r);
         const Color from = m->color();
         auto c = std::make_shared<Color>(from);
-        tweens->to<vec4>([c] { return *c; },
-                         [c, renderer](const vec4& x) {
-                           *c = x;
-                           if (Renderer* rr = renderer.get()) {
-                             if (Material* mm = rr->material()) mm->setColor(x);
-                           }
-                         },
-                         color, SWELL_DURATION)
+        tweens
+            ->to<vec4>([c] { return *c; },
+                       [c, renderer](const vec4& x) {
+                         *c = x;
+                         if (Renderer* rr = renderer.get()) {
+                           if (Material* mm = rr->material()) mm->setColor(x);
+                         }
+                       },
+                       color, SWELL_DURATION)
             .setTarget(this);
       }
     }

@@ -27,7 +27,8 @@ class CameraMultiTarget;
 class TouchPlane;
 
 // A ring mesh around the y axis (radius to the tube's centre line, tube radius).
-std::shared_ptr<platform::Mesh> makeTorusMesh(float radius, float tubeRadius, int segments = 32, int sides = 12);
+std::shared_ptr<platform::Mesh> makeTorusMesh(float radius, float tubeRadius, int segments = 32,
+                                              int sides = 12);
 
 class HoolaHoop : public platform::Component {
   MARIONETTE_COMPONENT(HoolaHoop, platform::Component)
@@ -76,7 +77,8 @@ class WeddingVeil : public Generator {
   int maxCount = 1;
   float paddingStart = 0.0f, paddingEnd = 0.0f;
   float pitchStart = 0.0f, pitchEnd = 0.0f;
-  float trailSpeedStartZ = 0.0f, trailSpeedEndZ = 0.0f, trailSpeedStartY = 0.0f, trailSpeedEndY = 0.0f;
+  float trailSpeedStartZ = 0.0f, trailSpeedEndZ = 0.0f, trailSpeedStartY = 0.0f,
+        trailSpeedEndY = 0.0f;
   float tilingStart = 1.0f, tilingEnd = 1.0f;
   float oscilationStart = 0.0f, oscilationEnd = 0.0f;
   platform::Ref<TrailRendererWithVelocity> trailRenderer;
@@ -118,7 +120,8 @@ class BlurGlasses : public platform::Component {
   float lowBlueAmount = 0.0f;
   float initialBlurAmount = 1.0f;
 
-  static constexpr const char* NO_CAMERA_ERROR = "Main camera not found on scene, using fall back but fix it!";
+  static constexpr const char* NO_CAMERA_ERROR =
+      "Main camera not found on scene, using fall back but fix it!";
 
   void visitFields(platform::FieldVisitor& v) override;
   static void registerOperations(platform::OperationBuilder<BlurGlasses>& b);

@@ -13,8 +13,8 @@ class Text;
 namespace game {
 
 struct BubbleFit {
-  float maxWidthShare = 0.72f;  // of the canvas width, for the text itself
-  float minTextWidth = 60.0f;   // canvas units: a bubble is never a sliver
+  float maxWidthShare = 0.72f;           // of the canvas width, for the text itself
+  float minTextWidth = 60.0f;            // canvas units: a bubble is never a sliver
   platform::vec2 padding{75.0f, 50.0f};  // bubble size beyond the text, both sides together
 };
 

@@ -86,8 +86,27 @@ class EmojiSpeechBubbleSprite : public OverheadSpeechSprite {
   MARIONETTE_COMPONENT(EmojiSpeechBubbleSprite, OverheadSpeechSprite)
  public:
   enum class EmojiType {
-    Scared, Angry, Hearts, Happy, HeartsBlowKiss, LaughHard, AngrySwearing, Content, Sleep, Crying,
-    ExclamationMark, IceCream, Heart, Shhh, SadTear, BrokenHeart, Dog, Run, Soccer, Fire, StarEyes,
+    Scared,
+    Angry,
+    Hearts,
+    Happy,
+    HeartsBlowKiss,
+    LaughHard,
+    AngrySwearing,
+    Content,
+    Sleep,
+    Crying,
+    ExclamationMark,
+    IceCream,
+    Heart,
+    Shhh,
+    SadTear,
+    BrokenHeart,
+    Dog,
+    Run,
+    Soccer,
+    Fire,
+    StarEyes,
     Ring
   };
   platform::Ref<platform::Image> emojiImage;

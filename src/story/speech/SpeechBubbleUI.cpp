@@ -29,8 +29,8 @@ Kind* SpeechBubbleUI::spawn(const Kind* tmpl, Transform* followed, Camera* camer
   Transform* reference = speechBubbleReferenceTransform.get();
   if (!tmpl || !reference) return nullptr;
   SceneObject* parent = reference->parent() ? &reference->parent()->sceneObject() : nullptr;
-  SceneObject* o = engine().instantiate(tmpl->sceneObject(), reference->position(), quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                        parent);
+  SceneObject* o = engine().instantiate(tmpl->sceneObject(), reference->position(),
+                                        quat(1.0f, 0.0f, 0.0f, 0.0f), parent);
   if (!o) return nullptr;
   o->setActive(true);
   auto* bubble = o->getComponent<Kind>();
@@ -40,16 +40,18 @@ Kind* SpeechBubbleUI::spawn(const Kind* tmpl, Transform* followed, Camera* camer
   return bubble;
 }
 
-TextSpeechBubbleSprite* SpeechBubbleUI::addTextSpeechBubble(Transform* followed, const std::string& message,
+TextSpeechBubbleSprite* SpeechBubbleUI::addTextSpeechBubble(Transform* followed,
+                                                            const std::string& message,
                                                             Camera* camera) {
   auto* b = spawn(textSpeechBubbleSpriteTemplate.get(), followed, camera);
   if (b) b->message = message;
   return b;
 }
 
-SpriteSpeechBubbleSprite* SpeechBubbleUI::addSpriteSpeechBubble(Transform* followed, std::shared_ptr<Sprite> sprite,
-                                                                float width, float height, Color color,
-                                                                Camera* camera) {
+SpriteSpeechBubbleSprite* SpeechBubbleUI::addSpriteSpeechBubble(Transform* followed,
+                                                                std::shared_ptr<Sprite> sprite,
+                                                                float width, float height,
+                                                                Color color, Camera* camera) {
   auto* b = spawn(spriteSpeechBubbleSpriteTemplate.get(), followed, camera);
   if (!b) return nullptr;
   b->sprite = std::move(sprite);
@@ -59,9 +61,8 @@ SpriteSpeechBubbleSprite* SpeechBubbleUI::addSpriteSpeechBubble(Transform* follo
   return b;
 }
 
-EmojiSpeechBubbleSprite* SpeechBubbleUI::addEmojiSpeechBubble(Transform* followed,
-                                                              EmojiSpeechBubbleSprite::EmojiType type,
-                                                              Camera* camera) {
+EmojiSpeechBubbleSprite* SpeechBubbleUI::addEmojiSpeechBubble(
+    Transform* followed, EmojiSpeechBubbleSprite::EmojiType type, Camera* camera) {
   auto* b = spawn(emojiSpeechBubbleSpriteTemplate.get(), followed, camera);
   if (b) b->emojiType = type;
   return b;
@@ -84,7 +85,8 @@ void SpeechBubbleUI::hideSpeechBubble(OverheadSpeechSprite& bubble, bool fastHid
   }
   Engine* e = &engine();
   tweens->kill(&bubble.transform());
-  scaleTo(*tweens, bubble.transform(), 0.0f, fastHidingAnimation ? FAST_HIDE_DURATION : SLOW_HIDE_DURATION)
+  scaleTo(*tweens, bubble.transform(), 0.0f,
+          fastHidingAnimation ? FAST_HIDE_DURATION : SLOW_HIDE_DURATION)
       .setEase(fastHidingAnimation ? Ease::OutSine : Ease::InBack)
       .onComplete([e, object] {
         if (SceneObject* o = object.get()) e->destroy(o);

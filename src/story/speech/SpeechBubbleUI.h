@@ -25,11 +25,11 @@ class SpeechBubbleUI : public platform::Component {
 
   void visitFields(platform::FieldVisitor& v) override;
 
-  TextSpeechBubbleSprite* addTextSpeechBubble(platform::Transform* followed, const std::string& message,
-                                              platform::Camera* camera);
+  TextSpeechBubbleSprite* addTextSpeechBubble(platform::Transform* followed,
+                                              const std::string& message, platform::Camera* camera);
   SpriteSpeechBubbleSprite* addSpriteSpeechBubble(platform::Transform* followed,
-                                                  std::shared_ptr<platform::Sprite> sprite, float width,
-                                                  float height, platform::Color color,
+                                                  std::shared_ptr<platform::Sprite> sprite,
+                                                  float width, float height, platform::Color color,
                                                   platform::Camera* camera);
   EmojiSpeechBubbleSprite* addEmojiSpeechBubble(platform::Transform* followed,
                                                 EmojiSpeechBubbleSprite::EmojiType type,

@@ -98,9 +98,9 @@ void SpeechCutScene::endConversation(const std::string& problem) {
   if (reportedShortLists_) return;
   reportedShortLists_ = true;
   const SceneObject* levelObject = level ? &level->sceneObject() : nullptr;
-  engine().logger().error(fmt::format("Speech cut scene \"{}\" of level \"{}\": {}; the chat ends here",
-                                      sceneObject().name(),
-                                      levelObject ? levelObject->name() : std::string("?"), problem));
+  engine().logger().error(fmt::format(
+      "Speech cut scene \"{}\" of level \"{}\": {}; the chat ends here", sceneObject().name(),
+      levelObject ? levelObject->name() : std::string("?"), problem));
 }
 
 void SpeechCutScene::advanceHisSpeech() {

@@ -37,9 +37,7 @@ TEST_F(PropsTest, BlurGlassesAddAClampedBlurToTheCameraWhileWorn) {
   auto* effect = camera->sceneObject().getComponent<CameraBlurEffect>();
   ASSERT_NE(effect, nullptr);
   EXPECT_FLOAT_EQ(effect->blurAmount, 1.0f);
-  const struct {
-    float ratio, amount;
-  } cases[] = {{2.0f, 0.7f}, {-1.0f, 0.0f}, {0.5f, 0.35f}};
+  const struct { float ratio, amount; } cases[] = {{2.0f, 0.7f}, {-1.0f, 0.0f}, {0.5f, 0.35f}};
   for (const auto& c : cases) {
     blur->setBlurRatio(c.ratio);
     EXPECT_FLOAT_EQ(effect->blurAmount, c.amount) << c.ratio;
@@ -71,7 +69,7 @@ TEST_F(PropsTest, APimplePopsOnceForATouchBesideItAcrossTheFace) {
   pimple->explosionEffect.reset(burst);
   engine.step(FRAME);
 
-  plane->toggleListeners().announce(vec3(0.2f, 1.72f, 0.0f), true);  // too far up
+  plane->toggleListeners().announce(vec3(0.2f, 1.72f, 0.0f), true);   // too far up
   plane->toggleListeners().announce(vec3(0.25f, 1.5f, 0.0f), false);  // a finger lifting
   engine.step(FRAME);
   EXPECT_FALSE(pimple->activated);
