@@ -105,6 +105,7 @@ TEST_F(SpeechCutSceneTest, TypesThenShowsHisMessageOffersHerAnswersAndMovesOn) {
   EXPECT_FLOAT_EQ(framing->Yaw, -10.0f);
 
   chat->handleTopButtonClicked();
+  chat->handleBottomButtonClicked();  // a second tap in the same frame changes nothing
   EXPECT_FLOAT_EQ(framing->Yaw, 10.0f);
   EXPECT_FALSE(chat->buttonCanvas->activeSelf());
   EXPECT_TRUE(shown(chat->herSpeechBubbles[0]));

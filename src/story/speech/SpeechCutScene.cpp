@@ -72,10 +72,7 @@ void SpeechCutScene::start() {
   advanceHisSpeech();
 }
 
-bool SpeechCutScene::isWaitingForAnswer() const {
-  const SceneObject* c = buttonCanvas.get();
-  return !conversationOver_ && c && c->activeInHierarchy();
-}
+bool SpeechCutScene::isWaitingForAnswer() const { return !conversationOver_ && awaitingChoice_; }
 
 SpeechBubble* SpeechCutScene::answerFor(int choice) const {
   const size_t i = static_cast<size_t>(choice) + 2 * static_cast<size_t>(currentSpeechIndex);
@@ -128,13 +125,17 @@ Sequence SpeechCutScene::doHisSpeech() {
     co_return;
   }
   setCameraYaw(-yawEffectAngle);
+  awaitingChoice_ = true;
   if (SceneObject* c = buttonCanvas.get()) c->setActive(true);
   writeLabel(topSelectionButton.get(), answerFor(0));
   writeLabel(bottomSelectionButton.get(), answerFor(1));
 }
 
 void SpeechCutScene::choose(int choice) {
-  if (conversationOver_) return;
+  // One answer per step: a second tap in the same frame (or on the other button) must not skip
+  // a step.
+  if (conversationOver_ || !awaitingChoice_) return;
+  awaitingChoice_ = false;
   setCameraYaw(yawEffectAngle);
   SpeechBubble* answer = answerFor(choice);
   if (SceneObject* c = buttonCanvas.get()) c->setActive(false);

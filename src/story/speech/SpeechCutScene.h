@@ -42,7 +42,7 @@ class SpeechCutScene : public CutScene {
 
   // The chat has ended (the last message is up, or the lists ran out).
   bool isConversationOver() const { return conversationOver_; }
-  // Waiting for her choice: the buttons are up.
+  // Waiting for her choice (the buttons are up).
   bool isWaitingForAnswer() const;
   // The answer for `choice` (0 top, 1 bottom) of the current step, or nullptr past the lists.
   SpeechBubble* answerFor(int choice) const;
@@ -59,6 +59,7 @@ class SpeechCutScene : public CutScene {
   platform::Sequence doHerAnswer(platform::Ref<SpeechBubble> answer);
 
   bool conversationOver_ = false;
+  bool awaitingChoice_ = false;
   bool reportedShortLists_ = false;
 };
 
