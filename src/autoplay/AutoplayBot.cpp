@@ -20,6 +20,7 @@
 #include "progress/ik/IKProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/GuideCutScene.h"
+#include "story/speech/SpeechCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"
 #include "ui/BlendShapeGameOverUI.h"
 #include "ui/BlendShapeGameplayUI.h"
@@ -45,6 +46,7 @@ constexpr int SETTLE_FRAMES = 12;
 constexpr float INDIRECT_GAIN = 1.5f;
 // A point is placed when its bones are this close to the goal (world units).
 constexpr float CLOSE = 0.04f;
+constexpr int READING_FRAMES = 30;
 
 SceneObject* activeChild(UIManager& screen, const char* name) {
   SceneObject* o = screen.sceneObject().findChild(name);
@@ -240,6 +242,21 @@ void AutoplayBot::continueDrag() {
   input_->move(finger_);
 }
 
+// Her answer is read off the level's own chat: the button whose answer is not marked wrong.
+void AutoplayBot::answerChat(SpeechCutScene& chat) {
+  if (!chat.isWaitingForAnswer()) {
+    readingFrames_ = 0;
+    return;
+  }
+  // A player reads the answers before tapping one.
+  if (++readingFrames_ < READING_FRAMES) return;
+  readingFrames_ = 0;
+  SpeechBubble* top = chat.answerFor(0);
+  const bool topIsRight = top && !top->failWhenSelected;
+  Button* button = topIsRight ? chat.topSelectionButton.get() : chat.bottomSelectionButton.get();
+  if (button) click(button->sceneObject());
+}
+
 void AutoplayBot::beforeFrame() {
   ++frame_;
   if (done_ || !input_) return;
@@ -326,6 +343,10 @@ void AutoplayBot::beforeFrame() {
   // Solved once the last stage runs: the pose is on the screen, the celebration about to start.
   if (dynamic_cast<LevelCompletionCutScene*>(story->currentCutScene.get())) {
     report(true, "");
+    return;
+  }
+  if (auto* chat = dynamic_cast<SpeechCutScene*>(story->currentCutScene.get())) {
+    answerChat(*chat);
     return;
   }
   for (const auto& ref : std::vector(story->guidePoints)) {

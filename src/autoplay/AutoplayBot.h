@@ -22,6 +22,7 @@ namespace game {
 
 class GuidePoint;
 class Level;
+class SpeechCutScene;
 
 class AutoplayBot {
  public:
@@ -54,6 +55,7 @@ class AutoplayBot {
  private:
   enum class Drag { None, Holding };
   void report(bool solved, const std::string& reason);
+  void answerChat(SpeechCutScene& chat);
   void startDrag(GuidePoint& point);
   void continueDrag();
   void endDrag();
@@ -66,6 +68,7 @@ class AutoplayBot {
   long maxFramesPerLevel_;
   long frame_ = 0;
   int cooldown_ = 0;
+  int readingFrames_ = 0;
   bool releaseClick_ = false;
   platform::vec2 clickAt_{0.0f};
   bool done_ = false;

@@ -182,6 +182,8 @@ void SyncTransforms::registerOperations(OperationBuilder<SyncTransforms>& b) {
 }
 
 void SyncTransforms::sync() {
+  // Either end may be set later by a subclass or an event list; until then there is nothing to copy.
+  if (!from || !to) return;
   if (position) to->setPosition(from->position());
   if (rotation) to->setRotation(from->rotation());
   if (scale) to->setLocalScale(from->localScale());

@@ -178,7 +178,7 @@ TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
 
 namespace {
 
-// Every level shows its goal: its LevelThumbnail uses the picture that `author thumbnail` writes
+// Every posing level shows its goal: its LevelThumbnail uses the picture that `author thumbnail` writes
 // for that level file (the finished pose, or the character wearing the goal shapes), and the
 // picture is there.
 TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
@@ -192,6 +192,8 @@ TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
     SCOPED_TRACE(file);
     std::ifstream in(e.path());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A chat is won by its answers, which the bubbles show; there is no pose to picture.
+    if (text.find("\"type\": \"SpeechCutScene\"") != std::string::npos) continue;
     EXPECT_NE(text.find("\"sprite\": \"" + picture + "\""), std::string::npos);
     EXPECT_NE(text.find("\"type\": \"LevelThumbnail\""), std::string::npos);
     EXPECT_GT(fs::file_size(assets / picture), 1000u);

@@ -20,6 +20,8 @@
 #include "progress/ProgressManager.h"
 #include "story/BlendShapeLevel.h"
 #include "story/GuideCutScene.h"
+#include "story/speech/SpeechCutScene.h"
+#include "ui/BlendShapeGameOverUI.h"
 #include "ui/CorvaneLoader.h"
 #include "ui/CurrencyManager.h"
 #include "ui/TestAdvert.h"
@@ -244,6 +246,63 @@ TEST_F(Playthrough, TheProgressBarShowsDuringGuideStagesAndFills) {
   }, 2000));
   EXPECT_GT(framesShown, 30);
   EXPECT_GT(fullest, 0.75f) << "the bar never filled";
+}
+
+// A chat level: a wrong answer shows the failure screen, its restart button brings the chat back
+// from its start, and the right answers then finish it.
+TEST_F(Playthrough, AWrongChatAnswerFailsAndTheRestartedChatIsSolved) {
+  launch();
+  // The first launch settles the store (first-launch flags), then the player is on level 13.
+  ASSERT_TRUE(stepUntil([&] { return !loadedLevel().empty(); }, 300));
+  host->prefs().setInt(game::GameManager::LEVEL_INDEX_KEY, 13);
+  host->flush();
+  launch();
+  game::AutoplayBot bot(host->engine());
+  auto chat = [&]() -> game::SpeechCutScene* {
+    auto* story = gm() ? dynamic_cast<game::BlendShapeLevel*>(gm()->level.get()) : nullptr;
+    return story ? dynamic_cast<game::SpeechCutScene*>(story->currentCutScene.get()) : nullptr;
+  };
+  // The bot only gets past the start screen; the first answer is ours.
+  ASSERT_TRUE(stepUntil([&] {
+    bot.beforeFrame();
+    return gm() && gm()->ui && !dynamic_cast<game::UIStart*>(gm()->ui.get());
+  }, 600)) << "the start screen stayed";
+  ASSERT_TRUE(stepUntil([&] { return chat() && chat()->isWaitingForAnswer(); }, 600)) << "no answers offered";
+  EXPECT_EQ(loadedLevel(), "Level13");
+  for (int i = 0; i < 40; ++i) host->step();  // the buttons are laid out and seen
+  // The Game scene's loading bar covers the screen until it has filled.
+  ASSERT_TRUE(stepUntil([&] { return gm()->isLoadingFished; }, 300));
+  const bool topIsWrong = chat()->answerFor(0)->failWhenSelected;
+  platform::Button* wrong = topIsWrong ? chat()->topSelectionButton.get() : chat()->bottomSelectionButton.get();
+  ASSERT_TRUE(bot.click(wrong->sceneObject()));
+  host->step();
+  bot.beforeFrame();  // the finger comes up
+  ASSERT_TRUE(stepUntil([&] { return dynamic_cast<game::BlendShapeGameOverUI*>(gm()->ui.get()) != nullptr; }, 600))
+      << "no failure screen; screen: " << (gm()->ui ? gm()->ui->sceneObject().name() : std::string("none"))
+      << ", fails " << gm()->numberOfLevelFailsInARow << ", waiting " << (chat() ? chat()->isWaitingForAnswer() : -1);
+  EXPECT_EQ(gm()->numberOfLevelFailsInARow, 1);
+
+  const platform::Ref<game::Level> failed(gm()->level.get());
+  platform::SceneObject* restart = gm()->ui->sceneObject().findChild("RestartButton");
+  ASSERT_NE(restart, nullptr);
+  for (int i = 0; i < 60; ++i) host->step();  // the screen has faded in and takes taps
+  ASSERT_TRUE(bot.click(*restart));
+  host->step();
+  bot.beforeFrame();
+  ASSERT_TRUE(stepUntil([&] { return gm()->level && !failed && chat(); }, 300))
+      << "the chat did not come back";
+  EXPECT_EQ(loadedLevel(), "Level13");
+  EXPECT_EQ(chat()->currentSpeechIndex, 0);
+
+  bot.levelsToPlay = 1;
+  ASSERT_TRUE(stepUntil([&] {
+    bot.beforeFrame();
+    return bot.done();
+  }, 2000));
+  ASSERT_FALSE(bot.results().empty());
+  EXPECT_TRUE(bot.results().back().solved) << bot.results().back().reason;
+  // The completion screen moves the player on.
+  EXPECT_TRUE(stepUntil([&] { return dynamic_cast<game::UIComplete*>(gm()->ui.get()) && gm()->levelIndex == 14; }, 300));
 }
 
 // A level file that does not load is reported once and its place in the list is skipped.
