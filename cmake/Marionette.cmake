@@ -51,6 +51,12 @@ function(marionette_library name)
   target_compile_definitions(${name} PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_link_options(${name} PUBLIC LINKER:--no-as-needed)
+  # Every symbol a library uses must come from itself or from its DEPS, so a call into a library
+  # it does not list (an upward call, a hidden cycle) fails when the library links. The
+  # sanitizer runtimes are linked by the executable only, so the check is off in those builds.
+  if(NOT MARIONETTE_SANITIZE AND NOT MARIONETTE_FUZZ)
+    target_link_options(${name} PRIVATE LINKER:-z,defs)
+  endif()
   marionette_target_options(${name})
 endfunction()
 
@@ -62,7 +68,7 @@ function(marionette_test name)
   # Skipped when a module it needs is left out of this build (MARIONETTE_ONLY); a full build
   # has every module.
   foreach(dep ${ARG_DEPS})
-    if(dep MATCHES "^(platform_|game_|marionette_)" AND NOT TARGET ${dep})
+    if(dep MATCHES "^(platform_|game_|game$|marionette_)" AND NOT TARGET ${dep})
       if(MARIONETTE_ONLY)
         return()
       endif()
@@ -88,7 +94,7 @@ function(marionette_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   # Skipped when a module it measures is left out of this build (MARIONETTE_ONLY).
   foreach(dep ${ARG_DEPS})
-    if(dep MATCHES "^(platform_|game_|marionette_)" AND NOT TARGET ${dep})
+    if(dep MATCHES "^(platform_|game_|game$|marionette_)" AND NOT TARGET ${dep})
       return()
     endif()
   endforeach()

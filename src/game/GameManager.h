@@ -9,11 +9,11 @@
 #include "game/AnalyticsHelper.h"
 #include "game/Level.h"
 #include "game/LevelDefinitionList.h"
-#include "ui/InternetRequiredUI.h"
-#include "ui/UIComplete.h"
-#include "ui/UIManager.h"
-#include "ui/UITransition.h"
-#include "ui/VIPRewardUI.h"
+#include "game/InternetRequiredUI.h"
+#include "game/UIComplete.h"
+#include "game/UIManager.h"
+#include "game/UITransition.h"
+#include "game/VIPRewardUI.h"
 
 namespace game {
 

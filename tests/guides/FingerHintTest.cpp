@@ -23,6 +23,8 @@ namespace fingerdoubles {
 
 class IKGuidePoint : public game::PositionGuidePoint {
   MARIONETTE_COMPONENT(IKGuidePoint, game::PositionGuidePoint)
+ public:
+  std::optional<glm::vec3> hintTarget() override { return goalPosition; }
 };
 class IKCutScene : public game::GuideCutScene {
   MARIONETTE_COMPONENT(IKCutScene, game::GuideCutScene)
@@ -63,10 +65,6 @@ class FingerHintTest : public TouchSceneFixture, public testing::WithParamInterf
     gm = gmObject->addComponent<GameManager>();
     gm->levelIndex = s.levelIndex;
     GameManager::Instance = gm;
-    previousHintTarget = GuidePointSprite::hintTargetOf;
-    GuidePointSprite::hintTargetOf = [](GuidePoint& g) -> std::optional<vec3> {
-      return static_cast<PositionGuidePoint&>(g).goalPosition;
-    };
 
     SceneObject* storyObject = engine.createObject("Story Level");
     storyObject->setActive(false);
@@ -124,7 +122,6 @@ class FingerHintTest : public TouchSceneFixture, public testing::WithParamInterf
   void TearDown() override {
     FeatureFlags::Instance = nullptr;
     GameManager::Instance = nullptr;
-    GuidePointSprite::hintTargetOf = previousHintTarget;
   }
   vec2 fingerAt() const { return finger->fingerImage->rectTransform().anchoredPosition(); }
 
@@ -136,7 +133,6 @@ class FingerHintTest : public TouchSceneFixture, public testing::WithParamInterf
   std::vector<GuidePointSprite*> markers;
   FingerHintUI* finger = nullptr;
   Image* buttonImage = nullptr;
-  std::function<std::optional<vec3>(GuidePoint&)> previousHintTarget;
 };
 
 TEST_P(FingerHintTest, ButtonAppearsAfterEightSecondsOnIKStagesOfTheFirstLevels) {

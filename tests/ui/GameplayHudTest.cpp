@@ -5,9 +5,9 @@
 #include "game/TransformUtils.h"
 #include "platform/ui/Text.h"
 #include "story/BlendShapeLevel.h"
-#include "ui/ABConditionalLevelThumbnail.h"
+#include "game/ABConditionalLevelThumbnail.h"
 #include "ui/BlendShapeGameplayUI.h"
-#include "ui/MessageFeedbackText.h"
+#include "game/MessageFeedbackText.h"
 
 namespace uitest {
 

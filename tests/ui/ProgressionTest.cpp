@@ -11,7 +11,7 @@
 #include "story/BlendShapeLevel.h"
 #include "ui/BlendShapeCompleteUI.h"
 #include "ui/ChallengeLevelCompletionUICustomization.h"
-#include "ui/ProgressionPanel.h"
+#include "game/ProgressionPanel.h"
 
 namespace uitest {
 

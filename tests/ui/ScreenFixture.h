@@ -13,9 +13,9 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "ui/RegionalAds.h"
+#include "game/RegionalAds.h"
 #include "ui/UIGameplay.h"
-#include "ui/UITransition.h"
+#include "game/UITransition.h"
 
 namespace uitest {
 

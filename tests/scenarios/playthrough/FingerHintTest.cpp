@@ -128,8 +128,7 @@ TEST_F(FingerHint, ShowsOnLevelOneAfterTheWaitAndSlidesFromTheCircleToTheTarget)
   ASSERT_FALSE(circles.empty());
   game::GuidePointHint* circle = circles.front();
   ASSERT_TRUE(circle->guidePoint);
-  ASSERT_TRUE(game::GuidePointSprite::hintTargetOf);
-  const std::optional<glm::vec3> targetWorld = game::GuidePointSprite::hintTargetOf(*circle->guidePoint);
+  const std::optional<glm::vec3> targetWorld = circle->guidePoint->hintTarget();
   ASSERT_TRUE(targetWorld.has_value());
   const glm::vec2 target = platform::worldToCanvasPosition(
       *platform::Camera::main(host->engine()), platform::Canvas::nearest(screen)->rectTransform(), *targetWorld);

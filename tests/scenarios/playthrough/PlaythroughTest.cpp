@@ -17,7 +17,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/prefs/Preferences.h"
 #include "ui/CorvaneLoader.h"
-#include "ui/UIComplete.h"
+#include "game/UIComplete.h"
 #include "ui/UIStart.h"
 
 namespace playthrough {

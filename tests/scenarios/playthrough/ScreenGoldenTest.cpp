@@ -12,7 +12,7 @@
 #include "platform/render/ImageCompare.h"
 #include "platform/render/RenderSystem.h"
 #include "ui/UIGameplay.h"
-#include "ui/UIComplete.h"
+#include "game/UIComplete.h"
 #include "ui/UIStart.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 
 #include "platform/render/Sprite.h"
 #include "platform/ui/Text.h"
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "ui/CurrencyManager.h"
+#include "game/CurrencyManager.h"
 
 #include "platform/prefs/Preferences.h"
 

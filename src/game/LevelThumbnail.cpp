@@ -1,4 +1,4 @@
-#include "ui/LevelThumbnail.h"
+#include "game/LevelThumbnail.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/ui/Button.h"
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // item (or the rounds of a challenge).
 
 #include "platform/ui/Text.h"
-#include "ui/ProgressionCircle.h"
+#include "game/ProgressionCircle.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "ui/UITransition.h"
+#include "game/UITransition.h"
 
 #include "platform/tween/Ease.h"
 

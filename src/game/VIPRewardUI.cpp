@@ -1,3 +1,3 @@
-#include "ui/VIPRewardUI.h"
+#include "game/VIPRewardUI.h"
 
 MARIONETTE_REGISTER_COMPONENT(game::VIPRewardUI)

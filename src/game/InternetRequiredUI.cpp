@@ -1,4 +1,4 @@
-#include "ui/InternetRequiredUI.h"
+#include "game/InternetRequiredUI.h"
 
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"

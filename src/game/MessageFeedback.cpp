@@ -1,4 +1,4 @@
-#include "ui/MessageFeedback.h"
+#include "game/MessageFeedback.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "ui/UIReward.h"
+#include "game/UIReward.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "ui/GameSounds.h"
+#include "game/GameSounds.h"
 
 #include "platform/core/Engine.h"
 

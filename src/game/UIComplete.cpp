@@ -1,12 +1,12 @@
-#include "ui/UIComplete.h"
+#include "game/UIComplete.h"
 
 #include "game/GameManager.h"
 #include "game/LoveStoryLevelPackManager.h"
 #include "platform/tween/Timeline.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
-#include "ui/CurrencyManager.h"
-#include "ui/GameSounds.h"
+#include "game/CurrencyManager.h"
+#include "game/GameSounds.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 namespace game {
 

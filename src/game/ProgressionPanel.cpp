@@ -1,9 +1,9 @@
-#include "ui/ProgressionPanel.h"
+#include "game/ProgressionPanel.h"
 
 #include <vector>
 
 #include "game/TransformUtils.h"
-#include "ui/GameSounds.h"
+#include "game/GameSounds.h"
 
 namespace game {
 

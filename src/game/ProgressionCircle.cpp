@@ -1,4 +1,4 @@
-#include "ui/ProgressionCircle.h"
+#include "game/ProgressionCircle.h"
 
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"

@@ -1,4 +1,4 @@
-#include "ui/MessageFeedbackText.h"
+#include "game/MessageFeedbackText.h"
 
 namespace game {
 

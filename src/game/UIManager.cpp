@@ -1,4 +1,4 @@
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
@@ -6,7 +6,7 @@
 #include "game/TransformUtils.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphic.h"
-#include "ui/RegionalAds.h"
+#include "game/RegionalAds.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The VIP reward screen in its minimal form until the reward progression lands: a screen that
 // remembers whether it should show an advert when it starts.
 
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A thumbnail that the HUD shows only while the thumbnails-on-first-levels experiment is on.
 
-#include "ui/LevelThumbnail.h"
+#include "game/LevelThumbnail.h"
 
 namespace game {
 

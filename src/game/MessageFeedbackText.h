@@ -2,7 +2,7 @@
 // The HUD label of one level message: shows its text and follows its visibility every frame.
 
 #include "platform/ui/Text.h"
-#include "ui/MessageFeedback.h"
+#include "game/MessageFeedback.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "ui/ABConditionalLevelThumbnail.h"
+#include "game/ABConditionalLevelThumbnail.h"
 
 namespace game {
 

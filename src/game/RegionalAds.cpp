@@ -1,4 +1,4 @@
-#include "ui/RegionalAds.h"
+#include "game/RegionalAds.h"
 
 #include "platform/core/Engine.h"
 #include "platform/sdk/RegionalLibrary.h"
