@@ -60,11 +60,14 @@ function(marionette_library name)
   marionette_target_options(${name})
 endfunction()
 
-# marionette_test(name [USES_GL] SOURCES ... DEPS ...): one GoogleTest executable registered with
-# CTest. USES_GL: the tests render through the system's GL driver, whose software renderer
-# allocates memory from generated code that it never frees, so leak checks are off for them.
+# marionette_test(name [USES_GL] [GOLDEN] SOURCES ... DEPS ...): one GoogleTest executable
+# registered with CTest. USES_GL: the tests render through the system's GL driver, whose software
+# renderer allocates memory from generated code that it never frees, so leak checks are off for
+# them. GOLDEN: some of its tests compare renders with images in tests/fixtures.
+# Labels, one group each: "golden" for GOLDEN programs, "scenario" for the other programs under
+# tests/scenarios, "unit" for the rest; `ctest -L golden` (or -L unit, -L scenario) runs one.
 function(marionette_test name)
-  cmake_parse_arguments(ARG "USES_GL" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "USES_GL;GOLDEN" "" "SOURCES;DEPS" ${ARGN})
   # Skipped when a module it needs is left out of this build (MARIONETTE_ONLY); a full build
   # has every module.
   foreach(dep ${ARG_DEPS})
@@ -80,13 +83,23 @@ function(marionette_test name)
   target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     MARIONETTE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    MARIONETTE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    MARIONETTE_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    # Golden-image failures and scratch data of this program, in one place.
+    MARIONETTE_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output/${name}")
   marionette_target_options(${name})
   if(ARG_USES_GL)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/gl_test_options.cpp)
   endif()
+  # One label per program (this CMake's test discovery passes a single value through).
+  if(ARG_GOLDEN)
+    set(labels golden)
+  elseif(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/scenarios(/|$)")
+    set(labels scenario)
+  else()
+    set(labels unit)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" LABELS "${labels}")
 endfunction()
 
 # marionette_bench(name SOURCES ... DEPS ...): one Google Benchmark program.

@@ -2,8 +2,6 @@
 
 namespace game {
 
-AudioManager* AudioManager::Instance = nullptr;
-
 }  // namespace game
 
 MARIONETTE_REGISTER_COMPONENT(game::AudioManager)

@@ -2,14 +2,14 @@
 // The audio manager, reduced to the switches the feature flags flip (stand-in until the audio
 // issue lands).
 
+#include "game/Singleton.h"
 #include "platform/core/Engine.h"
 
 namespace game {
 
-class AudioManager : public platform::Component {
+class AudioManager : public platform::Component, public Singleton<AudioManager> {
   MARIONETTE_COMPONENT(AudioManager, platform::Component)
  public:
-  static AudioManager* Instance;
   bool muted = false;
   bool voicesMuted = false;
 
@@ -21,9 +21,9 @@ class AudioManager : public platform::Component {
   }
 
  protected:
-  void awake() override { Instance = this; }
+  void awake() override { claim(this); }
   void onDestroy() override {
-    if (Instance == this) Instance = nullptr;
+    release(this);
   }
 };
 

@@ -6,15 +6,13 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(game::CurrencyManager)
 
-CurrencyManager* CurrencyManager::Instance = nullptr;
-
 void CurrencyManager::awake() {
-  Instance = this;
+  claim(this);
   if (auto* p = engine().service<platform::Preferences>()) count = p->getInt(CURRENCY_COUNT_KEY, count);
 }
 
 void CurrencyManager::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  release(this);
 }
 
 void CurrencyManager::addCurrency(int amount) {

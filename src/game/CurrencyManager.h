@@ -2,14 +2,14 @@
 // The soft-currency balance in its minimal form until the meta-game lands: a persisted count
 // and addCurrency(). The screens reach it through `Instance`.
 
+#include "game/Singleton.h"
 #include "platform/core/Engine.h"
 
 namespace game {
 
-class CurrencyManager : public platform::Component {
+class CurrencyManager : public platform::Component, public Singleton<CurrencyManager> {
   MARIONETTE_COMPONENT(CurrencyManager, platform::Component)
  public:
-  static CurrencyManager* Instance;
   static constexpr const char* CURRENCY_COUNT_KEY = "CurrencyCount";
 
   int count = 0;

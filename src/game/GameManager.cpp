@@ -19,8 +19,6 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(game::GameManager)
 
-GameManager* GameManager::Instance = nullptr;
-
 namespace {
 platform::Preferences* prefs(platform::Engine& e) { return e.service<platform::Preferences>(); }
 }  // namespace
@@ -28,12 +26,12 @@ platform::Preferences* prefs(platform::Engine& e) { return e.service<platform::P
 // ---------------------------------------------------------------- start-up
 
 void GameManager::awake() {
-  Instance = this;
+  claim(this);
   if (auto* p = prefs(engine())) levelIndex = p->getInt(LEVEL_INDEX_KEY, levelIndex);
 }
 
 void GameManager::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  release(this);
 }
 
 void GameManager::start() {

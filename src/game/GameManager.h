@@ -10,6 +10,7 @@
 #include "game/Level.h"
 #include "game/LevelDefinitionList.h"
 #include "game/InternetRequiredUI.h"
+#include "game/Singleton.h"
 #include "game/UIComplete.h"
 #include "game/UIManager.h"
 #include "game/UITransition.h"
@@ -17,10 +18,9 @@
 
 namespace game {
 
-class GameManager : public platform::Component {
+class GameManager : public platform::Component, public Singleton<GameManager> {
   MARIONETTE_COMPONENT(GameManager, platform::Component)
  public:
-  static GameManager* Instance;
   static constexpr const char* LEVEL_INDEX_KEY = "LevelIndex";
   // Level counters stored before the first-launch flag existed are capped here.
   static constexpr int MIGRATION_LEVEL_CAP = 68;

@@ -57,7 +57,18 @@ Engine::~Engine() {
   for (auto& r : persistentScene_->roots_) stopAll(stopAll, *r);
   activeScene_.reset();
   persistentScene_.reset();
+  for (auto& [key, fn] : teardown_) fn();
   if (currentEngine == this) currentEngine = nullptr;
+}
+
+void Engine::atTeardown(const void* key, std::function<void()> fn) {
+  for (auto& entry : teardown_) {
+    if (entry.first == key) {
+      entry.second = std::move(fn);
+      return;
+    }
+  }
+  teardown_.emplace_back(key, std::move(fn));
 }
 
 // ---------------------------------------------------------------- objects

@@ -118,6 +118,10 @@ class Engine {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
+  // Runs `fn` when the engine is destroyed, after its objects are freed: for pointers to them kept
+  // outside the engine. One action per key; a later call with the same key replaces it.
+  void atTeardown(const void* key, std::function<void()> fn);
+
   // ---- sequences (used by Component and the awaiters) ----
   SequenceHandle startSequence(Component& owner, Sequence sequence);
   void enqueueWait(const std::shared_ptr<SequenceState>& state);
@@ -162,6 +166,7 @@ class Engine {
   std::array<std::string, 32> layerNames_;
   std::vector<EngineSystem*> systems_;
   std::unordered_map<std::type_index, void*> services_;
+  std::vector<std::pair<const void*, std::function<void()>>> teardown_;
   Phase phase_ = Phase::Idle;
   bool quitRequested_ = false;
   double fixedAccumulator_ = 0.0;

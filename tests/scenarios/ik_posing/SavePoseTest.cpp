@@ -16,7 +16,7 @@ class SavePoseTest : public IKPosingFixture {
   void SetUp() override {
     IKPosingFixture::SetUp();
     // One folder per test: CTest runs the cases of this program in parallel.
-    root = fs::path(MARIONETTE_BINARY_DIR) /
+    root = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
            (std::string("ik_posing_assets_") +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);

@@ -29,7 +29,7 @@ class Playthrough : public ::testing::Test {
  protected:
   void SetUp() override {
     // One folder per test: CTest runs the cases of this program in parallel.
-    dataDir = fs::path(MARIONETTE_BINARY_DIR) /
+    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
               (std::string("playthrough_data_") +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dataDir);
@@ -123,7 +123,7 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
 
 // A level file that does not load is reported once and its place in the list is skipped.
 TEST(BrokenLevel, IsReportedAndSkippedToTheNextLevel) {
-  const fs::path root = fs::path(MARIONETTE_BINARY_DIR) / "playthrough_broken";
+  const fs::path root = fs::path(MARIONETTE_TEST_OUTPUT_DIR) / "playthrough_broken";
   fs::remove_all(root);
   fs::create_directories(root / "templates/levels");
   auto write = [&](const char* name, const std::string& text) {

@@ -59,12 +59,12 @@ class FingerHintTest : public TouchSceneFixture, public testing::WithParamInterf
   void build(const HintCase& s) {
     flags = engine.createObject("Flags")->addComponent<FeatureFlags>();
     flags->showTutorialFingerOnFirstLevels = s.flag;
-    FeatureFlags::Instance = flags;
+    FeatureFlags::claim(flags);
     SceneObject* gmObject = engine.createObject("Game Manager");
     gmObject->setActive(false);  // its own start-up is not wanted here
     gm = gmObject->addComponent<GameManager>();
     gm->levelIndex = s.levelIndex;
-    GameManager::Instance = gm;
+    GameManager::claim(gm);
 
     SceneObject* storyObject = engine.createObject("Story Level");
     storyObject->setActive(false);
@@ -118,10 +118,6 @@ class FingerHintTest : public TouchSceneFixture, public testing::WithParamInterf
     ensureRectTransform(*fingerImageObject);
     finger->fingerImage.reset(fingerImageObject->addComponent<Image>());
     fingerObject->setActive(true);
-  }
-  void TearDown() override {
-    FeatureFlags::Instance = nullptr;
-    GameManager::Instance = nullptr;
   }
   vec2 fingerAt() const { return finger->fingerImage->rectTransform().anchoredPosition(); }
 
