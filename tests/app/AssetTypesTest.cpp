@@ -1,12 +1,14 @@
-// Every component type and data-asset type that a shipped asset names is known to the game's
-// registries once the game's libraries are loaded. A type whose registration went missing (a
-// library dropped from the link, a registration line forgotten) would otherwise show only when
-// a player reaches the scene that names it.
+// Every component type and data-asset type that a shipped asset names, and every one that a
+// library's sources mark with MARIONETTE_REGISTER_COMPONENT / _DATA_ASSET, is known to the game's
+// registries. A registration that went missing (a line left out of a library's
+// RegisterTypes.cpp, a library dropped from the link) would otherwise show only when a player
+// reaches the scene that names the type.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -65,6 +67,31 @@ TEST(AssetTypes, EveryTypeNamedInTheShippedAssetsIsRegistered) {
     EXPECT_TRUE(platform::DataAssetRegistry::global().create(typeOf(d)))
         << "data asset type not registered: " << d;
   }
+}
+
+// The sources' registration lines name classes; the registered name is the class name.
+TEST(AssetTypes, EveryTypeMarkedInTheLibrarySourcesIsRegistered) {
+  const std::regex line(R"(MARIONETTE_REGISTER_(COMPONENT|DATA_ASSET)\(\s*([\w:]+)\s*\))");
+  int marked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(MARIONETTE_SOURCE_DIR) / "src")) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = fs::relative(entry.path(), MARIONETTE_SOURCE_DIR).string();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+      std::string name = (*it)[2];
+      if (const auto colon = name.rfind(':'); colon != std::string::npos) name = name.substr(colon + 1);
+      ++marked;
+      if ((*it)[1] == "COMPONENT") {
+        EXPECT_TRUE(platform::TypeRegistry::global().find(name))
+            << name << " (" << file << ") is not registered: add it to RegisterTypes.cpp in its folder";
+      } else {
+        EXPECT_TRUE(platform::DataAssetRegistry::global().create(name))
+            << name << " (" << file << ") is not registered: add it to RegisterTypes.cpp in its folder";
+      }
+    }
+  }
+  EXPECT_GT(marked, 100);
 }
 
 }  // namespace
