@@ -136,7 +136,7 @@ function(marionette_test name)
   # Skipped when a module it needs is left out of this build (MARIONETTE_ONLY); a full build
   # has every module.
   foreach(dep ${ARG_DEPS})
-    if(dep MATCHES "^(platform_|game_|game$|marionette_)" AND NOT TARGET ${dep})
+    if(dep MATCHES "^(platform_|game_|game$|authoring$|marionette_)" AND NOT TARGET ${dep})
       if(MARIONETTE_ONLY)
         return()
       endif()
@@ -173,7 +173,7 @@ function(marionette_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   # Skipped when a module it measures is left out of this build (MARIONETTE_ONLY).
   foreach(dep ${ARG_DEPS})
-    if(dep MATCHES "^(platform_|game_|game$|marionette_)" AND NOT TARGET ${dep})
+    if(dep MATCHES "^(platform_|game_|game$|authoring$|marionette_)" AND NOT TARGET ${dep})
       return()
     endif()
   endforeach()

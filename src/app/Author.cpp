@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "game/Generator.h"
-#include "progress/ik/PoseAuthoring.h"
-#include "platform/anim/CharacterGenerator.h"
+#include "authoring/PoseAuthoring.h"
+#include "authoring/CharacterGenerator.h"
 
 namespace app {
 

@@ -8,7 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimAssetError.h"
-#include "platform/anim/CharacterGenerator.h"
+#include "authoring/CharacterGenerator.h"
+#include "authoring/GltfWriter.h"
 
 namespace platform {
 namespace {

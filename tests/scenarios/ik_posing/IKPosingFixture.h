@@ -21,7 +21,7 @@
 #include "platform/ik/IKSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "progress/ik/IKProgressProvider.h"
-#include "progress/ik/PoseAuthoring.h"
+#include "authoring/PoseAuthoring.h"
 #include "story/BlendShapeLevel.h"
 #include "story/stages/IKCutScene.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/TestScreen.h"
+#include "authoring/TestScreen.h"
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "authoring/GltfWriter.h"
 #include "platform/anim/AnimAssetError.h"
 #include "platform/anim/GltfImporter.h"
 #include "platform/anim/GltfShared.h"

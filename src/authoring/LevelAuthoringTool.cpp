@@ -32,7 +32,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "progress/ik/IKProgressProvider.h"
-#include "progress/ik/PoseAuthoring.h"
+#include "authoring/PoseAuthoring.h"
 #include "story/BlendShapeLevel.h"
 #include "story/stages/IKCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"

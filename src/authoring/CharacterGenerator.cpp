@@ -1,4 +1,4 @@
-#include "platform/anim/CharacterGenerator.h"
+#include "authoring/CharacterGenerator.h"
 
 #include <cmath>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "authoring/GltfWriter.h"
 #include "platform/anim/AnimAssetError.h"
 #include "platform/anim/GltfImporter.h"
 

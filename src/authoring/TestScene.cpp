@@ -1,4 +1,4 @@
-#include "platform/render/TestScene.h"
+#include "authoring/TestScene.h"
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"

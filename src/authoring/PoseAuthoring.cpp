@@ -1,4 +1,4 @@
-#include "progress/ik/PoseAuthoring.h"
+#include "authoring/PoseAuthoring.h"
 
 #include <cmath>
 #include <functional>
