@@ -44,11 +44,11 @@ function(marionette_wrap_deps out)
   set(${out} ${ARGN} PARENT_SCOPE)
 endfunction()
 
-# marionette_library(name [NO_TYPES] SOURCES ... DEPS ...): a platform or game library rooted at
-# src/. A RegisterTypes.cpp in its folder is part of it unless NO_TYPES (a second library of the
-# same folder).
+# marionette_library(name [NO_TYPES] SOURCES ... DEPS ... [PUBLIC_DEPS ...]): a platform or game
+# library rooted at src/. A RegisterTypes.cpp in its folder is part of it unless NO_TYPES (a
+# second library of the same folder).
 function(marionette_library name)
-  cmake_parse_arguments(ARG "NO_TYPES" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TYPES" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   if(NOT ARG_NO_TYPES AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/RegisterTypes.cpp)
     target_sources(${name} PRIVATE RegisterTypes.cpp)
@@ -60,7 +60,17 @@ function(marionette_library name)
   target_compile_definitions(${name} PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
   # Registration macros in library code only check their type; RegisterTypes.cpp registers it.
   target_compile_definitions(${name} PRIVATE MARIONETTE_IN_LIBRARY)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # Our libraries are part of the interface; third-party ones (imported targets, "X::Y") stay
+  # private, so SDL's or SQLite's flags reach only the library that uses them. One whose headers
+  # our public headers include goes in PUBLIC_DEPS.
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "::")
+      target_link_libraries(${name} PRIVATE ${dep})
+    else()
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS})
   # Every symbol a library uses must come from itself or from its DEPS, so a call into a library
   # it does not list (an upward call, a hidden cycle) fails when the library links. The
   # sanitizer runtimes are linked by the executable only, so the check is off in those builds.
