@@ -19,7 +19,10 @@ struct FieldTraits<LineColorKey> : DefaultCopy<LineColorKey> {
   }
   static Json write(const void* v, WriteContext& ctx) {
     const auto& k = *static_cast<const LineColorKey*>(v);
-    return Json{{"color", FieldTraits<Color>::write(&k.color, ctx)}, {"time", k.time}};
+    Json key;
+    key["color"] = FieldTraits<Color>::write(&k.color, ctx);
+    key["time"] = k.time;
+    return key;
   }
 };
 
