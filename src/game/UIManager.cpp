@@ -166,36 +166,27 @@ void UIManager::handleRestartGameAfterFailureClick() {
 }
 
 void UIManager::handleRestartGameDuringGameplayClick() {
-  if (!inputEnabled) return;
-  GameManager* gm = GameManager::Instance;
-  const int level = gm ? gm->levelIndex : 0;
-  if (RegionalAds::GetOppoChannel()) {
-    platform::Ref<UIManager> self(this);
-    RegionalAds::ShowAdPanel(*this, [self] {
-      if (GameManager::Instance) GameManager::Instance->handleRestartGame(true, false);
-      if (self) self->inputEnabled = false;
-    });
-    RegionalAds::OnShowAdPlaque(engine(), "restart_game", level, true);
-  } else {
-    if (gm) gm->handleRestartGame(true, false);
-    inputEnabled = false;
-    RegionalAds::OnShowAdPlaque(engine(), "restart_game", level, false);
-  }
+  restartBehindAdPanel([](GameManager& gm) { gm.handleRestartGame(true, false); });
 }
 
 void UIManager::handleResetGameClick() {
+  restartBehindAdPanel([](GameManager& gm) { gm.handleResetGame(); });
+}
+
+// On the OPPO channel the action waits behind the channel's ad panel; elsewhere both buttons
+// restart the current level at once.
+void UIManager::restartBehindAdPanel(void (*actionAfterPanel)(GameManager&)) {
   if (!inputEnabled) return;
   GameManager* gm = GameManager::Instance;
   const int level = gm ? gm->levelIndex : 0;
   if (RegionalAds::GetOppoChannel()) {
     platform::Ref<UIManager> self(this);
-    RegionalAds::ShowAdPanel(*this, [self] {
-      if (GameManager::Instance) GameManager::Instance->handleResetGame();
+    RegionalAds::ShowAdPanel(*this, [self, actionAfterPanel] {
+      if (GameManager::Instance) actionAfterPanel(*GameManager::Instance);
       if (self) self->inputEnabled = false;
     });
     RegionalAds::OnShowAdPlaque(engine(), "restart_game", level, true);
   } else {
-    // Outside the OPPO channel this button only restarts the current level.
     if (gm) gm->handleRestartGame(true, false);
     inputEnabled = false;
     RegionalAds::OnShowAdPlaque(engine(), "restart_game", level, false);

@@ -14,6 +14,8 @@ class TweenManager;
 
 namespace game {
 
+class GameManager;
+
 class UIManager : public platform::Component {
   MARIONETTE_COMPONENT(UIManager, platform::Component)
  public:
@@ -68,6 +70,7 @@ class UIManager : public platform::Component {
   }
 
  private:
+  void restartBehindAdPanel(void (*actionAfterPanel)(GameManager&));
   bool hiding_ = false;
 };
 

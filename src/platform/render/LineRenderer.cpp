@@ -77,11 +77,7 @@ Bounds LineRenderer::localBounds() const {
 
 Mesh* LineRenderer::meshForDrawing(const Camera& camera) {
   mesh_.setDynamic(true);
-  mesh_.positions.clear();
-  mesh_.normals.clear();
-  mesh_.uvs.clear();
-  mesh_.colors.clear();
-  mesh_.indices.clear();
+  mesh_.clearGeometry();
   const size_t n = positions.size();
   if (n < 2) {
     mesh_.markChanged();
