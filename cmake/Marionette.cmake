@@ -24,7 +24,7 @@ endmacro()
 
 # Warnings as errors on our own code only; third-party headers come in as SYSTEM includes.
 function(marionette_target_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror
     -Wno-missing-field-initializers
     # g++ 12 reports false restrict overlaps in inlined std::string concatenation.
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)

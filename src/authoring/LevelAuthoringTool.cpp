@@ -216,8 +216,8 @@ class Builder {
       std::vector<PoseEffectorTarget> targets = s.targets;
       for (PoseEffectorTarget& t : targets) {
         // Targets are offsets from the rest pose, kept in the touch plane's depth.
-        const vec3 rest = ik->transform().inverseTransformPoint(ik->solver.getEffector(t.type).bone->position());
-        t.position = rest + t.position;
+        const vec3 restPoint = ik->transform().inverseTransformPoint(ik->solver.getEffector(t.type).bone->position());
+        t.position = restPoint + t.position;
       }
       if (s.kind == Stage::Kind::Head) {
         headTarget->transform().setPosition(ik->transform().transformPoint(

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HintCase{"notAnIKStage", true, 1, false, true, true, false},
                     HintCase{"providerNotIK", true, 1, true, false, true, false},
                     HintCase{"noIKGuidePoint", true, 1, true, true, false, false}),
-    [](const testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<HintCase>& p) { return std::string(p.param.name); });
 
 class FingerSlideTest : public FingerHintTest {};
 

@@ -40,9 +40,9 @@ TEST_F(SavePoseTest, WritesTheSolvedPoseIntoTheCacheAndLeavesTheCharacterAlone) 
   ASSERT_TRUE(result.ok) << result.message;
 
   platform::AssetDatabase reader(engine, root.string());
-  SceneObject* level = reader.loadTemplate("templates/level.json");
-  ASSERT_NE(level, nullptr);
-  auto* cache = level->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
+  SceneObject* levelRoot = reader.loadTemplate("templates/level.json");
+  ASSERT_NE(levelRoot, nullptr);
+  auto* cache = levelRoot->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
   ASSERT_NE(cache, nullptr);
   cache->collectOrientations();
   EXPECT_EQ(cache->orientations.size(), static_cast<size_t>(IK_EFFECTOR_COUNT));
@@ -50,7 +50,7 @@ TEST_F(SavePoseTest, WritesTheSolvedPoseIntoTheCacheAndLeavesTheCharacterAlone) 
   ASSERT_NE(rightHand, nullptr);
   EXPECT_LT(glm::distance(rightHand->transform().position(), waveGoal()[0].position), 1e-3f);
   // The saved character keeps its rest pose.
-  EXPECT_LT(glm::distance(level->find("Character/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/"
+  EXPECT_LT(glm::distance(levelRoot->find("Character/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/"
                                       "mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm/"
                                       "mixamorig:RightForeArm/mixamorig:RightHand")
                               ->transform()
@@ -107,9 +107,9 @@ TEST_F(SavePoseTest, RecordsTheWaveClipOfTheBundledMannequin) {
   ASSERT_TRUE(result.ok) << result.message;
 
   platform::AssetDatabase reader(engine, root.string());
-  SceneObject* level = reader.loadTemplate("templates/wave_level.json");
-  ASSERT_NE(level, nullptr);
-  auto* cache = level->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
+  SceneObject* levelRoot = reader.loadTemplate("templates/wave_level.json");
+  ASSERT_NE(levelRoot, nullptr);
+  auto* cache = levelRoot->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
   cache->collectOrientations();
   ASSERT_EQ(cache->orientations.size(), static_cast<size_t>(IK_EFFECTOR_COUNT));
   // The clip's hand at the top of the wave, above the head, where the character stands.
