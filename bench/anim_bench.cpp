@@ -12,9 +12,9 @@ namespace {
 
 using namespace platform;
 
-// A 10,000-vertex skinned mesh: two to four influences per vertex over 23 joints, three face-
-// sized blend shapes of 1,500 vertices each.
-MeshData benchMesh() {
+// A 10,000-vertex skinned mesh: two to four influences per vertex over 23 joints, `shapes` face-
+// sized blend shapes of 1,500 vertices each (overlapping once they outnumber the vertices).
+MeshData benchMesh(int shapes) {
   MeshData m;
   const size_t n = 10000;
   const size_t joints = 23;
@@ -34,11 +34,12 @@ MeshData benchMesh() {
     m.skin.jointNames.push_back("j" + std::to_string(j));
     m.skin.inverseBindMatrices.push_back(glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.1f * float(j), 0)));
   }
-  for (int s = 0; s < 3; ++s) {
+  for (int s = 0; s < shapes; ++s) {
     BlendShape b;
     b.name = "shape" + std::to_string(s);
+    const uint32_t first = uint32_t(s) * 1500 % uint32_t(n - 1500);
     for (uint32_t v = 0; v < 1500; ++v) {
-      b.vertices.push_back(uint32_t(s) * 1500 + v);
+      b.vertices.push_back(first + v);
       b.deltaPositions.emplace_back(0.01f, 0.02f, 0.0f);
       b.deltaNormals.emplace_back(0.0f, 0.01f, 0.0f);
     }
@@ -47,14 +48,16 @@ MeshData benchMesh() {
   return m;
 }
 
+// Arg: active shapes (three for a face stage, eight for a busy one; target 100 us).
 void BM_MorphAndSkin10k(benchmark::State& state) {
-  const MeshData mesh = benchMesh();
+  const MeshData mesh = benchMesh(int(state.range(0)));
   std::vector<glm::mat4> matrices;
   for (size_t j = 0; j < mesh.skin.jointNames.size(); ++j) {
     matrices.push_back(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0.01f * float(j), 0, 0)),
                                    0.05f * float(j), glm::vec3(0, 0, 1)));
   }
-  const std::vector<float> weights{40.0f, 75.0f, 100.0f};
+  std::vector<float> weights;
+  for (int s = 0; s < int(state.range(0)); ++s) weights.push_back(40.0f + 20.0f * float(s % 4));
   SkinnedVertices out;
   morphAndSkin(mesh, weights, matrices, out);
   for (auto _ : state) {
@@ -64,7 +67,7 @@ void BM_MorphAndSkin10k(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(mesh.vertexCount()));
 }
-BENCHMARK(BM_MorphAndSkin10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MorphAndSkin10k)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // The bundled controller over the generated mannequin's clips, mid-way through a fade from
 // dance to wave: two clips of the full rig sampled and blended per step.

@@ -1,18 +1,51 @@
 #include "app/Author.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "audio/SoundSynth.h"
 #include "game/Generator.h"
-#include "authoring/PoseAuthoring.h"
 #include "authoring/CharacterGenerator.h"
+#include "authoring/PoseAuthoring.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Writes the game's sound set: effects as WAV, the (stereo) music as Ogg Vorbis when oggenc is
+// installed (the game reads either; only this step needs the encoder).
+int makeSounds(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const bool haveOggenc = std::system("command -v oggenc > /dev/null 2>&1") == 0;
+  for (const game::SynthSound& s : game::SoundSynth::makeAll()) {
+    const std::string wav = (fs::path(dir) / (s.name + ".wav")).string();
+    if (!game::SoundSynth::writeWav(s, wav)) {
+      std::fprintf(stderr, "make-sounds: cannot write %s\n", wav.c_str());
+      return 1;
+    }
+    if (s.channels == 2 && haveOggenc) {
+      const std::string ogg = (fs::path(dir) / (s.name + ".ogg")).string();
+      const std::string command = "oggenc --quiet -q 5 -o '" + ogg + "' '" + wav + "'";
+      if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "make-sounds: oggenc failed for %s\n", wav.c_str());
+        return 1;
+      }
+      fs::remove(wav, ec);
+      std::printf("wrote %s\n", ogg.c_str());
+    } else {
+      std::printf("wrote %s\n", wav.c_str());
+    }
+  }
+  return 0;
+}
 
 bool isAssetFile(const fs::path& p) {
   const std::string ext = p.extension().string();
@@ -101,6 +134,58 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
     std::printf("%s: %s written\n", args[1].c_str(), cmd == "generate" ? "generated and" : "cleared and");
     return 0;
   }
+  if (cmd == "set-weights") {
+    // A goal face without code: the weights a character wears in a level template are what its
+    // guide lines ask the player to find.
+    if (args.size() < 4) {
+      std::fprintf(stderr, "usage: marionette author set-weights FILE OBJECT_PATH SHAPE=WEIGHT...\n");
+      return 2;
+    }
+    platform::SceneObject* root = host.assets().loadTemplate(args[1]);
+    if (!root) {
+      for (const auto& e : host.assets().validate(args[1])) std::fprintf(stderr, "%s\n", e.c_str());
+      return 1;
+    }
+    platform::SceneObject* target = args[2] == "." ? root : root->find(args[2]);
+    auto* smr = target ? target->getComponentInChildren<platform::SkinnedMeshRenderer>(true) : nullptr;
+    if (!smr) {
+      std::fprintf(stderr, "%s: no object \"%s\" with a skinned mesh\n", args[1].c_str(), args[2].c_str());
+      return 1;
+    }
+    std::vector<std::pair<int, float>> writes;
+    for (size_t i = 3; i < args.size(); ++i) {
+      const auto eq = args[i].find('=');
+      const std::string name = args[i].substr(0, eq);
+      int index = -1;
+      for (int k = 0; k < smr->blendShapeCount(); ++k) {
+        if (smr->getBlendShapeName(k) == name) index = k;
+      }
+      if (index < 0) {
+        std::string known;
+        for (int k = 0; k < smr->blendShapeCount(); ++k) known += (k ? ", " : "") + smr->getBlendShapeName(k);
+        std::fprintf(stderr, "%s: %s has no blend shape \"%s\" (it has: %s)\n", args[1].c_str(),
+                     smr->sceneObject().name().c_str(), name.c_str(), known.c_str());
+        return 1;
+      }
+      char* end = nullptr;
+      const std::string text = eq == std::string::npos ? "" : args[i].substr(eq + 1);
+      const float w = std::strtof(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(w)) {
+        std::fprintf(stderr, "%s: \"%s\" is not SHAPE=WEIGHT with a weight from 0 to 100\n",
+                     args[1].c_str(), args[i].c_str());
+        return 2;
+      }
+      writes.emplace_back(index, w);
+    }
+    for (auto [index, w] : writes) smr->setBlendShapeWeight(index, w);
+    if (!host.assets().saveTemplate(*root, args[1])) {
+      std::fprintf(stderr, "%s: could not be written\n", args[1].c_str());
+      return 1;
+    }
+    std::printf("%s: %zu weight%s set on %s and written\n", args[1].c_str(), writes.size(),
+                writes.size() == 1 ? "" : "s", smr->sceneObject().name().c_str());
+    return 0;
+  }
   if (cmd == "save-pose") {
     auto a = game::parseSavePoseArguments({args.begin() + 1, args.end()});
     if (!a.options) {
@@ -120,6 +205,7 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
     }
     return 0;
   }
+  if (cmd == "make-sounds") return makeSounds(args.size() > 1 ? args[1] : (fs::path(assetDir) / "sounds").string());
   std::fprintf(stderr, "unknown author command \"%s\"\n", cmd.c_str());
   return 2;
 }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/ik/IKSystem.h"
 #include "platform/sdk/SdkStandIns.h"
 #include "platform/tween/TweenManager.h"
@@ -53,6 +55,15 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   // Advert, analytics and regional services answer on the main thread from the input phase.
   sdk_ = std::make_unique<platform::SdkStandIns>(*engine_, config.dataDir);
   sdk_->install();
+  if (config.offline) sdk_->connectivity().setMode(platform::Connectivity::Mode::Offline);
+  // Headless runs never open a sound device; their sounds keep time on a silent stand-in.
+  audio_ = std::make_unique<platform::AudioSystem>(
+      *engine_, config.mode == HostMode::Headless ? platform::AudioOutput::Silent : platform::AudioOutput::Device);
+  if (config.mode == HostMode::Windowed) {
+    haptics_ = std::make_unique<platform::Haptics>(*engine_, platform::makeSdlRumbleBackend());
+  } else {
+    haptics_ = std::make_unique<platform::Haptics>(*engine_, std::make_unique<platform::RecordingHapticsBackend>());
+  }
 
   platform::WindowDesc desc;
   desc.mode = config.mode == HostMode::Windowed    ? platform::WindowMode::Windowed
@@ -121,6 +132,8 @@ GameHost::~GameHost() {
   input_.reset();
   render_.reset();
   window_.reset();
+  haptics_.reset();
+  audio_.reset();
   sdk_.reset();
   ik_.reset();
   animation_.reset();

@@ -19,6 +19,8 @@ class Window;
 class RenderSystem;
 class InputSystem;
 class UISystem;
+class AudioSystem;
+class Haptics;
 }  // namespace platform
 
 namespace app {
@@ -40,6 +42,8 @@ struct HostConfig {
   int surfaceHeight = 1920;
   // Off for tests that read the finished frame back after step().
   bool presentFrames = true;
+  // The device reports no internet connection, whatever the network says.
+  bool offline = false;
 };
 
 class GameHost {
@@ -73,6 +77,8 @@ class GameHost {
   std::unique_ptr<platform::AnimationSystem> animation_;
   std::unique_ptr<platform::IKSystem> ik_;
   std::unique_ptr<platform::SdkStandIns> sdk_;
+  std::unique_ptr<platform::AudioSystem> audio_;
+  std::unique_ptr<platform::Haptics> haptics_;
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<platform::RenderSystem> render_;
   std::unique_ptr<platform::InputSystem> input_;

@@ -13,12 +13,14 @@ bool toLong(const std::string& s, long& out) {
 
 std::string usageText() {
   return "usage: marionette [--headless | --offscreen] [--frames N] [--data-dir DIR]\n"
-         "                  [--assets DIR] [--scene NAME] [--seed S] [--autoplay]\n"
+         "                  [--assets DIR] [--scene NAME] [--seed S] [--autoplay] [--offline]\n"
          "                  [--record FILE | --replay FILE]\n"
          "                  [--screenshot-every N --screenshot-dir DIR]\n"
          "       marionette author validate PATH...\n"
          "       marionette author make-character\n"
+         "       marionette author make-sounds [DIR]\n"
          "       marionette author generate FILE OBJECT_PATH\n"
+         "       marionette author set-weights FILE OBJECT_PATH SHAPE=WEIGHT...\n"
          "       marionette author save-pose TEMPLATE ... (see: marionette author save-pose)\n";
 }
 
@@ -56,6 +58,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--offscreen") {
       o.offscreen = true;
+    } else if (a == "--offline") {
+      o.offline = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--frames") {

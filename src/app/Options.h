@@ -11,6 +11,7 @@ struct Options {
   bool headless = false;
   bool offscreen = false;
   bool autoplay = false;
+  bool offline = false;  // the device reports no internet connection
   long frames = -1;  // -1: run until quit
   std::string dataDir;
   std::string assetDir;

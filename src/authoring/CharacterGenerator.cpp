@@ -475,6 +475,11 @@ ModelData makeMannequin(const MannequinStyle& style) {
     brows[side] = addFaceDisc(mb, head, {sx * 0.036f * fs, browY}, glm::vec2(0.022f, 0.0045f) * fs, HEAD);
   }
   const std::vector<uint32_t> mouth = addFaceDisc(mb, head, {0.0f, mouthY}, glm::vec2(0.032f, 0.007f) * fs, HEAD);
+  // A tongue and a nose folded to a speck: invisible until their shapes unfold them.
+  const float speck = 0.0004f * fs;
+  const glm::vec2 tongueAt{0.0f, mouthY - 0.002f * fs}, noseAt{0.0f, eyeY - 0.028f * fs};
+  const std::vector<uint32_t> tongue = addFaceDisc(mb, head, tongueAt, glm::vec2(speck), HEAD);
+  const std::vector<uint32_t> nose = addFaceDisc(mb, head, noseAt, glm::vec2(speck), HEAD);
 
   MeshData& mesh = mb.mesh;
   mesh.submeshes.push_back(SubMesh{0, bodyIndexCount, 0});
@@ -546,6 +551,74 @@ ModelData makeMannequin(const MannequinStyle& style) {
     return glm::vec3(p.x * 0.15f * fy * fz, 0.0f, 0.07f * s * fy * fz);
   });
 
+  // Each shape below must read on a phone: it changes the outline of the head or body, or a
+  // large part of the face.
+  // Where vertex k of a face disc goes when the disc takes the given centre and radii.
+  auto discDelta = [&](const std::vector<uint32_t>& disc, uint32_t v, glm::vec2 centre, glm::vec2 radii,
+                       float lift) {
+    const size_t k = size_t(v - disc.front());
+    glm::vec2 q = centre;
+    if (k > 0) {
+      const float a = 2.0f * PI * float(k - 1) / 20.0f;
+      q += glm::vec2(radii.x * std::cos(a), radii.y * std::sin(a));
+    }
+    return head.surface(q.x, q.y, lift) - mesh.positions[v];
+  };
+  addShape(mesh, "tongueOut", [&](uint32_t v, const glm::vec3&) {
+    if (!inSet(tongue, v)) return glm::vec3(0.0f);
+    return discDelta(tongue, v, {0.0f, mouthY - 0.04f * fs}, glm::vec2(0.022f, 0.038f) * fs, 0.012f * fs);
+  });
+  addShape(mesh, "noseLong", [&](uint32_t v, const glm::vec3&) {
+    if (!inSet(nose, v)) return glm::vec3(0.0f);
+    glm::vec3 d = discDelta(nose, v, {0.0f, eyeY - 0.04f * fs}, glm::vec2(0.015f, 0.034f) * fs, 0.006f * fs);
+    // The tip, low on the disc, also sticks out of the face.
+    const float low = std::max(0.0f, (eyeY - 0.04f * fs) - (mesh.positions[v].y + d.y)) / (0.03f * fs);
+    return d + glm::vec3(0.0f, 0.0f, 0.05f * fs * low);
+  });
+  addShape(mesh, "eyesWide", [&](uint32_t v, const glm::vec3& p) {
+    for (const auto& eye : eyes) {
+      if (inSet(eye, v)) {
+        const glm::vec3 c = mesh.positions[eye[0]];
+        return faceDelta(head, p, {(p.x - c.x) * 0.8f, (p.y - c.y) * 0.8f});
+      }
+    }
+    return glm::vec3(0.0f);
+  });
+  addShape(mesh, "cheeksPuff", [&](uint32_t v, const glm::vec3& p) {
+    if (v >= firstFeature || mesh.skin.joints[v].x != HEAD) return glm::vec3(0.0f);
+    const glm::vec3 d = (p - head.center) / head.radii;
+    // Lower sides of the face swell sideways and forward.
+    const float f = (1.0f - smooth01(std::abs(d.y + 0.25f) / 0.4f)) * smooth01((d.z + 0.1f) / 0.6f) *
+                    smooth01((std::abs(d.x) - 0.25f) / 0.45f);
+    const float side = d.x < 0.0f ? -1.0f : 1.0f;
+    return glm::vec3(side * 0.03f * fs * f, 0.0f, 0.03f * fs * f);
+  });
+  addShape(mesh, "hairUp", [&](uint32_t v, const glm::vec3& p) {
+    if (v >= firstFeature || mesh.skin.joints[v].x != HEAD) return glm::vec3(0.0f);
+    const float dy = (p.y - head.center.y) / head.radii.y;
+    if (dy < 0.55f) return glm::vec3(0.0f);
+    // The crown rises into a tall tuft, narrowest at the top.
+    const float f = (dy - 0.55f) / 0.45f;
+    return glm::vec3(-(p.x - head.center.x) * 0.5f * f, 0.16f * fs * f * f, -(p.z - head.center.z) * 0.5f * f);
+  });
+  addShape(mesh, "armsMuscle", [&](uint32_t v, const glm::vec3& p) {
+    if (v >= firstFeature) return glm::vec3(0.0f);
+    for (int side = 0; side < 2; ++side) {
+      const int o = side == 0 ? 0 : R_SHOULDER - L_SHOULDER;
+      const glm::vec3 a = at[L_ARM + o], b = at[L_FOREARM + o];
+      const int bone = mesh.skin.joints[v].x;
+      if (bone != L_ARM + o && bone != L_FOREARM + o) continue;
+      const glm::vec3 axis = b - a;
+      const float t = glm::dot(p - a, axis) / glm::dot(axis, axis);
+      if (t < 0.0f || t > 1.0f) continue;
+      const glm::vec3 radial = p - (a + axis * t);
+      // A biceps bulge peaking mid-way, upward and forward most.
+      const float f = std::sin(PI * t);
+      const float up = 1.0f + 0.8f * std::max(0.0f, glm::normalize(radial).y);
+      return radial * (0.9f * f * up);
+    }
+    return glm::vec3(0.0f);
+  });
   model.meshes.push_back(std::move(mesh));
   model.materials.push_back(MaterialData{style.name + "_Body", style.bodyColor, -1});
   model.materials.push_back(MaterialData{style.name + "_Face", style.featureColor, -1});

@@ -2,8 +2,9 @@
 // its goal poses are solved and recorded into the stages' goal caches, and the tree is saved
 // as a template. Run once after changing a level below; the generated files are committed.
 //
-//   author_levels [ASSET_DIR]
+//   author_levels [ASSET_DIR [LEVEL_FILE...]]
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -13,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtx/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
 #include "camera/CameraMultiTarget.h"
+#include "guides/blendshape/BlendShapeGuideLine.h"
+#include "guides/blendshape/BlendShapeGuidePoint.h"
+#include "guides/blendshape/BlendShapeMap.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKHeadPoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
@@ -24,16 +29,20 @@
 #include "input/TouchPlane.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/ik/FBBIKHeadEffector.h"
 #include "platform/ik/FullBodyBipedIK.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "authoring/PoseAuthoring.h"
+#include "progress/blendshape/BlendShapeProgress.h"
 #include "story/BlendShapeLevel.h"
+#include "story/stages/BlendShapeCutScene.h"
 #include "story/stages/IKCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"
 
@@ -48,9 +57,20 @@ struct Character {
   vec3 position{0.0f};
 };
 
+// One guide line of a blend-shape stage: dragging its point from the line's start toward its end
+// raises one shape of the character; the goal is `weight`.
+struct FaceLine {
+  std::string shape;
+  float weight = 100.0f;
+  vec3 offset{0.0f};  // line start, from the character's head (or hips for body shapes), world
+  vec3 axis{0.0f, 1.0f, 0.0f};  // toward the line's end, world
+  float length = 0.3f;  // of the whole line; the point travels the half that has the shape
+  bool fromHips = false;
+};
+
 // One posing stage: what the player moves and what the goal asks of the character.
 struct Stage {
-  enum class Kind { Limb, Both, Head };
+  enum class Kind { Limb, Both, Head, Face };
   Kind kind = Kind::Limb;
   int character = 0;
   std::vector<IKEffectorType> points;          // Limb: one guide point per effector
@@ -59,6 +79,7 @@ struct Stage {
   vec3 headOffset{0.0f};                       // Head: where the head goes, character space
   std::string clip;                            // optional clip pose before the targets
   float clipTime = 0.0f;
+  std::vector<FaceLine> lines;                 // Face: one guide point per line
 };
 
 struct LevelPlan {
@@ -67,7 +88,41 @@ struct LevelPlan {
   std::vector<Character> characters;
   std::vector<Stage> stages;
   bool prop = false;  // a bar between the hands of the first character
+  // Blend-shape levels: the camera frames the face (or the body), and a smaller copy of the
+  // character beside it wears the goal.
+  bool closeUp = false;
+  bool bodyShot = false;
 };
+
+// The shapes a plan asks for, with their goal weights.
+std::vector<std::pair<std::string, float>> goalWeights(const LevelPlan& plan) {
+  std::vector<std::pair<std::string, float>> out;
+  for (const Stage& s : plan.stages) {
+    for (const FaceLine& l : s.lines) out.emplace_back(l.shape, l.weight);
+  }
+  return out;
+}
+
+SceneObject* findNamed(SceneObject& root, const std::string& name) {
+  std::vector<SceneObject*> open{&root};
+  while (!open.empty()) {
+    SceneObject* o = open.back();
+    open.pop_back();
+    if (o->name() == name) return o;
+    for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
+  }
+  return nullptr;
+}
+
+void setShapeWeight(SkinnedMeshRenderer& smr, const std::string& shape, float weight) {
+  for (int i = 0; i < smr.blendShapeCount(); ++i) {
+    if (smr.getBlendShapeName(i) == shape) {
+      smr.setBlendShapeWeight(i, weight);
+      return;
+    }
+  }
+  std::fprintf(stderr, "no blend shape %s\n", shape.c_str());
+}
 
 class Builder {
  public:
@@ -110,9 +165,40 @@ class Builder {
     framing->PaddingUp = framing->PaddingDown = 0.5f;
     framing->PaddingLeft = framing->PaddingRight = 0.6f;
     framing->_camera.reset(camera);
+    // The goal copy: smaller, beside the character, wearing the goal weights.
+    SceneObject* ghost = nullptr;
+    const auto goals = goalWeights(plan);
+    if (!goals.empty()) {
+      SceneObject* proto = db_.loadTemplate(plan.characters[0].file);
+      ghost = engine_.instantiate(*proto, root);
+      ghost->setSourceTemplate(plan.characters[0].file);
+      ghost->setName("Goal");
+      const float scale = 0.5f;
+      const vec3 head = findNamed(*characters[0], "mixamorig:Head")->transform().position();
+      const vec3 at = plan.characters[0].position;
+      // A close-up hangs the goal face up to the left, a little back; body shots stand the copy
+      // on the floor beside the character.
+      const vec3 offset = plan.bodyShot ? vec3(-0.75f, 0.0f, 0.25f)
+                                        : vec3(-0.3f, head.y * (1.0f - scale) + 0.3f, 0.5f);
+      ghost->transform().setLocalPosition(at + offset);
+      ghost->transform().setLocalScale(vec3(scale));
+      ghost->transform().setLocalRotation(characters[0]->transform().localRotation());
+      auto* smr = ghost->getComponentInChildren<SkinnedMeshRenderer>();
+      for (const auto& [shape, weight] : goals) setShapeWeight(*smr, shape, weight);
+    }
+    if (plan.closeUp || plan.bodyShot) {
+      const float pad = plan.closeUp ? 0.12f : 0.3f;
+      framing->PaddingUp = framing->PaddingDown = pad;
+      framing->PaddingLeft = framing->PaddingRight = pad;
+      framing->Pitch = 0.0f;
+    }
     // Head, feet and hands of every character, so the whole body stays in frame however it is
-    // posed.
-    for (SceneObject* c : characters) {
+    // posed; a close-up frames the two heads.
+    if (plan.closeUp) {
+      framing->_targets.emplace_back(findNamed(*characters[0], "mixamorig:Head"));
+      framing->_targets.emplace_back(findNamed(*ghost, "mixamorig:Head"));
+    }
+    for (SceneObject* c : plan.closeUp ? std::vector<SceneObject*>{} : characters) {
       for (const char* bone : {"mixamorig:Head", "mixamorig:LeftFoot", "mixamorig:RightFoot",
                                "mixamorig:LeftHand", "mixamorig:RightHand"}) {
         std::vector<SceneObject*> open{c};
@@ -140,15 +226,25 @@ class Builder {
     }
 
     SceneObject* planeObject = engine_.createObject("Touch Plane", root);
-    planeObject->transform().setLocalPosition(vec3(0.0f, 1.0f, 0.0f));
+    // Blend-shape levels drag in front of the character, so their lines are never hidden in
+    // the body; limbs are dragged in the body's own plane.
+    const bool onlyShapes = std::all_of(plan.stages.begin(), plan.stages.end(),
+                                        [](const Stage& s) { return s.kind == Stage::Kind::Face; });
+    planeObject->transform().setLocalPosition(vec3(0.0f, 1.0f, onlyShapes ? -0.3f : 0.0f));
     auto* plane = planeObject->addComponent<TouchPlane>();
 
-    std::vector<IKCutScene*> cuts;
+    std::vector<GuideCutScene*> cuts;
     int n = 0;
     for (const Stage& s : plan.stages) {
       ++n;
       FullBodyBipedIK* ik = solvers[static_cast<size_t>(s.character)];
       SceneObject* stageObject = engine_.createObject("Stage " + std::to_string(n), root);
+      if (s.kind == Stage::Kind::Face) {
+        auto* cut = stageObject->addComponent<BlendShapeCutScene>();
+        cuts.push_back(cut);
+        if (!buildFaceStage(s, *characters[size_t(s.character)], *cut, *planeObject, *plane, *framing)) return false;
+        continue;
+      }
       auto* cut = stageObject->addComponent<IKCutScene>();
       cuts.push_back(cut);
       const std::string who = plan.characters[static_cast<size_t>(s.character)].name;
@@ -246,7 +342,7 @@ class Builder {
       cuts[i]->next.reset(i + 1 < cuts.size() ? static_cast<CutScene*>(cuts[i + 1]) : completion);
       if (i > 0) cuts[i]->sceneObject().setActive(false);
       // A stage switches every solver of the level off when it ends: only the last may.
-      cuts[i]->disableIKOnCompletion = i + 1 == cuts.size();
+      if (auto* ik = dynamic_cast<IKCutScene*>(cuts[i])) ik->disableIKOnCompletion = i + 1 == cuts.size();
       for (auto& p : cuts[i]->guidePointsToActivate) p->sceneObject().setActive(false);
     }
     done->setActive(false);
@@ -270,6 +366,59 @@ class Builder {
   }
 
  private:
+  // Guide points with one line each, beside the face or body; the goal weights go on the mesh,
+  // where the lines read them at the stage's start.
+  bool buildFaceStage(const Stage& s, SceneObject& character, BlendShapeCutScene& cut, SceneObject& planeObject,
+                      TouchPlane& plane, CameraMultiTarget& framing) {
+    auto* smr = character.getComponentInChildren<SkinnedMeshRenderer>();
+    if (!smr) return false;
+    if (!smr->sceneObject().getComponent<BlendShapeMap>()) character.addComponent<BlendShapeModel>();
+    const vec3 head = findNamed(character, "mixamorig:Head")->transform().position() + vec3(0.0f, 0.09f, 0.0f);
+    const vec3 hips = findNamed(character, "mixamorig:Hips")->transform().position();
+    const float planeZ = planeObject.transform().position().z;
+    SceneObject* goal = engine_.createObject("Goal", &cut.sceneObject());
+    auto* provider = goal->addComponent<BlendShapeProgressProvider>();
+    provider->points.clear();
+    cut.progressProvider.reset(provider);
+    cut.progressToFinish = 0.15f;
+    for (const FaceLine& f : s.lines) {
+      setShapeWeight(*smr, f.shape, f.weight);
+      vec3 start = (f.fromHips ? hips : head) + f.offset;
+      start.z = planeZ;
+      SceneObject* o = engine_.createObject(f.shape, &planeObject);
+      o->transform().setPosition(start);
+      SceneObject* control = engine_.createObject("Control", o);
+      auto* p = o->addComponent<BlendShapeGuidePoint>();
+      p->controlPoint.reset(&control->transform());
+      p->touchPlane.reset(&plane);
+      p->touchDistanceToPointToMove = 0.12f;
+      SceneObject* lineObject = engine_.createObject("Line", o);
+      lineObject->transform().setLocalRotation(glm::rotation(vec3(1.0f, 0.0f, 0.0f), glm::normalize(f.axis)));
+      lineObject->transform().setLocalScale(vec3(f.length, 1.0f, 1.0f));
+      // The full segment gives the movement area; only the half with the shape is drawn.
+      auto* area = lineObject->addComponent<LineRenderer>();
+      area->useWorldSpace = false;
+      area->positions = {vec3(-0.5f, 0.0f, 0.0f), vec3(0.5f, 0.0f, 0.0f)};
+      area->startWidth = area->endWidth = 0.02f;
+      area->setEnabled(false);
+      SceneObject* stroke = engine_.createObject("Stroke", lineObject);
+      auto* drawn = stroke->addComponent<LineRenderer>();
+      drawn->useWorldSpace = false;
+      drawn->positions = {vec3(0.0f), vec3(0.5f, 0.0f, 0.0f)};
+      drawn->startWidth = drawn->endWidth = 0.012f;
+      auto* line = lineObject->addComponent<BlendShapeGuideLine>();
+      line->skinnedMeshRenderer.reset(smr);
+      line->positionBlendShapeName = f.shape;
+      SceneObject* end = engine_.createObject("End", lineObject);
+      end->transform().setLocalPosition(vec3(0.5f, 0.0f, 0.0f));
+      framing._targets.emplace_back(end);
+      framing._targets.emplace_back(o);
+      provider->points.emplace_back(p);
+      cut.guidePointsToActivate.emplace_back(p);
+    }
+    return true;
+  }
+
   static void collect(SceneObject& o, std::vector<std::tuple<Transform*, vec3, quat>>& out) {
     out.emplace_back(&o.transform(), o.transform().localPosition(), o.transform().localRotation());
     for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
@@ -350,6 +499,62 @@ std::vector<LevelPlan> levels() {
     l.stages = {first, second};
     out.push_back(l);
   }
+  // Blend-shape levels: the goal copy beside the character shows the face to make.
+  auto face = [](std::vector<FaceLine> lines) {
+    Stage s;
+    s.kind = Stage::Kind::Face;
+    s.lines = std::move(lines);
+    return s;
+  };
+  const vec3 RIGHT(1.0f, 0.0f, 0.0f), UP(0.0f, 1.0f, 0.0f), DOWN(0.0f, -1.0f, 0.0f);
+  {  // 7. Surprise: eyes wide, brows up, mouth open.
+    LevelPlan l{"Level7.json", "Look surprised!", {a}, {}};
+    l.closeUp = true;
+    l.stages.push_back(face({{"eyesWide", 100.0f, vec3(0.12f, 0.05f, 0.0f), RIGHT, 0.26f},
+                             {"browUp", 100.0f, vec3(0.0f, 0.15f, 0.0f), UP, 0.24f},
+                             {"mouthOpen", 100.0f, vec3(0.0f, -0.15f, 0.0f), DOWN, 0.24f}}));
+    out.push_back(l);
+  }
+  {  // 8. Puffed cheeks.
+    LevelPlan l{"Level8.json", "Puff your cheeks", {a}, {}};
+    l.closeUp = true;
+    l.stages.push_back(face({{"cheeksPuff", 100.0f, vec3(0.12f, -0.04f, 0.0f), RIGHT, 0.26f}}));
+    out.push_back(l);
+  }
+  {  // 9. A silly face: tongue out and a wink-free squint, hair standing up.
+    LevelPlan l{"Level9.json", "Pull a silly face", {a}, {}};
+    l.closeUp = true;
+    l.stages.push_back(face({{"tongueOut", 100.0f, vec3(0.0f, -0.15f, 0.0f), DOWN, 0.26f},
+                             {"hairUp", 100.0f, vec3(0.0f, 0.16f, 0.0f), UP, 0.26f},
+                             {"blink", 100.0f, vec3(0.12f, 0.04f, 0.0f), RIGHT, 0.26f}}));
+    out.push_back(l);
+  }
+  {  // 10. A long nose and a smile.
+    LevelPlan l{"Level10.json", "Tell a tall tale", {a}, {}};
+    l.closeUp = true;
+    l.stages.push_back(face({{"noseLong", 100.0f, vec3(0.12f, 0.0f, 0.0f), RIGHT, 0.26f},
+                             {"smile", 100.0f, vec3(0.12f, -0.07f, 0.0f), RIGHT, 0.26f}}));
+    out.push_back(l);
+  }
+  {  // 11. The body: muscles and a round belly.
+    LevelPlan l{"Level11.json", "Strongman", {a}, {}};
+    l.bodyShot = true;
+    Stage s = face({{"armsMuscle", 100.0f, vec3(0.35f, 0.42f, 0.0f), RIGHT, 0.5f, true},
+                    {"belly", 100.0f, vec3(0.3f, 0.05f, 0.0f), RIGHT, 0.5f, true}});
+    l.stages.push_back(s);
+    out.push_back(l);
+  }
+  {  // 12. A story of two stages: the hair goes up, then the hand waves.
+    LevelPlan l{"Level12.json", "Hair up, then wave!", {a}, {}};
+    l.bodyShot = true;
+    l.stages.push_back(face({{"hairUp", 100.0f, vec3(0.0f, 0.16f, 0.0f), UP, 0.4f}}));
+    Stage wave;
+    wave.points = {T::RightHand};
+    wave.targets = {{T::RightHand, vec3(0.05f, 0.75f, 0.0f), std::nullopt}};
+    wave.measured = {T::RightHand};
+    l.stages.push_back(wave);
+    out.push_back(l);
+  }
   return out;
 }
 
@@ -361,7 +566,10 @@ int main(int argc, char** argv) {
   engine.setService<AssetDatabase>(&db);
   Builder builder(engine, db);
   int failures = 0;
+  // Further arguments name the level files to write (default: all of them).
+  const std::vector<std::string> only(argv + std::min(argc, 2), argv + argc);
   for (const LevelPlan& plan : levels()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), plan.file) == only.end()) continue;
     if (!builder.build(plan)) {
       std::fprintf(stderr, "failed: %s\n", plan.file.c_str());
       ++failures;

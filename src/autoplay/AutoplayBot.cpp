@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/GameManager.h"
+#include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
 #include "platform/core/Engine.h"
@@ -102,6 +103,12 @@ float AutoplayBot::stageProgress() const {
 // Where the goal wants the dragged bones, relative to where they are: read from the progress
 // records the guide point shares with its stage.
 bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
+  // A blend-shape point knows where its lines reach their targets.
+  if (auto* shape = dynamic_cast<BlendShapeGuidePoint*>(&point)) {
+    if (!shape->controlPoint) return false;
+    delta = shape->solutionWorldPosition() - shape->controlPoint->position();
+    return true;
+  }
   if (auto* limb = dynamic_cast<IKGuidePoint*>(&point)) {
     if (limb->orientationProgresses.empty() || !limb->bone()) return false;
     delta = limb->getTargetPosition() - limb->bone()->position();
@@ -185,7 +192,9 @@ void AutoplayBot::continueDrag() {
   }
   vec3 delta;
   if (goalDelta(*point, delta)) {
-    if (glm::length(delta) < CLOSE && (point->getProgress() < PLACED || stageProgress() < PLACED)) {
+    const bool shape = dynamic_cast<BlendShapeGuidePoint*>(point) != nullptr;
+    if ((shape && point->getProgress() < PLACED * 0.5f) ||
+        (!shape && glm::length(delta) < CLOSE && (point->getProgress() < PLACED || stageProgress() < PLACED))) {
       endDrag();
       return;
     }
@@ -314,8 +323,10 @@ void AutoplayBot::beforeFrame() {
     if (!p || !p->isActiveAndEnabled() || !p->initialized || p->isTouchDown) continue;
     if (attempts_[p] >= MAX_ATTEMPTS) continue;
     vec3 delta;
-    const bool placed = goalDelta(*p, delta) ? glm::length(delta) < CLOSE
-                                             : stageProgress() < PLACED;
+    // A face line is judged by its own measure: close on the screen can still be a weak smile.
+    const bool placed = dynamic_cast<BlendShapeGuidePoint*>(p) ? p->getProgress() < PLACED
+                        : goalDelta(*p, delta)                 ? glm::length(delta) < CLOSE
+                                                               : stageProgress() < PLACED;
     if (placed) continue;
     startDrag(*p);
     return;

@@ -4,6 +4,7 @@
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
 #include "camera/CameraMultiTarget.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace game_camera {

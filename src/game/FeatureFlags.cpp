@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "game/AudioManager.h"
 #include "game/PersistenceUtils.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/PublisherSdk.h"
+#include "ui/FeedbackService.h"
 
 namespace game {
 
@@ -99,8 +99,10 @@ void FeatureFlags::setSfxAbTestValue(int variant) {
   if (variant >= 0 && variant <= 2) {
     if (auto* a = engine().service<platform::AnalyticsSdk>()) a->setCustomDimension01(LETTERS[variant]);
   }
-  if (variant == 1 && AudioManager::Instance) AudioManager::Instance->setMuted(true);
-  if (variant == 2 && AudioManager::Instance) AudioManager::Instance->voicesMuted = true;
+  if (auto* feedback = FeedbackService::of(engine())) {
+    if (variant == 1) feedback->setMuted(true);
+    if (variant == 2) feedback->setVoicesMuted(true);
+  }
   saveState();
   engine().logger().log("setSfxAbTestValue: " + std::to_string(variant));
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Sound and vibration calls of the screens and stages in their minimal form until the audio and
-// haptics pieces land: each call is written to the log ("Sound: <name>"), so tests and players
-// of headless runs can see that it happened and when.
+// Sound and vibration calls of the screens and stages. Each call is written to the log
+// ("Sound: <name>", "Haptic: <kind>") so headless runs show what happened and when, then goes to
+// the engine's FeedbackService when the audio module has installed one.
 
 #include <string>
 
@@ -13,11 +13,17 @@ namespace game {
 
 class GameSounds {
  public:
-  static constexpr const char* LEVEL_COMPLETE = "LevelComplete";
-  static constexpr const char* HAPPY_VOICE = "HappyVoice";
-
   static void play(platform::Engine& engine, const std::string& soundName, float delay = 0.0f);
-  static void vibrate(platform::Engine& engine, const std::string& feedback);
+  // "LevelComplete" + a number chosen from the level index.
+  static void playLevelComplete(platform::Engine& engine);
+  // A happy voice, at most one every few seconds.
+  static void playHappyVoice(platform::Engine& engine);
+  static void playPlacement(platform::Engine& engine);
+  static void resetPlacementSoundCounter(platform::Engine& engine);
+
+  static void vibrateGuidePointImpact(platform::Engine& engine);
+  static void vibrateMediumImpact(platform::Engine& engine);
+  static void vibrateSuccess(platform::Engine& engine);
 };
 
 }  // namespace game

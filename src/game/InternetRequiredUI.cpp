@@ -2,6 +2,7 @@
 
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
+#include "platform/sdk/Connectivity.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
 
@@ -9,7 +10,12 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(game::InternetRequiredUI)
 
-std::function<bool()> InternetRequiredUI::isInternetReachable = [] { return true; };
+// The device's own state through the platform; without that service the game counts as online.
+std::function<bool()> InternetRequiredUI::isInternetReachable = [] {
+  platform::Engine* engine = platform::Engine::current();
+  auto* connectivity = engine ? engine->service<platform::Connectivity>() : nullptr;
+  return !connectivity || connectivity->isInternetReachable();
+};
 
 void InternetRequiredUI::start() {
   startSequence(doMonitorConnection());

@@ -16,8 +16,7 @@ class InternetRequiredUI : public UIManager {
 
   platform::Ref<platform::Button> offlineChallengeButton;
 
-  // The device's reachability. The platform has no connectivity query yet; desktop builds are
-  // treated as online, and tests switch it.
+  // The device's reachability (the platform's connectivity service); tests replace it.
   static std::function<bool()> isInternetReachable;
 
   void handleOfflineChallengeButtonClick();

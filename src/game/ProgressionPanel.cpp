@@ -52,7 +52,7 @@ void ProgressionPanel::makeNextCircleGreen() {
       break;
     }
   }
-  if (vibrateOnGreenCircle) GameSounds::vibrate(engine(), "GuidePointImpact");
+  if (vibrateOnGreenCircle) GameSounds::vibrateGuidePointImpact(engine());
 }
 
 void ProgressionPanel::hideGreenLine() {

@@ -5,7 +5,6 @@
 
 #include "game/ABConditionalLevelThumbnail.h"
 #include "game/AnalyticsHelper.h"
-#include "game/AudioManager.h"
 #include "game/ChallengesLevelPackManager.h"
 #include "game/CurrencyManager.h"
 #include "game/DisableSceneObjectsIfLevelShouldBeEasy.h"
@@ -38,6 +37,7 @@
 #include "game/VIPRewardUI.h"
 #include "game/Vector3List.h"
 #include "platform/assets/DataAsset.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace game {
@@ -46,7 +46,6 @@ void registerTypes() {
   auto& types = platform::TypeRegistry::global();
   types.registerComponent<game::ABConditionalLevelThumbnail>();
   types.registerComponent<game::AnalyticsHelper>();
-  types.registerComponent<game::AudioManager>();
   types.registerComponent<game::ChallengesLevelPackManager>();
   types.registerComponent<game::CurrencyManager>();
   types.registerComponent<game::DisableSceneObjectsIfLevelShouldBeEasy>();

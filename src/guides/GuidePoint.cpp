@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/TransformUtils.h"
-#include "guides/FeedbackHooks.h"
+#include "game/GameSounds.h"
 #include "platform/core/Engine.h"
 
 using namespace platform;
@@ -13,9 +13,6 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(GuidePoint)
 
-std::function<void()> FeedbackHooks::guidePointImpactHaptic;
-std::function<void()> FeedbackHooks::playPlacement;
-std::function<void()> FeedbackHooks::resetPlacementSoundCounter;
 
 void GuidePoint::visitFields(FieldVisitor& v) {
   Component::visitFields(v);
@@ -82,8 +79,8 @@ void GuidePoint::triggerVibrationFeedbackForAutocompletion() {
     engine().logger().log("Unexpected error while triggering vibration feedback: " + what);
   };
   try {
-    if (FeedbackHooks::guidePointImpactHaptic) FeedbackHooks::guidePointImpactHaptic();
-    if (FeedbackHooks::playPlacement) FeedbackHooks::playPlacement();
+    GameSounds::vibrateGuidePointImpact(engine());
+    GameSounds::playPlacement(engine());
   } catch (const std::exception& e) {
     report(e.what());
   } catch (...) {

@@ -11,6 +11,7 @@
 #include "guides/SetTouchScaleForAllGuidePoints.h"
 #include "guides/TriggerEventOnGuidePointTouch.h"
 #include "guides/VibrateGuidePointImpact.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace game_guides {

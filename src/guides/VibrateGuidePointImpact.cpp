@@ -1,6 +1,6 @@
 #include "guides/VibrateGuidePointImpact.h"
 
-#include "guides/FeedbackHooks.h"
+#include "game/GameSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Guard.h"
 
@@ -18,9 +18,7 @@ void VibrateGuidePointImpact::visitFields(FieldVisitor& v) {
 void VibrateGuidePointImpact::onEnable() {
   if (vibrated) return;
   vibrated = true;
-  if (FeedbackHooks::guidePointImpactHaptic) {
-    guarded(engine().logger(), [] { FeedbackHooks::guidePointImpactHaptic(); });
-  }
+  guarded(engine().logger(), [this] { GameSounds::vibrateGuidePointImpact(engine()); });
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "input/PointerListener.h"
 #include "input/SetTouchPlaneMovementScale.h"
 #include "input/TouchPlane.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace game_input {

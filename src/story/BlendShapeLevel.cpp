@@ -2,7 +2,7 @@
 
 #include "camera/CameraMultiTarget.h"
 #include "game/TransformUtils.h"
-#include "guides/FeedbackHooks.h"
+#include "game/GameSounds.h"
 #include "guides/GuidePoint.h"
 #include "input/CreationSearch.h"
 #include "input/InputManager.h"
@@ -66,7 +66,7 @@ Sequence BlendShapeLevel::doRestoreIKWeight(Ref<Component> ik, float weight) {
 void BlendShapeLevel::start() {
   Level::start();
   if (guidePoints.empty()) collectGuidePoints(10);
-  if (FeedbackHooks::resetPlacementSoundCounter) FeedbackHooks::resetPlacementSoundCounter();
+  GameSounds::resetPlacementSoundCounter(engine());
 }
 
 void BlendShapeLevel::onDisable() {

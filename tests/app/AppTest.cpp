@@ -78,4 +78,28 @@ TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   fs::remove_all(dir);
 }
 
+// A designer sets a goal face on a level's character and saves it; a shape the mesh lacks is
+// refused with the names it has, and nothing is written.
+TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
+  const fs::path dir = fs::temp_directory_path() / ("marionette_face_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "templates/levels");
+  fs::create_directories(dir / "characters");
+  const fs::path assets = fs::path(MARIONETTE_SOURCE_DIR) / "assets";
+  fs::copy_file(assets / "characters/mannequin_a.glb", dir / "characters/mannequin_a.glb");
+  fs::copy_file(assets / "templates/levels/Level8.json", dir / "templates/levels/Level8.json");
+  const std::string level = "--assets " + dir.string() + " author set-weights templates/levels/Level8.json Mia ";
+  RunResult ok = run(level + "tongueOut=42.5 cheeksPuff=0");
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  EXPECT_NE(ok.output.find("2 weights set on Body and written"), std::string::npos) << ok.output;
+  std::ifstream in(dir / "templates/levels/Level8.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("42.5"), std::string::npos);
+  RunResult bad = run(level + "grin=10");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("Body has no blend shape \"grin\" (it has: smile,"), std::string::npos) << bad.output;
+  EXPECT_EQ(run(level + "smile=lots").status, 2);
+  EXPECT_EQ(run("--assets " + dir.string() + " author validate").status, 0);
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../input/TouchSceneFixture.h"
+#include "RecordingFeedback.h"
 #include "guides/FadeOutAfterFirstTouch.h"
-#include "guides/FeedbackHooks.h"
 #include "guides/MoveHandAround.h"
 #include "guides/PositionGuidePoint.h"
 #include "guides/SetTouchScaleForAllGuidePoints.h"
@@ -102,8 +102,8 @@ TEST_F(GuideCompanionsTest, TouchEventsFireOnTheConfiguredEdgesOnly) {
 }
 
 TEST_F(GuideCompanionsTest, ImpactHapticOnTheFirstEnableOnly) {
-  int haptics = 0;
-  FeedbackHooks::guidePointImpactHaptic = [&] { ++haptics; };
+  RecordingFeedback feedback;
+  engine.setService<game::FeedbackService>(&feedback);
   SceneObject* o = engine.createObject("Impact", levelObject);
   auto* impact = o->addComponent<VibrateGuidePointImpact>();
   EXPECT_TRUE(impact->vibrated);
@@ -111,11 +111,11 @@ TEST_F(GuideCompanionsTest, ImpactHapticOnTheFirstEnableOnly) {
   o->setActive(true);
   impact->setEnabled(false);
   impact->setEnabled(true);
-  EXPECT_EQ(haptics, 1);
+  EXPECT_EQ(feedback.impacts, 1);
   // A failing haptic is logged and does not reach the enabling code.
-  FeedbackHooks::guidePointImpactHaptic = [] { throw std::runtime_error("no motor"); };
+  feedback.onImpact = [] { throw std::runtime_error("no motor"); };
   EXPECT_NO_THROW(engine.createObject("Impact 2", levelObject)->addComponent<VibrateGuidePointImpact>());
-  FeedbackHooks::guidePointImpactHaptic = nullptr;
+  engine.setService<game::FeedbackService>(nullptr);
   EXPECT_TRUE(engine.logger().contains("no motor"));
 }
 

@@ -2,7 +2,7 @@
 
 #include "../input/TouchSceneFixture.h"
 #include "game/FeatureFlags.h"
-#include "guides/FeedbackHooks.h"
+#include "RecordingFeedback.h"
 #include "guides/GuidePointSprite.h"
 #include "guides/PositionGuidePoint.h"
 #include "platform/tween/TweenManager.h"
@@ -41,11 +41,12 @@ TEST_F(GuidePointTest, AutocompletedPointKeepsItsTouchButIgnoresMoves) {
   g->handleTouchMoved(vec3(0.0f), vec3(0.2f, 0.0f, 0.0f));
   EXPECT_NEAR(g->controlPoint->position().x, 0.2f, 1e-6f);
   EXPECT_FALSE(g->canAutocomplete());  // dragged
-  int haptics = 0;
-  FeedbackHooks::guidePointImpactHaptic = [&] { ++haptics; };
+  RecordingFeedback feedback;
+  engine.setService<game::FeedbackService>(&feedback);
   g->GuidePoint::autocomplete(0.5f);
-  FeedbackHooks::guidePointImpactHaptic = nullptr;
-  EXPECT_EQ(haptics, 1);
+  engine.setService<game::FeedbackService>(nullptr);
+  EXPECT_EQ(feedback.impacts, 1);
+  EXPECT_EQ(feedback.placements, 1);
   EXPECT_TRUE(g->isTouchDown);
   g->handleTouchMoved(vec3(0.0f), vec3(0.2f, 0.0f, 0.0f));
   EXPECT_NEAR(g->controlPoint->position().x, 0.2f, 1e-6f);
@@ -68,9 +69,11 @@ TEST_F(GuidePointTest, PausedDragIgnoresMovesAndCancelReleases) {
 
 TEST_F(GuidePointTest, FeedbackFailureIsLoggedAndAutocompletionGoesOn) {
   auto* g = addGuide(vec3(0.0f));
-  FeedbackHooks::guidePointImpactHaptic = [] { throw std::runtime_error("no motor"); };
+  RecordingFeedback feedback;
+  feedback.onImpact = [] { throw std::runtime_error("no motor"); };
+  engine.setService<game::FeedbackService>(&feedback);
   g->GuidePoint::autocomplete(0.5f);
-  FeedbackHooks::guidePointImpactHaptic = nullptr;
+  engine.setService<game::FeedbackService>(nullptr);
   EXPECT_TRUE(g->autocompleted);
   EXPECT_TRUE(engine.logger().contains("Unexpected error while triggering vibration feedback: no motor"));
 }

@@ -4,6 +4,7 @@
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
 #include "guides/hints/FingerHintUI.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace game_guides_hints {

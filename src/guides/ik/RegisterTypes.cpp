@@ -14,6 +14,7 @@
 #include "guides/ik/MoveGuideControlPointConstantly.h"
 #include "guides/ik/MoveGuideControlPointOnTouch.h"
 #include "guides/ik/ResetIKGuidePoints.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace game_guides_ik {

@@ -36,14 +36,24 @@ void morphAndSkin(const MeshData& mesh, std::span<const float> blendShapeWeights
     if (w == 0.0f) continue;
     const BlendShape& shape = mesh.blendShapes[s];
     const size_t count = std::min(shape.vertices.size(), shape.deltaPositions.size());
-    for (size_t k = 0; k < count; ++k) {
-      const uint32_t v = shape.vertices[k];
-      if (v < n) out.positions[v] += w * shape.deltaPositions[k];
-    }
+    const uint32_t* __restrict idx = shape.vertices.data();
+    const glm::vec3* __restrict dp = shape.deltaPositions.data();
+    glm::vec3* __restrict op = out.positions.data();
+    // Positions and normals in one pass: each index is read once, which matters once a stage
+    // drives many shapes.
     if (hasNormals && shape.deltaNormals.size() == count) {
+      const glm::vec3* __restrict dn = shape.deltaNormals.data();
+      glm::vec3* __restrict on = out.normals.data();
       for (size_t k = 0; k < count; ++k) {
-        const uint32_t v = shape.vertices[k];
-        if (v < n) out.normals[v] += w * shape.deltaNormals[k];
+        const uint32_t v = idx[k];
+        if (v >= n) continue;
+        op[v] += w * dp[k];
+        on[v] += w * dn[k];
+      }
+    } else {
+      for (size_t k = 0; k < count; ++k) {
+        const uint32_t v = idx[k];
+        if (v < n) op[v] += w * dp[k];
       }
     }
   }

@@ -7,6 +7,7 @@
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace platform {

@@ -1,5 +1,6 @@
 #include "platform/anim/SkinnedMeshRenderer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/SceneObject.h"
@@ -31,6 +32,8 @@ float SkinnedMeshRenderer::getBlendShapeWeight(int index) const {
 
 void SkinnedMeshRenderer::setBlendShapeWeight(int index, float weight) {
   if (index < 0 || index >= blendShapeCount()) return;
+  // One NaN would spread through every vertex the shape touches and blank the whole mesh.
+  if (!std::isfinite(weight)) weight = 0.0f;
   if (weights_.size() != size_t(blendShapeCount())) weights_.resize(size_t(blendShapeCount()), 0.0f);
   if (weights_[size_t(index)] == weight) return;
   weights_[size_t(index)] = weight;

@@ -33,7 +33,8 @@ class SkinnedMeshRenderer : public Component {
   int blendShapeCount() const;
   // "" for an index out of range.
   std::string getBlendShapeName(int index) const;
-  // 0..100 by convention but never clamped; out-of-range indices read 0 and ignore writes.
+  // 0..100 by convention but never clamped; out-of-range indices read 0 and ignore writes, and a
+  // NaN or infinite weight is written as 0.
   float getBlendShapeWeight(int index) const;
   void setBlendShapeWeight(int index, float weight);
 

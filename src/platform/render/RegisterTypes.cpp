@@ -4,12 +4,14 @@
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TexturePaint.h"
 
 namespace platform {
 void registerImageImporters(ImporterRegistry& registry);
@@ -26,6 +28,9 @@ void registerTypes() {
   types.registerComponent<platform::Renderer>();
   types.registerComponent<platform::MeshFilter>();
   types.registerComponent<platform::MeshRenderer>();
+  types.registerComponent<platform::PaintableSurface>();
+  types.registerComponent<platform::PaintBrushTip>();
+  types.registerComponent<platform::PaintChangeCounter>();
   platform::registerImageImporters(platform::ImporterRegistry::global());
 }
 

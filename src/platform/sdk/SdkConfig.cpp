@@ -104,6 +104,19 @@ SdkConfig SdkConfig::parse(const std::string& text, std::vector<std::string>& er
       readMap(*r, "serverConfig", c.regional.serverConfig, "regional", errors);
     }
   }
+  if (root.contains("connectivity")) {
+    const Json& v = root["connectivity"];
+    const std::string mode = v.is_string() ? v.get<std::string>() : "";
+    if (mode == "auto") {
+      c.connectivity = Connectivity::Mode::Auto;
+    } else if (mode == "online") {
+      c.connectivity = Connectivity::Mode::Online;
+    } else if (mode == "offline") {
+      c.connectivity = Connectivity::Mode::Offline;
+    } else {
+      errors.push_back("connectivity: expected \"auto\", \"online\" or \"offline\"");
+    }
+  }
   return c;
 }
 

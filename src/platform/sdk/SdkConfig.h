@@ -6,8 +6,11 @@
 //     "publisher": {"readyDelay": 1.0, "callbackDelay": 0.0, "remoteInts": {"Iap": 0}},
 //     "analytics": {"remoteConfigDelay": 1.0, "remoteStrings": {"levelOrderKey": "AE"}},
 //     "regional":  {"channel": "marionette", "projectId": "1", "configDelay": 0.0,
-//                   "configSucceeds": true, "serverConfig": {"mggq": "1", "lawd": "1"}}
+//                   "configSucceeds": true, "serverConfig": {"mggq": "1", "lawd": "1"}},
+//     "connectivity": "auto"
 //   }
+//
+// "connectivity" is "auto" (the device's own state), "online" or "offline".
 //
 // Delays are seconds of unscaled time, or the string "never".
 
@@ -15,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/sdk/Connectivity.h"
 
 namespace platform {
 
@@ -42,6 +47,8 @@ struct SdkConfig {
     bool configSucceeds = true;
     std::map<std::string, std::string> serverConfig{{"mggq", "1"}, {"lawd", "1"}};
   } regional;
+
+  Connectivity::Mode connectivity = Connectivity::Mode::Auto;
 
   // Parses a configuration text; entries that are missing keep their defaults. Problems are
   // appended to `errors` (the entry in question keeps its default).

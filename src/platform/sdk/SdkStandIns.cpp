@@ -15,7 +15,7 @@ SdkStandIns::SdkStandIns(Engine& engine, const std::string& dataDir)
     : SdkStandIns(engine, loadLogged(engine, dataDir), dataDir) {}
 
 SdkStandIns::SdkStandIns(Engine& engine, SdkConfig config, const std::string& dataDir)
-    : engine_(engine), log_(dataDir) {
+    : engine_(engine), log_(dataDir), connectivity_(config.connectivity) {
   SdkContext ctx{engine_, answers_, log_};
   publisher_ = std::make_unique<PublisherSdk>(ctx, config.publisher);
   analytics_ = std::make_unique<AnalyticsSdk>(ctx, config.analytics);
@@ -30,6 +30,7 @@ SdkStandIns::~SdkStandIns() {
   if (engine_.service<RegionalLibrary>() == regional_.get()) {
     engine_.setService<RegionalLibrary>(nullptr);
   }
+  if (engine_.service<Connectivity>() == &connectivity_) engine_.setService<Connectivity>(nullptr);
 }
 
 void SdkStandIns::install() {
@@ -38,6 +39,7 @@ void SdkStandIns::install() {
   engine_.setService<PublisherSdk>(publisher_.get());
   engine_.setService<AnalyticsSdk>(analytics_.get());
   engine_.setService<RegionalLibrary>(regional_.get());
+  engine_.setService<Connectivity>(&connectivity_);
   engine_.addSystem(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Owns the three SDK stand-ins and delivers their answers. The host creates one, then calls
-// install(engine): it registers PublisherSdk, AnalyticsSdk and RegionalLibrary as engine services
+// install(engine): it registers PublisherSdk, AnalyticsSdk, RegionalLibrary and Connectivity as
+// engine services
 // and adds itself as a system, so answers are delivered at the start of a frame (input phase).
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/sdk/AnalyticsLog.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/AnswerQueue.h"
+#include "platform/sdk/Connectivity.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/sdk/RegionalLibrary.h"
 #include "platform/sdk/SdkConfig.h"
@@ -32,6 +34,7 @@ class SdkStandIns : public EngineSystem {
   PublisherSdk& publisher() { return *publisher_; }
   AnalyticsSdk& analytics() { return *analytics_; }
   RegionalLibrary& regional() { return *regional_; }
+  Connectivity& connectivity() { return connectivity_; }
   AnalyticsLog& log() { return log_; }
   AnswerQueue& answers() { return answers_; }
 
@@ -44,6 +47,7 @@ class SdkStandIns : public EngineSystem {
   std::unique_ptr<PublisherSdk> publisher_;
   std::unique_ptr<AnalyticsSdk> analytics_;
   std::unique_ptr<RegionalLibrary> regional_;
+  Connectivity connectivity_;
   bool installed_ = false;
 };
 

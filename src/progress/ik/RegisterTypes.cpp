@@ -3,6 +3,7 @@
 // and lets a test find a line missing here. Every program calls registerTypes() of each library
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "progress/ik/IKBoneOrientation.h"
 #include "progress/ik/IKBoneOrientationCache.h"

@@ -14,9 +14,9 @@ void LevelCompletionCutScene::start() { startSequence(doCompletion()); }
 platform::Sequence LevelCompletionCutScene::doCompletion() {
   if (BlendShapeLevel* l = level.get()) l->finishLevelWithSuccess();
   co_await platform::seconds(delayBeforeShowingConfetti);
-  GameSounds::play(engine(), GameSounds::LEVEL_COMPLETE);
+  GameSounds::playLevelComplete(engine());
   showConfetti();
-  GameSounds::vibrate(engine(), "Success");
+  GameSounds::vibrateSuccess(engine());
   if (playRandomHappyVoice) startSequence(doHappyVoice());
   co_await platform::seconds(delayBeforeCompletion);
   if (GameManager::Instance) GameManager::Instance->handleLevelComplete();
@@ -24,7 +24,7 @@ platform::Sequence LevelCompletionCutScene::doCompletion() {
 
 platform::Sequence LevelCompletionCutScene::doHappyVoice() {
   co_await platform::seconds(0.5f);
-  GameSounds::play(engine(), GameSounds::HAPPY_VOICE);
+  GameSounds::playHappyVoice(engine());
 }
 
 void LevelCompletionCutScene::showConfetti() {

@@ -12,6 +12,7 @@
 #include "story/stages/AdvanceLevelContinueButtonBehavior.h"
 #include "story/stages/AssignCallbackToParentIKCutSceneAdvanceListener.h"
 #include "story/stages/AssignNextCutScene.h"
+#include "story/stages/BlendShapeCutScene.h"
 #include "story/stages/ContinueButtonBehavior.h"
 #include "story/stages/ContinueButtonHost.h"
 #include "story/stages/FinishLevel.h"
@@ -32,6 +33,7 @@ void registerTypes() {
   types.registerComponent<game::AdvanceLevelContinueButtonBehavior>();
   types.registerComponent<game::AssignCallbackToParentIKCutSceneAdvanceListener>();
   types.registerComponent<game::AssignNextCutScene>();
+  types.registerComponent<game::BlendShapeCutScene>();
   types.registerComponent<game::ContinueButtonBehavior>();
   types.registerComponent<game::ContinueButtonHost>();
   types.registerComponent<game::FinishLevel>();

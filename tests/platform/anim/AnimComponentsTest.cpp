@@ -176,10 +176,10 @@ TEST_F(BundledCharacterTest, LoadsAsATemplatePlaysClipsAndBlendShapesMoveVertice
   auto* animator = character->getComponent<Animator>();
   ASSERT_NE(renderer, nullptr);
   ASSERT_NE(animator, nullptr);
-  ASSERT_EQ(renderer->blendShapeCount(), 6);
+  ASSERT_EQ(renderer->blendShapeCount(), 12);
   EXPECT_EQ(renderer->getBlendShapeName(0), "smile");
   EXPECT_EQ(renderer->getBlendShapeName(5), "belly");
-  EXPECT_EQ(renderer->getBlendShapeName(6), "");
+  EXPECT_EQ(renderer->getBlendShapeName(12), "");
   // Bones are the clone's own objects.
   ASSERT_EQ(renderer->bones.size(), humanoidBoneNames().size());
   EXPECT_TRUE(renderer->bones[0]->sceneObject().isChildOf(character));

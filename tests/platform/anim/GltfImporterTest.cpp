@@ -262,7 +262,9 @@ TEST_F(GltfFiles, BundledCharactersAreSmallAndComplete) {
     for (const std::string& bone : humanoidBoneNames()) EXPECT_GE(m.findNode(bone), 0) << bone;
     std::vector<std::string> shapes;
     for (const BlendShape& s : m.meshes.at(0).blendShapes) shapes.push_back(s.name);
-    EXPECT_EQ(shapes, (std::vector<std::string>{"smile", "mouthOpen", "blink", "browUp", "browDown", "belly"}));
+    EXPECT_EQ(shapes, (std::vector<std::string>{"smile", "mouthOpen", "blink", "browUp", "browDown", "belly",
+                                                "tongueOut", "noseLong", "eyesWide", "cheeksPuff", "hairUp",
+                                                "armsMuscle"}));
     for (const char* clip : {"idle", "wave", "dance"}) EXPECT_NE(m.findClip(clip), nullptr) << clip;
     // Standing at the origin, about 1.7 units tall.
     glm::vec3 lo(1e9f), hi(-1e9f);

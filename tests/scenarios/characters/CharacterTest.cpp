@@ -54,7 +54,8 @@ TEST(BundledCharacters, LoadWithTheirRigShapesAndClips) {
       }
       EXPECT_TRUE(found) << file << " lacks " << bone;
     }
-    for (const char* shape : {"smile", "mouthOpen", "blink", "browUp", "browDown", "belly"}) {
+    for (const char* shape : {"smile", "mouthOpen", "blink", "browUp", "browDown", "belly", "tongueOut",
+                              "noseLong", "eyesWide", "cheeksPuff", "hairUp", "armsMuscle"}) {
       EXPECT_GE(s.shape(shape), 0) << file << " lacks the blend shape " << shape;
     }
   }
@@ -106,6 +107,62 @@ TEST(BundledCharacters, BlendShapesVisiblyChangeTheFace) {
   const auto golden = compareWithGolden(expressive, platform::test::goldenDir() + "/mannequin_face.png",
                                         MARIONETTE_TEST_OUTPUT_DIR, "mannequin_face",
                                         {.channelTolerance = 12, .allowedBadPixels = 30});
+  EXPECT_TRUE(golden.matches) << golden.message;
+}
+
+// Every shape a level can ask for, at full weight, against the neutral character: each must
+// change a clear part of the picture. The sheet of all of them is the golden image.
+TEST(BundledCharacters, EveryPosingShapeReadsAtPhoneSize) {
+  MARIONETTE_REQUIRE_GL(window, 96, 96);
+  Stage s("characters/mannequin_a.glb");
+  ASSERT_NE(s.body, nullptr);
+  RenderSystem render(s.engine, window->device());
+  s.engine.addSystem(&render);
+  SceneObject* cam = s.engine.createObject("Camera");
+  cam->setTag("MainCamera");
+  Camera* camera = cam->addComponent<Camera>();
+  camera->backgroundColor = {0.1f, 0.1f, 0.1f, 1};
+  SceneObject* sun = s.engine.createObject("Sun");
+  sun->addComponent<Light>();
+  sun->transform().setEulerAngles({30, 160, 0});
+  struct Shot {
+    const char* shape;
+    bool body;  // the whole upper body rather than the face
+  };
+  const Shot shots[] = {{"tongueOut", false}, {"noseLong", false}, {"eyesWide", false},
+                        {"cheeksPuff", false}, {"hairUp", false},  {"armsMuscle", true},
+                        {"belly", true}};
+  const int cell = 96;
+  ImageData sheet(cell * int(std::size(shots)), cell * 2, 4);
+  for (size_t i = 0; i < std::size(shots); ++i) {
+    const Shot& shot = shots[i];
+    SCOPED_TRACE(shot.shape);
+    const int index = s.shape(shot.shape);
+    ASSERT_GE(index, 0);
+    const vec3 look = shot.body ? vec3(0, 1.2f, 0) : vec3(0, 1.64f, 0);
+    camera->fieldOfView = shot.body ? 45.0f : 22.0f;
+    // The belly pushes forward: seen from the side.
+    const bool side = std::string(shot.shape) == "belly";
+    cam->transform().setPosition(look + (side ? vec3(1.4f, 0, 0) : vec3(0, 0, shot.body ? 1.4f : 0.8f)));
+    cam->transform().lookAt(look);
+    s.body->setBlendShapeWeight(index, 0);
+    const ImageData neutral = renderFace(s, render);
+    s.body->setBlendShapeWeight(index, 100);
+    const ImageData shaped = renderFace(s, render);
+    s.body->setBlendShapeWeight(index, 0);
+    const ImageCompareResult diff = compareImages(neutral, shaped, {.channelTolerance = 10});
+    // 2 % of the frame at least: a change a player sees without looking for it.
+    EXPECT_GT(diff.badPixels, cell * cell / 50) << diff.message;
+    for (int y = 0; y < cell; ++y) {
+      for (int x = 0; x < cell; ++x) {
+        sheet.setPixel(int(i) * cell + x, y, neutral.pixel(x, y));
+        sheet.setPixel(int(i) * cell + x, cell + y, shaped.pixel(x, y));
+      }
+    }
+  }
+  const auto golden = compareWithGolden(sheet, platform::test::goldenDir() + "/mannequin_shapes.png",
+                                        MARIONETTE_BINARY_DIR, "mannequin_shapes",
+                                        {.channelTolerance = 12, .allowedBadPixels = 60});
   EXPECT_TRUE(golden.matches) << golden.message;
 }
 

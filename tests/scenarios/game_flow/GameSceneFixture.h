@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "game/ChallengesLevelPackManager.h"
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
