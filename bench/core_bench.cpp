@@ -5,6 +5,7 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonIn.h"
 
 using namespace platform;
 
@@ -130,5 +131,15 @@ void BM_LoadTemplate1MB(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_LoadTemplate1MB)->Unit(benchmark::kMillisecond);
+
+// One object of 40,000 distinct member names: the duplicate check sorts the names rather than
+// comparing every pair (which took 2.2 s). Target: under 50 ms.
+void BM_Parse40kMemberObject(benchmark::State& state) {
+  std::string text = "{";
+  for (int i = 0; i < 40000; ++i) text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":0";
+  text += "}";
+  for (auto _ : state) benchmark::DoNotOptimize(JsonDocument::parse(text).root().size());
+}
+BENCHMARK(BM_Parse40kMemberObject)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/Author.h"
+#include "app/Thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,10 +71,17 @@ std::vector<std::string> validateAssets(platform::AssetDatabase& db,
     std::error_code ec;
     if (!fs::exists(full, ec)) full = root / p;
     if (fs::is_directory(full, ec)) {
+      // A folder named like an asset file was meant as the file; an empty walk proves nothing.
+      if (isAssetFile(full)) {
+        errors.push_back(p + ": is a folder, not an asset file");
+        continue;
+      }
+      const size_t before = files.size();
       for (auto it = fs::recursive_directory_iterator(full, ec); it != fs::recursive_directory_iterator();
            it.increment(ec)) {
         if (it->is_regular_file() && isAssetFile(it->path())) files.push_back(relativeTo(it->path(), root));
       }
+      if (files.size() == before) errors.push_back(p + ": the folder holds no asset files");
     } else if (fs::is_regular_file(full, ec)) {
       files.push_back(relativeTo(full, root));
     } else {
@@ -93,6 +101,8 @@ std::vector<std::string> validateAssets(platform::AssetDatabase& db,
 
 int runAuthor(const std::vector<std::string>& args, const std::string& assetDir) {
   const std::string& cmd = args[0];
+  // Renders with its own offscreen hosts, one per level.
+  if (cmd == "thumbnail") return runThumbnailCommand({args.begin() + 1, args.end()}, assetDir);
   HostConfig hc;
   hc.assetDir = assetDir;
   hc.consoleLog = false;

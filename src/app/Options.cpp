@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <limits>
 
 namespace app {
 
@@ -12,16 +13,36 @@ bool toLong(const std::string& s, long& out) {
 }  // namespace
 
 std::string usageText() {
-  return "usage: marionette [--headless | --offscreen] [--frames N] [--data-dir DIR]\n"
-         "                  [--assets DIR] [--scene NAME] [--seed S] [--autoplay] [--offline]\n"
-         "                  [--record FILE | --replay FILE]\n"
-         "                  [--screenshot-every N --screenshot-dir DIR]\n"
-         "       marionette author validate PATH...\n"
-         "       marionette author make-character\n"
-         "       marionette author make-sounds [DIR]\n"
-         "       marionette author generate FILE OBJECT_PATH\n"
-         "       marionette author set-weights FILE OBJECT_PATH SHAPE=WEIGHT...\n"
-         "       marionette author save-pose TEMPLATE ... (see: marionette author save-pose)\n";
+  return "usage: marionette [OPTION]...\n"
+         "       marionette author COMMAND ...\n"
+         "\n"
+         "  --headless             no window, fixed 1/60 s frames (for tests and bots)\n"
+         "  --offscreen            real rendering without a window (screenshots without a display)\n"
+         "  --frames N             stop after N frames\n"
+         "  --data-dir DIR         keep progress and settings in DIR\n"
+         "  --assets DIR           read the game's assets from DIR\n"
+         "  --scene NAME           start from assets/scenes/NAME.json instead of the loader\n"
+         "  --seed S               fixed random seed (replays, tests)\n"
+         "  --autoplay             a bot plays every level through the real input path and prints\n"
+         "                         'level N solved in F frames'; it plays in a throwaway data\n"
+         "                         folder unless --data-dir is given; with --offscreen it saves a\n"
+         "                         screenshot of each solved level in --screenshot-dir\n"
+         "  --record FILE          write the input of every frame to FILE\n"
+         "  --replay FILE          play such a file back\n"
+         "  --screenshot-every N   save every Nth frame as a PNG in --screenshot-dir\n"
+         "  --screenshot-dir DIR   where screenshots go (default screenshots/)\n"
+         "  --offline              the device reports no internet connection\n"
+         "  --verbose              also print advert, analytics and publisher messages\n"
+         "  --help                 this text\n"
+         "\n"
+         "  author validate [PATH...]             check asset files, print every error\n"
+         "  author make-character                 write the bundled mannequins\n"
+         "  author make-sounds [DIR]              synthesise the game's sound set\n"
+         "  author set-weights FILE OBJECT_PATH SHAPE=WEIGHT...  set blend-shape weights\n"
+         "  author save-pose FILE CACHE_PATH ...  record a goal pose into a level template\n"
+         "  author thumbnail (LEVEL_FILE... | --all)  render each level's goal pose into its\n"
+         "                                        thumbnail in assets/sprites/thumbnails/\n"
+         "  author generate|clear FILE OBJECT_PATH  run an object's generator, write the file\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -34,13 +55,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return false;
       }
       out = args[++i];
+      if (out.empty()) {
+        error = a + " needs a value, not an empty one";
+        return false;
+      }
       return true;
     };
-    auto number = [&](long& out, long min) {
+    auto number = [&](long& out, long min, long max) {
       std::string v;
       if (!value(v)) return false;
-      if (!toLong(v, out) || out < min) {
-        error = a + " needs a whole number of at least " + std::to_string(min) + ", not \"" + v + "\"";
+      if (!toLong(v, out) || out < min || out > max) {
+        error = a + " needs a whole number from " + std::to_string(min) + " to " +
+                std::to_string(max) + ", not \"" + v + "\"";
         return false;
       }
       return true;
@@ -54,6 +80,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       return o;
     } else if (a == "--help" || a == "-h") {
       o.showHelp = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--offscreen") {
@@ -63,15 +91,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--frames") {
-      if (!number(o.frames, 0)) return std::nullopt;
+      if (!number(o.frames, 0, std::numeric_limits<long>::max())) return std::nullopt;
     } else if (a == "--seed") {
       long s;
-      if (!number(s, 0)) return std::nullopt;
+      if (!number(s, 0, std::numeric_limits<unsigned>::max())) return std::nullopt;
       o.seed = static_cast<unsigned>(s);
       o.seedGiven = true;
     } else if (a == "--screenshot-every") {
       long n;
-      if (!number(n, 1)) return std::nullopt;
+      if (!number(n, 1, std::numeric_limits<int>::max())) return std::nullopt;
       o.screenshotEvery = static_cast<int>(n);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;

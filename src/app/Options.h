@@ -24,6 +24,8 @@ struct Options {
   std::string screenshotDir = "screenshots";
   std::vector<std::string> authorArgs;  // after "author"
   bool showHelp = false;
+  // Advert, analytics and publisher lines on the console too.
+  bool verbose = false;
 };
 
 // Parses argv; on a bad command line returns nullopt and fills `error`.

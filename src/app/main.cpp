@@ -2,6 +2,8 @@
 #include <memory>
 #include <random>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,17 +12,35 @@
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "autoplay/Autoplay.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 
 namespace {
 
 std::atomic<bool> quitSignal{false};
+
+std::string makeThrowawayDataDir() {
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "marionette-autoplay-XXXXXX").string();
+  if (ec || !mkdtemp(pattern.data())) return {};
+  return pattern;
+}
 void onSignal(int) { quitSignal = true; }
+
+// A recording that stopped early must not pass for a complete one.
+bool recordingFailed(app::GameHost& host, const app::Options& o) {
+  const std::string& error = host.input().recordingError();
+  if (error.empty()) return false;
+  std::fprintf(stderr, "marionette: --record %s: %s\n", o.recordFile.c_str(), error.c_str());
+  return true;
+}
 
 int runGame(const app::Options& o, const std::string& argv0) {
   app::HostConfig hc;
   hc.assetDir = app::findAssetDir(o.assetDir, argv0);
-  hc.dataDir = app::findDataDir(o.dataDir);
+  // The bot never plays into the player's own profile unless told to.
+  const std::string throwaway = o.autoplay && o.dataDir.empty() ? makeThrowawayDataDir() : std::string();
+  hc.dataDir = throwaway.empty() ? app::findDataDir(o.dataDir) : throwaway;
   hc.seed = o.seedGiven ? o.seed : static_cast<unsigned>(std::random_device{}());
   hc.mode = o.headless ? app::HostMode::Headless
             : o.offscreen ? app::HostMode::Offscreen
@@ -42,6 +62,8 @@ int runGame(const app::Options& o, const std::string& argv0) {
   }
   app::GameHost& host = *hostPtr;
   platform::Engine& engine = host.engine();
+  engine.logger().setVerbose(o.verbose);
+  if (!throwaway.empty()) std::printf("autoplay: playing in a throwaway data folder %s\n", throwaway.c_str());
 
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
@@ -63,14 +85,20 @@ int runGame(const app::Options& o, const std::string& argv0) {
     }
     const int result = game::runAutoplay(engine, [&host] { host.step(); }, ao);
     host.flush();
-    return result;
+    const bool recordFailed = recordingFailed(host, o);
+    if (!throwaway.empty()) {
+      hostPtr.reset();
+      std::error_code ec;
+      std::filesystem::remove_all(throwaway, ec);
+    }
+    return recordFailed ? 1 : result;
   }
   for (long frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested() && !quitSignal;
        ++frame) {
     host.step();
   }
   host.flush();
-  return 0;
+  return recordingFailed(host, o) ? 1 : 0;
 }
 
 }  // namespace

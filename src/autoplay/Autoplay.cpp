@@ -12,6 +12,7 @@ int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame
                 const AutoplayOptions& options) {
   AutoplayBot bot(engine, options.maxFramesPerLevel);
   int unsolved = 0;
+  bool screenshotFailed = false;
   bot.onResult = [&](const AutoplayBot::Result& r) {
     if (r.solved) {
       std::printf("level %d solved in %ld frames\n", r.levelIndex, r.frames);
@@ -19,12 +20,19 @@ int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame
       std::printf("level %d not solved: %s\n", r.levelIndex, r.reason.c_str());
       ++unsolved;
     }
-    if (r.solved && options.saveScreenshot && !options.screenshotDir.empty()) {
+    if (r.solved && options.saveScreenshot && !options.screenshotDir.empty() && !screenshotFailed) {
       std::error_code ec;
       std::filesystem::create_directories(options.screenshotDir, ec);
       const std::string file =
           options.screenshotDir + "/level" + std::to_string(r.levelIndex) + ".png";
-      if (options.saveScreenshot(file)) std::printf("screenshot of level %d: %s\n", r.levelIndex, file.c_str());
+      if (options.saveScreenshot(file)) {
+        std::printf("screenshot of level %d: %s\n", r.levelIndex, file.c_str());
+      } else {
+        // Said once; the run goes on but cannot pass without the pictures it was asked for.
+        std::fprintf(stderr, "cannot write screenshot %s%s\n", file.c_str(),
+                     ec ? (" (" + ec.message() + ")").c_str() : "");
+        screenshotFailed = true;
+      }
     }
     std::fflush(stdout);
   };
@@ -39,7 +47,7 @@ int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame
                 engine.quitRequested() ? "the game quit" : "ran out of frames");
     return 1;
   }
-  return unsolved == 0 ? 0 : 1;
+  return unsolved == 0 && !screenshotFailed ? 0 : 1;
 }
 
 }  // namespace game

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "game/GameManager.h"
+#include "game/LevelDefinition.h"
+#include "game/LevelDefinitionList.h"
 #include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
@@ -254,6 +256,14 @@ void AutoplayBot::beforeFrame() {
 
   Level* loaded = gm->level.get();
   if (loaded && loaded != level_.get()) {
+    // The game steps over a level whose file is broken without loading anything: such a level
+    // is reported here, or a run over it would look clean.
+    for (int skipped = levelIndex_ + 1; levelIndex_ > 0 && skipped < gm->levelIndex; ++skipped) {
+      LevelDefinition* d = gm->levels ? gm->levels->getLevelDefinition(skipped) : nullptr;
+      if (!d || !d->isBroken()) continue;
+      levelIndex_ = skipped;
+      report(false, "broken level");
+    }
     level_ = loaded;
     levelIndex_ = gm->levelIndex;
     levelStart_ = frame_;

@@ -1,5 +1,7 @@
 #include "game/CurrencyManager.h"
 
+#include <algorithm>
+
 #include "platform/prefs/Preferences.h"
 
 namespace game {
@@ -8,7 +10,10 @@ MARIONETTE_REGISTER_COMPONENT(game::CurrencyManager)
 
 void CurrencyManager::awake() {
   claim(this);
-  if (auto* p = engine().service<platform::Preferences>()) count = p->getInt(CURRENCY_COUNT_KEY, count);
+  if (auto* p = engine().service<platform::Preferences>()) {
+    // A damaged store must not start arithmetic on the count near the end of int's range.
+    count = std::clamp(p->getInt(CURRENCY_COUNT_KEY, count), 0, 1000000000);
+  }
 }
 
 void CurrencyManager::onDestroy() {

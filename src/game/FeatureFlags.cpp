@@ -91,7 +91,7 @@ void FeatureFlags::setIapAbTestValue(int variant) {
     default: break;
   }
   saveState();
-  engine().logger().log("setIapAbTestValue: " + std::to_string(variant));
+  engine().logger().trace("setIapAbTestValue: " + std::to_string(variant));
 }
 
 void FeatureFlags::setSfxAbTestValue(int variant) {
@@ -104,7 +104,7 @@ void FeatureFlags::setSfxAbTestValue(int variant) {
     if (variant == 2) feedback->setVoicesMuted(true);
   }
   saveState();
-  engine().logger().log("setSfxAbTestValue: " + std::to_string(variant));
+  engine().logger().trace("setSfxAbTestValue: " + std::to_string(variant));
 }
 
 void FeatureFlags::setSquidAbTestValue(int variant) {
@@ -121,7 +121,7 @@ void FeatureFlags::setSquidAbTestValue(int variant) {
     default: break;
   }
   saveState();
-  engine().logger().log("setSquidAbTestValue: " + std::to_string(variant));
+  engine().logger().trace("setSquidAbTestValue: " + std::to_string(variant));
 }
 
 platform::Sequence FeatureFlags::doMonitorAnalyticsReadiness() {

@@ -1,11 +1,14 @@
 #include "game/GameManager.h"
 
+#include "platform/input/InputSystem.h"
+
 #include <stdexcept>
 
 #include "game/ChallengesLevelPackManager.h"
 #include "game/FeatureFlags.h"
 #include "game/LovePosesLevelPackManager.h"
 #include "game/LoveStoryLevelPackManager.h"
+#include "game/PersistenceUtils.h"
 #include "game/PlayerSkillTracker.h"
 #include "game/PoleDancingLevelPackManager.h"
 #include "game/RegionalBridge.h"
@@ -13,6 +16,7 @@
 #include "game/RewardManager.h"
 #include "game/TransformUtils.h"
 #include "platform/core/Logger.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/Preferences.h"
 
 namespace game {
@@ -27,7 +31,12 @@ platform::Preferences* prefs(platform::Engine& e) { return e.service<platform::P
 
 void GameManager::awake() {
   claim(this);
-  if (auto* p = prefs(engine())) levelIndex = p->getInt(LEVEL_INDEX_KEY, levelIndex);
+  // Far more levels than anyone plays, and far from where ++levelIndex would overflow.
+  constexpr int kMaxStoredLevelIndex = 1000000;
+  if (auto* p = prefs(engine())) {
+    levelIndex = PersistenceUtils::getClampedInt(p, LEVEL_INDEX_KEY, levelIndex, -kMaxStoredLevelIndex,
+                                                kMaxStoredLevelIndex);
+  }
 }
 
 void GameManager::onDestroy() {
@@ -71,6 +80,7 @@ void GameManager::start() {
     log.setEnabled(false);
     log.setStackTraceEnabled(platform::LogType::Log, false);
   }
+  if (auto* input = engine().service<platform::InputSystem>()) input->multiTouchEnabled = multiTouchEnabled;
   engine().time().targetFrameRate = 60;
 
   analyticsHelpers.clear();
@@ -116,7 +126,7 @@ void GameManager::refreshLevels() {
   // Without a bridge in the scene there is no server to withhold the regular levels.
   if (RegionalBridge::instance && !RegionalBridge::instance->IsShowLevel()) {
     levels = blackLevels;
-    engine().logger().log("服务器配置屏蔽关卡成功！！");
+    engine().logger().trace("服务器配置屏蔽关卡成功！！");
   }
   if (levels && levels.get() != before) levels->initialize();
 }
@@ -285,7 +295,8 @@ void GameManager::handleRestartGame(bool issueRestartAnalyticsEvent, bool /*allo
   if (level && !level->canRestartLevel()) return;
   hideCurrentScreen();
   if (level) level->cancel();
-  if (level && level->willInterceptRestart) {
+  const bool intercepted = level && level->willInterceptRestart;
+  if (intercepted) {
     auto intercept = level->willInterceptRestart;
     intercept();
   } else if (level) {
@@ -294,7 +305,7 @@ void GameManager::handleRestartGame(bool issueRestartAnalyticsEvent, bool /*allo
   } else {
     runTransition([this] { return reloadLevel(); });
   }
-  if (issueRestartAnalyticsEvent) issueLevelRestartdAnalyticsEvent();
+  if (issueRestartAnalyticsEvent) issueLevelRestartdAnalyticsEvent(!intercepted);
 }
 
 void GameManager::handleResetGame() {
@@ -439,7 +450,7 @@ GameManager::EventContext GameManager::eventContext() const {
 }
 
 void GameManager::logEvent(const char* what, const EventContext& c) {
-  engine().logger().log(std::string("Issuing ") + what +
+  engine().logger().trace(std::string("Issuing ") + what +
                         " analytics event: Level Index: " + std::to_string(levelIndex) +
                         " Is Special: " + platform::boolText(c.isSpecial) +
                         " Special Pack Name: " + c.packName +
@@ -470,8 +481,8 @@ void GameManager::issueLevelSkippedAnalyticsEvent() {
   }
 }
 
-void GameManager::issueLevelRestartdAnalyticsEvent() {
-  const EventContext c = eventContext();
+void GameManager::issueLevelRestartdAnalyticsEvent(bool levelBeingReloaded) {
+  const EventContext c = levelBeingReloaded ? EventContext{} : eventContext();
   logEvent("Level Restart", c);
   for (const auto& h : std::vector(analyticsHelpers)) {
     if (h) h->OnLevelRestarted(levelIndex, c.isSpecial, c.packName, c.specialIndex);
@@ -519,6 +530,17 @@ T* GameManager::instantiateScreen(const platform::Ref<T>& tmpl, const char* fiel
   return engine().instantiate(*tmpl.get());
 }
 
+namespace {
+
+// The level is swapped only behind the opaque overlay: the frame between two levels has no
+// camera and would flash black.
+platform::Sequence behindOverlay(platform::Ref<UITransition> overlay, std::function<platform::Sequence()> action) {
+  while (overlay && !overlay->isOpaque()) co_await platform::nextFrame();
+  if (overlay) co_await platform::waitFor(overlay->startSequence(action()));
+}
+
+}  // namespace
+
 void GameManager::runTransition(const std::function<platform::Sequence()>& action,
                                 const platform::Color* color, const float* inDuration) {
   UITransition* t = gameTransition ? engine().instantiate(*gameTransition.get()) : nullptr;
@@ -530,7 +552,8 @@ void GameManager::runTransition(const std::function<platform::Sequence()>& actio
   }
   if (color) t->color = *color;
   if (inDuration) t->transitionInDuration = *inDuration;
-  t->transition(action);
+  platform::Ref<UITransition> overlay(t);
+  t->transition([overlay, action] { return behindOverlay(overlay, action); });
 }
 
 void GameManager::savePreferences(bool flush) {

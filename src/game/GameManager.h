@@ -112,7 +112,9 @@ class GameManager : public platform::Component, public Singleton<GameManager> {
   void issueLevelStartedAnalyticsEvent();
   void issueLevelCompletedAnalyticsEvent();
   void issueLevelSkippedAnalyticsEvent();
-  void issueLevelRestartdAnalyticsEvent();
+  // A restart that reloads reports the level as already gone (special flag, pack and index
+  // cleared), though the reload now waits behind the transition's overlay.
+  void issueLevelRestartdAnalyticsEvent(bool levelBeingReloaded = false);
   void issueLevelFailedAnalyticsEvent(const std::string& reason);
   void issueExcessiveFailuresInARowAnalyticsEvent();
 

@@ -1,5 +1,7 @@
 #include "game/PersistenceUtils.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 
@@ -13,6 +15,12 @@ platform::Preferences* PersistenceUtils::store() {
 bool PersistenceUtils::getBool(const std::string& key, bool defaultValue) {
   platform::Preferences* p = store();
   return intToBool(p ? p->getInt(key, boolToInt(defaultValue)) : boolToInt(defaultValue));
+}
+
+int PersistenceUtils::getClampedInt(platform::Preferences* p, const std::string& key, int defaultValue,
+                                    int lo, int hi) {
+  const int v = p ? p->getInt(key, defaultValue) : defaultValue;
+  return std::clamp(v, lo, hi);
 }
 
 void PersistenceUtils::setBool(const std::string& key, bool value) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/sdk/RegionalLibrary.h"
+#include "game/TestAdvert.h"
 
 namespace game {
 
@@ -26,18 +27,18 @@ bool RegionalAds::CheckAdReady(const std::string&) { return noAdsChannel || rewa
 void RegionalAds::OnShowAd(platform::Component& owner, const std::string& placement,
                            std::function<void()> onWatched) {
   if (!CheckAdReady(placement)) {
-    owner.engine().logger().log("Rewarded video not ready: " + placement);
+    owner.engine().logger().trace("Rewarded video not ready: " + placement);
     return;
   }
   ++rewardedShown;
   if (!owner.sceneObject().activeInHierarchy()) return;
-  owner.startSequence(deliverLater(std::move(onWatched)));
+  TestAdvert::show(owner, placement, std::move(onWatched));
 }
 
 void RegionalAds::OnShowAdPlaque(platform::Engine& engine, const std::string& title, int level,
                                  bool isOppoAdPlaque, std::function<void()>) {
   ++interstitialsRequested;
-  engine.logger().log("Interstitial requested: " + title + " " + std::to_string(level) +
+  engine.logger().trace("Interstitial requested: " + title + " " + std::to_string(level) +
                       (isOppoAdPlaque ? " (OPPO)" : ""));
 }
 

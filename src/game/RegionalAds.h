@@ -1,7 +1,8 @@
 #pragma once
 // The regional publisher bridge's advert, channel and analytics calls that the screens make, in
-// their minimal form until the bridge carries them: every rewarded video is ready and counts as
-// watched one frame after it is asked for, interstitials and panels do nothing, the build is in
+// their minimal form until the bridge carries them: every rewarded video is ready and plays as
+// the labelled test advert (its reward comes only when it plays to the end), interstitials and
+// panels do nothing, the build is in
 // an advert channel that is not the OPPO one, and custom events go to the regional library.
 
 #include <functional>
@@ -28,7 +29,8 @@ class RegionalAds {
   static int interstitialsRequested;
 
   static bool CheckAdReady(const std::string& placement);
-  // The callback runs on a later frame, owned by `owner` (it is dropped if the owner goes away).
+  // The callback runs when the test advert has played to the end, never when it is closed early;
+  // it is dropped if `owner` goes away meanwhile.
   static void OnShowAd(platform::Component& owner, const std::string& placement,
                        std::function<void()> onWatched);
   static void OnShowAdPlaque(platform::Engine& engine, const std::string& title, int level,

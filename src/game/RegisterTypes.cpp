@@ -29,6 +29,7 @@
 #include "game/RewardDefinition.h"
 #include "game/RewardManager.h"
 #include "game/SpecialLevelPackManager.h"
+#include "game/TestAdvert.h"
 #include "game/UIComplete.h"
 #include "game/UIManager.h"
 #include "game/UIReward.h"
@@ -70,6 +71,7 @@ void registerTypes() {
   types.registerComponent<game::RewardDefinition>();
   types.registerComponent<game::RewardManager>();
   types.registerComponent<game::SpecialLevelPackManager>();
+  types.registerComponent<game::TestAdvert>();
   types.registerComponent<game::UIComplete>();
   types.registerComponent<game::UIManager>();
   types.registerComponent<game::UIReward>();

@@ -38,9 +38,8 @@ platform::Sequence UIComplete::doStartComplete() {
   startScreen();
   setCurrencyCount(CurrencyManager::Instance ? CurrencyManager::Instance->count : 0);
   Level* level = GameManager::Instance ? GameManager::Instance->level.get() : nullptr;
-  const std::string lovePack =
-      LoveStoryLevelPackManager::Instance ? LoveStoryLevelPackManager::Instance->name : std::string();
-  const bool loveLevel = level && level->specialLevelPackName == lovePack;
+  const bool loveLevel = level && LoveStoryLevelPackManager::Instance &&
+                         LoveStoryLevelPackManager::Instance->ownsPackName(level->specialLevelPackName);
   platform::Ref<Level> levelRef(level);
   if (allowAddingCurrency && (!level || !level->isSpecialLevel || !loveLevel)) {
     if (CurrencyManager::Instance) CurrencyManager::Instance->addCurrency(COMPLETION_REWARD);

@@ -42,6 +42,10 @@ platform::Sequence UITransition::doFade() {
       setAlpha(peak * platform::evaluate(platform::Ease::OutSine, t / transitionInDuration));
     }
   }
+  opaque_ = true;
+  constexpr int kHoldFrames = 3;
+  for (int i = 0; i < kHoldFrames; ++i) co_await platform::nextFrame();
+  opaque_ = false;
   for (float t = 0.0f; t < transitionOutDuration;) {
     co_await platform::nextFrame();
     t += engine().time().deltaTime;

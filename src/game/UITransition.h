@@ -18,6 +18,9 @@ class UITransition : public UIManager {
   platform::Color color{1.0f, 1.0f, 1.0f, 1.0f};
 
   void transition(const std::function<platform::Sequence()>& action);
+  // True from the frame the overlay reaches its full colour until its fade-out begins; it holds
+  // the full colour a few frames, so a change made then is never seen.
+  bool isOpaque() const { return opaque_; }
 
   void visitFields(platform::FieldVisitor& v) override {
     UIManager::visitFields(v);
@@ -28,6 +31,7 @@ class UITransition : public UIManager {
   }
 
  protected:
+  bool opaque_ = false;
   // An overlay has no start-up of its own: no background, no fade-in of its graphics.
   void start() override {}
 

@@ -37,18 +37,18 @@ platform::Sequence CorvaneHelper::doOnLevelStarted(int index, bool isSpecial, st
                                                    int n, bool allowRetry) {
   co_await platform::nextFrame();
   if (publisherReady()) {
-    engine().logger().log("Issuing level start analytics " + pack + std::to_string(index));
+    engine().logger().trace("Issuing level start analytics " + pack + std::to_string(index));
     if (isSpecial) {
       AnalyticsSdkHelper::OnLevelStarted(index, isSpecial, pack, n);
     } else {
       engine().service<platform::PublisherSdk>()->levelStarted(index);
     }
   } else if (allowRetry) {
-    engine().logger().log("Retrying level start analytics " + std::to_string(index));
+    engine().logger().trace("Retrying level start analytics " + std::to_string(index));
     co_await platform::seconds(RETRY_DELAY);
     startSequence(doOnLevelStarted(index, isSpecial, pack, n, false));
   } else {
-    engine().logger().log("Unable to log level start");
+    engine().logger().trace("Unable to log level start");
   }
 }
 

@@ -49,15 +49,15 @@ void TarnManager::GetServerConfig(const std::string& key,
     if (!t) return;
     auto& log = t->engine().logger();
     if (!success) {
-      log.log(std::string("服务器配置失败") + platform::boolText(false));
+      log.trace(std::string("服务器配置失败") + platform::boolText(false));
       return;
     }
     const std::string value = lib->getConfigValue(key);
     if (callBack) {
       callBack(value);
-      log.log("回调成功，key:" + key + "对应值为:" + value);
+      log.trace("回调成功，key:" + key + "对应值为:" + value);
     }
-    log.log("服务器配置Key:" + key + "对应值为:" + value);
+    log.trace("服务器配置Key:" + key + "对应值为:" + value);
   });
   lib->loadConfig();
 }

@@ -22,7 +22,7 @@ void setShown(platform::Button* b, bool shown) {
 }
 
 bool isLoveStoryLevel(const Level* l) {
-  return l && LoveStoryLevelPackManager::Instance && l->specialLevelPackName == LoveStoryLevelPackManager::Instance->name;
+  return l && LoveStoryLevelPackManager::Instance && LoveStoryLevelPackManager::Instance->ownsPackName(l->specialLevelPackName);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "app/Author.h"
 #include "app/Options.h"
+#include "app/Thumbnail.h"
+#include "platform/render/ImageData.h"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +19,8 @@ struct RunResult {
   std::string output;
 };
 
-RunResult run(const std::string& args) {
-  const std::string cmd = std::string(MARIONETTE_EXE) + " " + args + " 2>&1";
+RunResult run(const std::string& args, const std::string& env = {}) {
+  const std::string cmd = env + std::string(MARIONETTE_EXE) + " " + args + " 2>&1";
   RunResult r{0, {}};
   FILE* p = popen(cmd.c_str(), "r");
   char buf[512];
@@ -36,6 +38,10 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
       {{"--headless", "--offscreen"}, "exclude each other"},
       {{"--bogus"}, "unknown option \"--bogus\""},
       {{"author"}, "author needs a command"},
+      {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
+      {{"--screenshot-every", "4294967296"}, "from 1 to 2147483647"},
+      {{"--scene", ""}, "--scene needs a value, not an empty one"},
+      {{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
   };
   for (const auto& [args, expected] : cases) {
     std::string error;
@@ -59,6 +65,66 @@ TEST(Binary, HeadlessRunExitsCleanlyAndKeepsItsDataFolder) {
   fs::remove_all(data);
 }
 
+// Files the run cannot use stop it with a reason instead of a silent success.
+TEST(Binary, UnusableReplayAndRecordFilesFailTheRun) {
+  const fs::path dir = fs::temp_directory_path() / ("marionette_io_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "replay");
+  const std::string common = "--headless --frames 5 --data-dir " + (dir / "data").string();
+  RunResult replay = run(common + " --replay " + (dir / "replay").string());
+  EXPECT_EQ(replay.status, 1);
+  EXPECT_NE(replay.output.find("is a directory"), std::string::npos) << replay.output;
+  RunResult record = run(common + " --record /dev/full");
+  EXPECT_EQ(record.status, 1);
+  EXPECT_NE(record.output.find("--record /dev/full: writing the recording failed"), std::string::npos)
+      << record.output;
+  fs::remove_all(dir);
+}
+
+TEST(Binary, AutoplayReportsABrokenLevelItSkipsAndScreenshotsItCannotWrite) {
+  const fs::path dir = fs::temp_directory_path() / ("marionette_auto_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(std::string(MARIONETTE_SOURCE_DIR) + "/assets", dir / "assets", fs::copy_options::recursive);
+  std::ofstream(dir / "assets/templates/levels/Level2.json") << R"({"format": "marionette-template", "version": 1, "root": {"name": 3}})";
+  RunResult broken = run("--assets " + (dir / "assets").string() + " --headless --autoplay --data-dir " +
+                         (dir / "data").string());
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.output.find("level 2 not solved: broken level"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("level 3 solved"), std::string::npos) << broken.output;
+  // Rendered offscreen, just long enough for the first level's picture.
+  RunResult shots = run("--offscreen --autoplay --frames 300 --screenshot-dir /proc/none --data-dir " +
+                        (dir / "data2").string());
+  EXPECT_EQ(shots.status, 1);
+  EXPECT_NE(shots.output.find("cannot write screenshot /proc/none/level1.png"), std::string::npos) << shots.output;
+  fs::remove_all(dir);
+}
+
+// The bot plays in a folder of its own: the player's profile (SDL's per-user folder under
+// XDG_DATA_HOME) is never created or touched. Publisher and advert chatter stays off the console
+// unless asked for.
+TEST(Binary, AutoplayLeavesThePlayersProfileAloneAndKeepsTheConsoleQuiet) {
+  const fs::path home = fs::temp_directory_path() / ("marionette_home_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const std::string env = "XDG_DATA_HOME=" + home.string() + " HOME=" + home.string() + " ";
+  for (const bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose);
+    const std::string cmd = env + MARIONETTE_EXE + std::string(" --headless --autoplay --frames 400") +
+                            (verbose ? " --verbose" : "") + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string output;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) output += buf;
+    pclose(p);
+    EXPECT_NE(output.find("level 1 solved"), std::string::npos) << output;
+    EXPECT_NE(output.find("throwaway data folder"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Issuing Level Started analytics event") != std::string::npos, verbose) << output;
+    EXPECT_EQ(output.find("Interstitial requested") != std::string::npos, verbose) << output;
+  }
+  EXPECT_TRUE(fs::is_empty(home)) << "the bot wrote into the player's data folder";
+  fs::remove_all(home);
+}
+
 TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_EQ(run("author validate").status, 0) << run("author validate").output;
   const fs::path dir = fs::temp_directory_path() / ("marionette_bad_" + std::to_string(::getpid()));
@@ -70,6 +136,14 @@ TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_NE(r.output.find("scenes/Broken.json: at /roots[0]/name: expected a string"), std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("scenes/Cut.json: invalid JSON"), std::string::npos) << r.output;
+  // A folder where a file was meant, and a folder with nothing to check, are not "all valid".
+  fs::create_directories(dir / "scenes" / "Level.json");
+  fs::create_directories(dir / "empty");
+  RunResult folders = run("--assets " + dir.string() + " author validate scenes/Level.json empty");
+  EXPECT_EQ(folders.status, 1);
+  EXPECT_NE(folders.output.find("scenes/Level.json: is a folder, not an asset file"), std::string::npos)
+      << folders.output;
+  EXPECT_NE(folders.output.find("empty: the folder holds no asset files"), std::string::npos) << folders.output;
   // A missing first scene is a clear error, not a crash.
   RunResult start = run("--assets " + dir.string() + " --headless --frames 1 --scene Nope --data-dir " +
                   (dir / "data").string());
@@ -100,6 +174,69 @@ TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
   EXPECT_EQ(run(level + "smile=lots").status, 2);
   EXPECT_EQ(run("--assets " + dir.string() + " author validate").status, 0);
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Every level shows its goal: its LevelThumbnail uses the picture that `author thumbnail`
+// writes for that level file, and the picture is there.
+TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
+  const fs::path assets = MARIONETTE_SOURCE_DIR "/assets";
+  int levels = 0;
+  for (const auto& e : fs::directory_iterator(assets / "templates/levels")) {
+    if (e.path().extension() != ".json") continue;
+    ++levels;
+    const std::string file = "templates/levels/" + e.path().filename().string();
+    const std::string picture = app::thumbnailPathFor(file);
+    SCOPED_TRACE(file);
+    std::ifstream in(e.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"sprite\": \"" + picture + "\""), std::string::npos);
+    EXPECT_NE(text.find("\"type\": \"LevelThumbnail\""), std::string::npos);
+    EXPECT_GT(fs::file_size(assets / picture), 1000u);
+  }
+  EXPECT_EQ(levels, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The command renders the goal into a square picture of the character on the level's backdrop;
+// two levels with different goals give different pictures.
+TEST(Thumbnails, TheCommandRendersEachGoalPose) {
+  const fs::path copy = fs::temp_directory_path() / ("marionette_thumbs_" + std::to_string(::getpid()));
+  fs::remove_all(copy);
+  fs::copy(MARIONETTE_SOURCE_DIR "/assets", copy, fs::copy_options::recursive);
+  fs::remove_all(copy / "sprites/thumbnails");
+  // Rendering goes through the system's GL driver, whose own leaks are not the game's.
+  const RunResult r = run("--assets " + copy.string() +
+                              " author thumbnail templates/levels/Level1.json templates/levels/Level3.json",
+                          "ASAN_OPTIONS=detect_leaks=0 LSAN_OPTIONS=detect_leaks=0 ");
+  if (r.output.find("offscreen") != std::string::npos && r.status != 0) GTEST_SKIP() << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<platform::ImageData> pictures;
+  for (const char* level : {"Level1", "Level3"}) {
+    auto image = platform::loadImage((copy / "sprites/thumbnails" / (std::string(level) + ".png")).string(), 4);
+    ASSERT_TRUE(image) << level;
+    EXPECT_EQ(image->width, 256);
+    EXPECT_EQ(image->height, 256);
+    // The character fills a good part of the picture, not a speck on the backdrop.
+    const glm::vec4 backdrop = image->pixel(0, 0);
+    int figure = 0;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        const glm::vec4 d = glm::abs(image->pixel(x, y) - backdrop);
+        figure += d.x + d.y + d.z > 0.15f;
+      }
+    }
+    EXPECT_GT(figure, image->width * image->height / 20) << level;
+    pictures.push_back(std::move(*image));
+  }
+  EXPECT_NE(pictures[0].pixels, pictures[1].pixels);
+  fs::remove_all(copy);
 }
 
 }  // namespace

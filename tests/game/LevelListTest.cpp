@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "game/LevelDefinitionList.h"
+#include "platform/assets/AssetDatabase.h"
 
 using namespace platform;
 using game::Level;
@@ -45,21 +49,22 @@ TEST_F(LevelList, IndexRuleWrapsPositiveIndexesAndRejectsTheRest) {
 }
 
 TEST_F(LevelList, TemplatesAreNumberedInChildOrderInactiveIncludedAndItemsRegisterWithSteps) {
-  auto* list = make(10);
+  auto* list = make(12);
   list->sceneObject().child(4)->setActive(false);
   std::vector<std::shared_ptr<UnlockableItemModel>> items;
-  for (int k : {0, 3, 4, 9}) {
+  // The last item comes seven levels after the one before: its steps are capped at five.
+  for (int k : {0, 3, 4, 11}) {
     items.push_back(std::make_shared<UnlockableItemModel>());
     list->getLevel(k + 1)->unlockableItem = items.back();
   }
   list->initialize();
-  for (int k = 0; k < 10; ++k) EXPECT_EQ(list->getLevel(k + 1)->levelIndex, k + 1);
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(list->getLevel(k + 1)->levelIndex, k + 1);
   ASSERT_EQ(list->unlockableItems.size(), 2u);
   EXPECT_EQ(list->unlockableItems[0], items[1]);
   EXPECT_EQ(items[1]->levelIndexAtWhichItsUnlocked, 3);
   EXPECT_EQ(items[1]->numberOfStepsToUnlock, 3);
   EXPECT_EQ(list->unlockableItems[1], items[3]);
-  EXPECT_EQ(items[3]->levelIndexAtWhichItsUnlocked, 9);
+  EXPECT_EQ(items[3]->levelIndexAtWhichItsUnlocked, 11);
   EXPECT_EQ(items[3]->numberOfStepsToUnlock, 5);
 }
 
@@ -81,6 +86,46 @@ TEST_F(LevelList, FinishingTwiceIsIgnored) {
 TEST_F(LevelList, GenerateListsTheChildren) {
   make(2)->generate();
   EXPECT_TRUE(engine.logger().contains("1. D0\n2. D1\n"));
+}
+
+// Validation reads every level list entry's path as the game will load it.
+TEST(LevelListFiles, ValidationRefusesEntriesThatNameNoLevelTemplate) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("marionette_levels_" + std::to_string(::getpid()));
+  fs::create_directories(root / "templates/levels/folder.json");
+  fs::create_directories(root / "scenes");
+  auto write = [&](const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; };
+  write("templates/levels/Good.json", R"({"format": "marionette-template", "version": 1,
+    "root": {"name": "Good", "components": [{"type": "Level"}]}})");
+  write("templates/Screen.json", R"({"format": "marionette-template", "version": 1, "root": {"name": "Screen"}})");
+  write("scenes/Other.json", R"({"format": "marionette-scene", "version": 1, "roots": []})");
+  Engine engine{EngineConfig{.consoleLog = false}};
+  AssetDatabase db(engine, root.string());
+  const std::pair<std::string, std::string> cases[] = {
+      {"templates/levels/Good.json", ""},
+      {"templates/levels/Missing.json", "templates/levels/Missing.json: file not found"},
+      {"../outside.json", "must stay inside the assets folder"},
+      {"templates/Screen.json", "not a level"},
+      {"scenes/Other.json", "not a marionette-template file"},
+      {"templates/levels/folder.json", "is a directory"},
+      {"", "names no level"},
+  };
+  for (const auto& [path, expected] : cases) {
+    write("scenes/List.json", R"({"format": "marionette-scene", "version": 1, "roots": [{"name": "List",
+      "components": [{"type": "LevelDefinitionList"}],
+      "children": [{"name": "D1", "components": [{"type": "LevelDefinition", "fields": {"levelTemplatePath": ")" +
+                                  path + R"("}}]}]}]})");
+    const auto errors = db.validate("scenes/List.json");
+    if (expected.empty()) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u) << path;
+    EXPECT_NE(errors[0].find("scenes/List.json: at List/D1/LevelDefinition/levelTemplatePath: "), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

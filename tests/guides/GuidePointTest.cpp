@@ -143,6 +143,10 @@ TEST_F(GuidePointSpriteTest, AutocompletesBelowTheHintThreshold) {
     bool dragged;
     bool autocompletes;
   };
+  // Settled first: the guide measures its start distance on its first frames, which would
+  // overwrite the one set below and make every row read as progress 1.
+  step(4);
+  ASSERT_TRUE(guide->initialized);
   for (Case c : {Case{0.18f, true, false, false}, Case{0.1799f, true, false, true},
                  Case{0.1f, true, true, false}, Case{0.1f, false, false, false}}) {
     SCOPED_TRACE(c.progress);
@@ -154,6 +158,7 @@ TEST_F(GuidePointSpriteTest, AutocompletesBelowTheHintThreshold) {
     guide->isTouchDown = c.dragged;
     guide->controlPoint->setPosition(guide->goalPosition - vec3(c.progress, 0.0f, 0.0f));
     marker->alwaysUpdate = true;
+    EXPECT_NEAR(guide->getProgress(), c.progress, 1e-5f);
     step(5);
     EXPECT_EQ(guide->autocompleted, c.autocompletes);
     EXPECT_EQ(marker->autocompleted, c.autocompletes);

@@ -1,5 +1,7 @@
 #include "TouchSceneFixture.h"
 
+#include "game/GameManager.h"
+
 namespace touchtest {
 namespace {
 
@@ -40,10 +42,6 @@ TEST_F(InputManagerTest, ReducesTouchesToOnePointer) {
        {{{0, TouchPhase::Began, {100, 100}}, {1, TouchPhase::Began, {500, 500}}},
         {{0, TouchPhase::Moved, {120, 100}}}},
        {true}, {{-380, -400}}, true},
-      {"second finger ignored without multi-touch", false, true,
-       {{{0, TouchPhase::Began, {100, 100}}, {1, TouchPhase::Began, {500, 500}}},
-        {{0, TouchPhase::Moved, {120, 100}}, {1, TouchPhase::Ended, {500, 500}}}},
-       {true}, {{20, 0}}, true},
       {"same pixel moves announce nothing", true, true,
        {{{0, TouchPhase::Began, {100, 100}}}, {{0, TouchPhase::Moved, {100, 100}}},
         {{0, TouchPhase::Stationary, {100, 100}}}},
@@ -66,12 +64,8 @@ TEST_F(InputManagerTest, ReducesTouchesToOnePointer) {
     inputManager->supportMultiTouch = c.multiTouch;
     inputManager->inputEnabled = c.inputEnabled;
     for (const auto& frame : c.frames) {
-      const std::vector<Event> events = frame;
       // What the device reports in one frame, in its order.
-      for (const Event& e : events) {
-        if (!c.multiTouch && &e != &events.front()) continue;
-        inputManager->handleTouch(e.finger, e.position, e.phase);
-      }
+      for (const Event& e : frame) inputManager->handleTouch(e.finger, e.position, e.phase);
     }
     EXPECT_EQ(toggles, c.toggles);
     EXPECT_EQ(moves, c.moves);
@@ -113,6 +107,42 @@ TEST_F(InputManagerTest, SecondFingerOnTheDeviceMovesThePointerWithMultiTouch) {
   backend->move({410, 400}, 1);
   step();
   EXPECT_EQ(moves, (std::vector<vec2>{{10, 0}}));
+}
+
+TEST_F(InputManagerTest, SecondFingerOnTheDeviceIsIgnoredWithoutMultiTouch) {
+  inputManager->supportMultiTouch = false;
+  backend->press({100, 100}, 0);
+  backend->press({500, 500}, 1);
+  step();
+  backend->move({120, 100}, 0);
+  backend->release({500, 500}, 1);
+  step();
+  EXPECT_EQ(toggles, (std::vector<bool>{true}));
+  EXPECT_EQ(moves, (std::vector<vec2>{{20, 0}}));
+  EXPECT_TRUE(inputManager->touchDown);
+}
+
+// The game's switch reaches the device layer, which reports every finger unless told otherwise.
+TEST_F(InputManagerTest, GameManagerSwitchTurnsOffDeviceMultiTouch) {
+  for (const bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled);
+    input->multiTouchEnabled = !enabled;
+    SceneObject* o = engine.createObject("GameManager");
+    auto* gm = o->addComponent<GameManager>();
+    gm->loadLevelOnStart = false;
+    gm->multiTouchEnabled = enabled;
+    step();
+    EXPECT_EQ(input->multiTouchEnabled, enabled);
+    backend->press({100, 100}, 0);
+    backend->press({400, 400}, 1);
+    step();
+    EXPECT_EQ(input->touches().size(), enabled ? 2u : 1u);
+    backend->release({100, 100}, 0);
+    backend->release({400, 400}, 1);
+    step(2);
+    engine.destroy(o);
+    step();
+  }
 }
 
 TEST_F(InputManagerTest, ReadsTheDeviceEveryFrame) {

@@ -3,6 +3,7 @@
 #include "ScreenFixture.h"
 #include "game/FeatureFlags.h"
 #include "game/TransformUtils.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "story/BlendShapeLevel.h"
 #include "game/ABConditionalLevelThumbnail.h"
@@ -112,6 +113,31 @@ TEST_F(GameplayHud, ThumbnailWithoutDelayShowsAtOnceAndTheExperimentalOneOnlyWhe
     engine.destroyImmediately(t);
     engine.destroyImmediately(&hud->sceneObject());
   }
+}
+
+}  // namespace uitest
+
+namespace uitest {
+
+// The continue button never comes once the level reports finished, and the free skip button
+// never joins a visible continue button.
+TEST_F(GameplayHud, ContinueNeverAfterTheFinishAndSkipNeverBesideContinue) {
+  proto->continueButton = engine.createObject("ContinueButton", &proto->sceneObject())->addComponent<platform::Button>();
+  proto->skipButton = engine.createObject("SkipButton", &proto->sceneObject())->addComponent<platform::Button>();
+  showHud();
+  auto shown = [](const platform::Button* b) { return b->sceneObject().activeSelf(); };
+  hud->continueButton->sceneObject().setActive(false);
+  hud->skipButton->sceneObject().setActive(false);
+  level->finished = true;
+  hud->showContinueButton(nullptr, game::ContinueButtonType::Continue);
+  hud->showContinueButton(nullptr, game::ContinueButtonType::Skip);
+  EXPECT_FALSE(shown(hud->continueButton.get()));
+  EXPECT_FALSE(shown(hud->skipButton.get()));
+  level->finished = false;
+  hud->showContinueButton(nullptr, game::ContinueButtonType::Continue);
+  EXPECT_TRUE(shown(hud->continueButton.get()));
+  hud->showContinueButton(nullptr, game::ContinueButtonType::Skip);
+  EXPECT_FALSE(shown(hud->skipButton.get()));
 }
 
 }  // namespace uitest

@@ -11,6 +11,8 @@
 #include "story/BlendShapeLevel.h"
 #include "ui/BlendShapeCompleteUI.h"
 #include "ui/ChallengeLevelCompletionUICustomization.h"
+#include "game/CurrencyManager.h"
+#include "game/LoveStoryLevelPackManager.h"
 #include "game/ProgressionPanel.h"
 
 namespace uitest {
@@ -215,6 +217,71 @@ TEST_F(Progression, NextCircleGreenTakesTheFirstOrangeOneAndBuzzes) {
   EXPECT_TRUE(c[1]->isGreen());
   EXPECT_FALSE(c[2]->isGreen());
   EXPECT_TRUE(engine.logger().contains("Haptic: GuidePointImpact"));
+}
+
+}  // namespace uitest
+
+namespace uitest {
+
+// What a completion pays: 50 coins, none on a replay, and at level 5 and beyond with the
+// multiplier experiment (counted after the completion moved the counter on) the multiplier instead of the automatic coins and the continue button.
+TEST_F(Progression, CompletionPaysFiftyCoinsButNothingOnAReplayAndOffersTheMultiplierLater) {
+  auto* currency = engine.createObject("Currency")->addComponent<game::CurrencyManager>();
+  proto->currencyMultiplier = engine.createObject("Multiplier", &proto->sceneObject());
+  proto->currencyMultiplier->setActive(false);
+  struct Case {
+    const char* name;
+    int levelIndex;
+    bool replay;
+    bool multiplierFlag;
+    int coins;
+    bool multiplierShown;
+  };
+  for (const Case& c : {Case{"first play", 2, false, false, 50, false}, Case{"replay", 2, true, false, 0, false},
+                        Case{"multiplier, counter still below 5", 3, false, true, 50, false},
+                        Case{"multiplier from level 5", 5, false, true, 0, true}}) {
+    SCOPED_TRACE(c.name);
+    currency->count = 0;
+    flags->currencyMultiplier = c.multiplierFlag;
+    gm->levelIndex = c.levelIndex;
+    level->levelIndex = c.levelIndex;
+    gm->wasLevelIndexDecrementedSinceLastIncrement = c.replay;
+    game::BlendShapeCompleteUI* s = complete();
+    frames(150);  // the coins are added at once, counted up on screen after a second
+    EXPECT_EQ(currency->count, c.coins);
+    EXPECT_EQ(s->currencyCount, c.coins);
+    EXPECT_EQ(shown(s->continueButton.get()), !c.multiplierShown);
+    EXPECT_EQ(s->currencyMultiplier->activeSelf(), c.multiplierShown);
+    engine.destroyImmediately(&s->sceneObject());
+    gm->ui = nullptr;
+  }
+}
+
+// The love-story title belongs to the love-story pack's own levels: a regular level (no pack
+// name) keeps its title even while the pack has no name either.
+TEST_F(Progression, OnlyLoveStoryLevelsTakeTheStoryTitle) {
+  auto* pack = engine.createObject("Story")->addComponent<game::LoveStoryLevelPackManager>();
+  gm->levelIndex = 5;  // away from the end-of-list marks, which other packs would get
+  struct Case {
+    const char* packName;
+    const char* levelPack;
+    bool special;
+    bool storyTitle;
+  };
+  for (const Case& c : {Case{"", "", false, false}, Case{"Story", "", false, false},
+                        Case{"Story", "Story", true, true}, Case{"Story", "VIP", true, false}}) {
+    SCOPED_TRACE(std::string(c.packName) + "/" + c.levelPack);
+    pack->name = c.packName;
+    level->specialLevelPackName = c.levelPack;
+    level->isSpecialLevel = c.special;
+    proto->titleText->setText("Well done!");
+    game::BlendShapeCompleteUI* s = complete();
+    frames(150);
+    EXPECT_EQ(s->titleText->text, c.storyTitle ? "闯关成功!" : "Well done!");
+    engine.destroyImmediately(&s->sceneObject());
+    gm->ui = nullptr;
+  }
+  engine.destroyImmediately(&pack->sceneObject());
 }
 
 }  // namespace uitest

@@ -95,7 +95,8 @@ TEST_F(RewardScreen, MisconfiguredListsAreReportedAndHideTheReward) {
     engine.logger().clearHistory();
     game::UIReward* s = show(4);
     EXPECT_FALSE(s->rewardImage->sceneObject().activeSelf());
-    EXPECT_FALSE(s->isNextRewardAvailable() && c.indexes.empty());
+    // Without unlock levels nothing is ahead; a short message list does not change what is.
+    EXPECT_EQ(s->isNextRewardAvailable(), !c.indexes.empty());
     bool reported = false;
     for (const auto& e : engine.logger().history()) reported |= e.type == platform::LogType::Error;
     EXPECT_TRUE(reported);

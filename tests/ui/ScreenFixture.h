@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "game/FeatureFlags.h"
 #include "game/GameManager.h"
+#include "game/LoveStoryLevelPackManager.h"
+#include "game/CurrencyManager.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/tween/TweenManager.h"
@@ -30,6 +33,11 @@ class ScreenFixture : public ::testing::Test {
   void SetUp() override {
     engine.setService<platform::Preferences>(&prefs);
     game::RegionalAds::resetForTests();
+    // An engine tears down without running destroy hooks, so an earlier test's singletons would
+    // still be registered here (and read as freed memory).
+    game::FeatureFlags::Instance = nullptr;
+    game::CurrencyManager::Instance = nullptr;
+    game::LoveStoryLevelPackManager::Instance = nullptr;
     auto* g = engine.createObject("GameManager");
     g->setActive(false);
     gm = g->addComponent<game::GameManager>();

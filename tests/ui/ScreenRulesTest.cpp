@@ -3,6 +3,8 @@
 
 #include "ScreenFixture.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "game/TestAdvert.h"
 #include "ui/UILoadingBar.h"
 
 namespace uitest {
@@ -30,22 +32,27 @@ TEST_F(Screens, SecondTapOnAGuardedButtonDuringTheFadeDoesNothing) {
 }
 
 TEST_F(Screens, ModalDismissalWaitsOutItsGracePeriod) {
-  frames(1);
+  // Quarter-second frames keep the clock exact, so 0.75 s is exactly the grace period.
+  engine.step(0.25f);
   struct Case {
     float age;
     bool dismissed;
   };
-  for (const Case c : {Case{0.5f, false}, Case{0.75f, false}, Case{0.76f, true}}) {
+  for (const Case c : {Case{0.5f, false}, Case{0.75f, false}, Case{1.0f, true}}) {
     game::UIManager* modal = engine.instantiate(*screenPrototype<game::UIManager>("Modal"));
-    frames(1);
-    modal->enabledTimestamp = engine.time().time - c.age;
+    engine.step(0.25f);
+    const double opened = engine.time().time;
+    modal->enabledTimestamp = static_cast<float>(opened);
+    for (float age = 0.0f; age < c.age; age += 0.25f) engine.step(0.25f);
+    ASSERT_DOUBLE_EQ(engine.time().time - modal->enabledTimestamp, c.age);
     modal->dismissModal();
     EXPECT_EQ(modal->isHiding(), c.dismissed) << "age " << c.age;
     EXPECT_EQ(modal->modalDismissed, c.dismissed) << "age " << c.age;
+    if (c.dismissed) continue;
     // A later tap still dismisses one that was tapped too early.
-    modal->enabledTimestamp = engine.time().time - 1.0f;
+    while (engine.time().time - modal->enabledTimestamp <= 0.75) engine.step(0.25f);
     modal->dismissModal();
-    EXPECT_TRUE(modal->isHiding());
+    EXPECT_TRUE(modal->isHiding()) << "age " << c.age;
   }
 }
 
@@ -59,7 +66,7 @@ TEST_F(Screens, ScreenFadesItsGraphicsInToTheirAuthoredAlpha) {
   EXPECT_NEAR(image->alpha(), 0.8f, 1e-4f);
   screen->hideAndDestroy();
   frames(30);
-  EXPECT_TRUE(screen == nullptr || countInScene<game::UIManager>() == 0);
+  EXPECT_EQ(countInScene<game::UIManager>(), 0);
 }
 
 class LoadingBarTest : public ScreenFixture {
@@ -95,9 +102,9 @@ TEST_F(LoadingBarTest, DrawsNothingBelowFivePercentAndFinishesOnceAboveOne) {
   EXPECT_FLOAT_EQ(bar->progress, 1.0f);
   EXPECT_TRUE(gm->isLoadingFished);
   EXPECT_TRUE(bar->isHiding());
+  // Stored, but the bar does not finish again: it stays full instead of clamping a new value.
   bar->setProgress(1.5f);
-  EXPECT_FLOAT_EQ(bar->progress, 1.5f);  // stored, but the bar does not finish or hide again
-  
+  EXPECT_FLOAT_EQ(bar->progress, 1.5f);
 }
 
 TEST_F(Screens, TransitionWithoutFadeInShowsFullColourAtOnceAndRunsTheActionInTheSameCall) {
@@ -118,6 +125,37 @@ TEST_F(Screens, TransitionWithoutFadeInShowsFullColourAtOnceAndRunsTheActionInTh
   EXPECT_LT(t->image->alpha(), 1.0f);
   frames(20);
   EXPECT_EQ(countInScene<game::UITransition>(), 0);
+}
+
+}  // namespace uitest
+
+namespace uitest {
+
+// A rewarded video is the labelled test advert: its reward comes when the countdown has run out,
+// never a frame after asking, and never when the player closes it early.
+TEST_F(Screens, RewardedVideoGrantsOnlyWhenTheTestAdvertPlaysToTheEnd) {
+  frames(1);
+  enum class Ending { Watched, ClosedEarly, OwnerGone };
+  for (const Ending ending : {Ending::Watched, Ending::ClosedEarly, Ending::OwnerGone}) {
+    SCOPED_TRACE(int(ending));
+    auto* owner = engine.createObject("Owner")->addComponent<game::UIManager>();
+    int granted = 0;
+    game::RegionalAds::OnShowAd(*owner, game::RegionalAds::SKIP_PLACEMENT, [&granted] { ++granted; });
+    game::TestAdvert* ad = game::TestAdvert::current(engine);
+    ASSERT_NE(ad, nullptr);
+    bool labelled = false;
+    for (auto* t : ad->sceneObject().getComponentsInChildren<platform::Text>()) labelled |= t->text == "TEST ADVERT";
+    EXPECT_TRUE(labelled);
+    frames(2);
+    EXPECT_EQ(granted, 0) << "granted before the advert played";
+    if (ending == Ending::ClosedEarly) ad->close();
+    if (ending == Ending::OwnerGone) engine.destroy(&owner->sceneObject());
+    frames(int(game::TestAdvert::durationSeconds * 60) + 5);
+    EXPECT_EQ(granted, ending == Ending::Watched ? 1 : 0);
+    EXPECT_EQ(game::TestAdvert::current(engine), nullptr);
+    frames(60);
+    EXPECT_LE(granted, 1);
+  }
 }
 
 }  // namespace uitest

@@ -5,7 +5,12 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/BlendShapeCompleteUI.h"
 #include "ui/BlendShapeGameOverUI.h"
 #include "ui/BlendShapeGameplayUI.h"
@@ -69,6 +74,63 @@ TEST(ScreenTemplates, StartButtonIsWiredToTheStartHandler) {
   // A tight thumb target on a 1080 x 1920 screen is about 130 px; the start button is larger.
   auto* rect = button->sceneObject().getComponent<platform::RectTransform>();
   EXPECT_GE(rect->sizeDelta().y, 130.0f);
+}
+
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+double luminance(platform::Color c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.x) + 0.7152 * channel(c.y) + 0.0722 * channel(c.z);
+}
+double contrast(platform::Color a, platform::Color b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// Every text reads at 4.5:1: against the opaque panel it sits on, or by its outline where it
+// sits over the scene (assumed as light as white). The hint ring and the finger stand out at 3:1 from a white
+// backdrop and from the mannequin's skin.
+TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
+  platform::Engine engine{platform::EngineConfig{.consoleLog = false}};
+  platform::AssetDatabase db(engine, MARIONETTE_SOURCE_DIR "/assets");
+  const platform::Color white(1.0f), skin(1.0f, 0.62f, 0.32f, 1.0f);
+  for (const char* path : {"templates/screens/UIStart.json", "templates/screens/UIGameplay.json",
+                           "templates/screens/UIComplete.json", "templates/screens/UIGameOver.json",
+                           "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json"}) {
+    platform::SceneObject* root = db.loadTemplate(path);
+    ASSERT_NE(root, nullptr) << path;
+    for (platform::Text* t : root->getComponentsInChildren<platform::Text>(true)) {
+      SCOPED_TRACE(std::string(path) + ": " + t->sceneObject().name() + " \"" + t->text + "\"");
+      if (t->outlineWidth >= 2.0f) {
+        EXPECT_GE(contrast(t->color, t->outlineColor), 4.5);
+        continue;
+      }
+      platform::Color behind = white;
+      for (platform::SceneObject* o = t->sceneObject().parent(); o; o = o->parent()) {
+        auto* image = o->getComponent<platform::Image>();
+        if (image && image->color.w >= 0.75f) {
+          behind = image->color;
+          break;
+        }
+      }
+      EXPECT_GE(contrast(t->color, behind), 4.5);
+    }
+  }
+  platform::SceneObject* hud = db.loadTemplate("templates/screens/UIGameplay.json");
+  ASSERT_NE(hud, nullptr);
+  for (const char* marker : {"Hints/Hint", "Hints/Finger"}) {
+    SCOPED_TRACE(marker);
+    platform::SceneObject* hint = hud->find(marker);
+    ASSERT_NE(hint, nullptr);
+    const platform::Color ring = hint->getComponent<platform::Image>()->color;
+    EXPECT_GE(contrast(ring, white), 3.0);
+    EXPECT_GE(contrast(ring, skin), 3.0);
+  }
 }
 
 }  // namespace uitest

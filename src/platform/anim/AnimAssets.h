@@ -25,7 +25,8 @@ class AnimatorControllerAsset : public Asset {
  public:
   std::shared_ptr<const AnimatorController> controller;
   // Reads a controller file and its clips; throws AnimAssetError.
-  static std::shared_ptr<AnimatorControllerAsset> load(const std::string& path);
+  static std::shared_ptr<AnimatorControllerAsset> load(const std::string& path,
+                                                       const std::string& assetRoot = "");
 };
 
 class AnimationClipAsset : public Asset {

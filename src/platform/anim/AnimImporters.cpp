@@ -20,7 +20,7 @@ std::unique_ptr<SceneObject> importGltf(AssetDatabase& db, const std::string& pa
 
 std::shared_ptr<Asset> importController(AssetDatabase& db, const std::string& path) {
   try {
-    return AnimatorControllerAsset::load(db.fullPath(path));
+    return AnimatorControllerAsset::load(db.fullPath(path), db.root());
   } catch (const std::exception& e) {
     throw LoadError(path + ": " + e.what());
   }

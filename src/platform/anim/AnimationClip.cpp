@@ -66,6 +66,7 @@ T ClipCurve<T>::sample(float t) const {
 
 template struct ClipCurve<glm::vec3>;
 template struct ClipCurve<glm::quat>;
+template struct ClipCurve<float>;
 
 int AnimationClip::findTrack(const std::string& bone) const {
   for (size_t i = 0; i < tracks.size(); ++i) {
@@ -100,8 +101,21 @@ void AnimationClip::sample(float t, std::span<const int> slotOfTrack,
   }
 }
 
+void AnimationClip::sampleShapes(float t, std::span<const int> slotOfTrack,
+                                 std::span<float> weights) const {
+  const size_t count = std::min(shapeTracks.size(), slotOfTrack.size());
+  for (size_t i = 0; i < count; ++i) {
+    const int slot = slotOfTrack[i];
+    if (slot < 0 || size_t(slot) >= weights.size() || shapeTracks[i].weight.empty()) continue;
+    weights[size_t(slot)] = shapeTracks[i].weight.sample(t);
+  }
+}
+
 void AnimationClip::updateLength() {
   float end = 0.0f;
+  for (const BlendShapeTrack& tr : shapeTracks) {
+    if (!tr.weight.empty()) end = std::max(end, tr.weight.times.back());
+  }
   for (const BoneTrack& tr : tracks) {
     if (!tr.translation.empty()) end = std::max(end, tr.translation.times.back());
     if (!tr.rotation.empty()) end = std::max(end, tr.rotation.times.back());

@@ -27,10 +27,20 @@ struct ClipCurve {
 // One bone's local translation, rotation and scale curves; an empty curve leaves that channel
 // of the bone at its rest value.
 struct BoneTrack {
-  std::string bone;  // the bone object's name
+  // The bone object's name, or a path from the model's root object ("/Hips/Hand") when the name
+  // alone is ambiguous in the file the clip came from.
+  std::string bone;
   ClipCurve<glm::vec3> translation;
   ClipCurve<glm::quat> rotation;
   ClipCurve<glm::vec3> scale;
+};
+
+// One blend shape's weight (0..100, as SkinnedMeshRenderer takes it) on the object that holds the
+// mesh renderer.
+struct BlendShapeTrack {
+  std::string object;  // resolved like BoneTrack::bone
+  int shape = 0;       // blend-shape index in that renderer's mesh
+  ClipCurve<float> weight;
 };
 
 // A bone's local transform.
@@ -45,6 +55,7 @@ struct AnimationClip {
   float length = 0.0f;  // seconds
   bool loop = true;
   std::vector<BoneTrack> tracks;
+  std::vector<BlendShapeTrack> shapeTracks;
 
   // Index of the bone's track, -1 when the clip does not move it.
   int findTrack(const std::string& bone) const;
@@ -53,6 +64,8 @@ struct AnimationClip {
   // Writes the sampled channels into pose[slotOfTrack[track]]; slots < 0 are skipped and
   // channels without keys keep what the pose already holds.
   void sample(float localTime, std::span<const int> slotOfTrack, std::span<BoneTRS> pose) const;
+  // Writes each shape track's weight into weights[slotOfTrack[track]]; slots < 0 are skipped.
+  void sampleShapes(float localTime, std::span<const int> slotOfTrack, std::span<float> weights) const;
   // Recomputes `length` as the last key time of any curve.
   void updateLength();
 };

@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include "platform/anim/AnimationSystem.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Guard.h"
 #include "platform/core/SceneObject.h"
@@ -26,6 +27,12 @@ void Animator::ensureBound() {
   const auto& names = playback_.boneNames();
   const std::vector<BoneTRS> rest = bones_.bind(transform(), names);
   playback_.setRestPose(rest);
+  const auto& shapes = playback_.shapeKeys();
+  shapeObjects_.assign(shapes.size(), Ref<Transform>());
+  shapeWeights_.assign(shapes.size(), 0.0f);
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    if (Transform* t = transform().findTrackTarget(shapes[i].first)) shapeObjects_[i] = Ref<Transform>(t);
+  }
 }
 
 void Animator::warn(const std::string& text) const { engine().logger().warning(text); }
@@ -113,6 +120,17 @@ void Animator::update(float dt) {
   playback_.advance(dt);
   playback_.evaluate(bones_.pose);
   bones_.apply();
+  if (!shapeWeights_.empty()) {
+    playback_.evaluateShapes(shapeWeights_);
+    const auto& keys = playback_.shapeKeys();
+    for (size_t i = 0; i < shapeWeights_.size(); ++i) {
+      Transform* t = shapeObjects_[i].get();
+      if (!t || std::isnan(shapeWeights_[i])) continue;
+      if (auto* r = t->sceneObject().getComponent<SkinnedMeshRenderer>()) {
+        r->setBlendShapeWeight(keys[i].second, shapeWeights_[i]);
+      }
+    }
+  }
   rootPosition_ = transform().position();
   if (!rootMotion) return;
   vec3 travel = playback_.rootMotionDelta();

@@ -88,6 +88,8 @@ class Animator : public Component {
   AnimatorPlayback playback_;
   const AnimatorController* boundController_ = nullptr;
   BoneBinding bones_;
+  std::vector<Ref<Transform>> shapeObjects_;  // per shape slot: the object with the renderer
+  std::vector<float> shapeWeights_;
   vec3 rootPosition_{0.0f};
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/anim/AnimAssetError.h"
 #include "platform/anim/GltfImporter.h"
+#include "platform/core/SafeFile.h"
 
 namespace platform {
 
@@ -318,15 +319,22 @@ void AnimatorController::bindClips(std::span<const AnimationClip> library) {
   }
 }
 
-std::shared_ptr<AnimatorController> loadAnimatorControllerFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AnimAssetError(path + ": cannot open file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto c = std::make_shared<AnimatorController>(AnimatorController::fromJson(ss.str(), path));
+std::shared_ptr<AnimatorController> loadAnimatorControllerFile(const std::string& path,
+                                                               const std::string& assetRoot) {
+  std::string why;
+  const auto text = readRegularFile(path, &why);
+  if (!text) throw AnimAssetError(path + ": " + why);
+  auto c = std::make_shared<AnimatorController>(AnimatorController::fromJson(*text, path));
   if (!c->clipSource.empty()) {
+    if (std::filesystem::path(c->clipSource).is_absolute()) {
+      throw AnimAssetError(path + ": /clipSource: \"" + c->clipSource +
+                           "\" must be a path relative to the animator file");
+    }
     const std::filesystem::path src =
         std::filesystem::path(path).parent_path() / std::filesystem::path(c->clipSource);
+    if (!assetRoot.empty() && !resolvesInside(assetRoot, src.string())) {
+      throw AnimAssetError(path + ": /clipSource: \"" + c->clipSource + "\" leads outside the assets folder");
+    }
     const ModelData model = importGltfFile(src.string());
     c->bindClips(model.clips);
   } else {

@@ -80,7 +80,9 @@ struct AnimatorController {
 };
 
 // Reads a controller file and binds its clips from `clipSource` (a model file resolved
-// relative to the controller file) when it names one. Throws AnimAssetError.
-std::shared_ptr<AnimatorController> loadAnimatorControllerFile(const std::string& path);
+// relative to the controller file) when it names one. A clip source must be a relative path
+// and, when `assetRoot` is given, resolve inside that folder. Throws AnimAssetError.
+std::shared_ptr<AnimatorController> loadAnimatorControllerFile(const std::string& path,
+                                                               const std::string& assetRoot = "");
 
 }  // namespace platform

@@ -9,6 +9,8 @@ void AnimatorPlayback::setController(std::shared_ptr<const AnimatorController> c
   controller_ = std::move(controller);
   boneNames_.clear();
   slotsOfClip_.clear();
+  shapeKeys_.clear();
+  shapeSlotsOfClip_.clear();
   rootTrackOfClip_.clear();
   params_.clear();
   rootSlot_ = -1;
@@ -34,6 +36,14 @@ void AnimatorPlayback::setController(std::shared_ptr<const AnimatorController> c
       if (bone == controller_->rootMotionBone) rootTrack = int(t);
     }
     slotsOfClip_.push_back(std::move(slots));
+    std::vector<int> shapeSlots;
+    for (const BlendShapeTrack& st : clip->shapeTracks) {
+      const std::pair<std::string, int> key(st.object, st.shape);
+      auto k = std::find(shapeKeys_.begin(), shapeKeys_.end(), key);
+      shapeSlots.push_back(int(k - shapeKeys_.begin()));
+      if (k == shapeKeys_.end()) shapeKeys_.push_back(key);
+    }
+    shapeSlotsOfClip_.push_back(std::move(shapeSlots));
     rootTrackOfClip_.push_back(rootTrack);
   }
   auto root = std::find(boneNames_.begin(), boneNames_.end(), controller_->rootMotionBone);
@@ -313,6 +323,27 @@ void AnimatorPlayback::evaluate(std::span<BoneTRS> pose) const {
   samplePose(next_, scratch_);
   const size_t n = std::min(pose.size(), scratch_.size());
   for (size_t i = 0; i < n; ++i) pose[i] = blendBoneTRS(pose[i], scratch_[i], progress_);
+}
+
+void AnimatorPlayback::evaluateShapes(std::span<float> weights) const {
+  std::fill(weights.begin(), weights.end(), std::nanf(""));
+  if (!controller_) return;
+  auto sampleInto = [&](const Playing& p, std::span<float> out) {
+    const AnimationClip* clip = clipOf(p.state);
+    if (!clip) return;
+    const int c = controller_->states[size_t(p.state)].clip;
+    clip->sampleShapes(clip->localTime(p.time), shapeSlotsOfClip_[size_t(c)], out);
+  };
+  sampleInto(current_, weights);
+  if (!inTransition_ || progress_ <= 0.0f) return;
+  shapeScratch_.assign(weights.size(), std::nanf(""));
+  sampleInto(next_, shapeScratch_);
+  // A shape only one side keys fades from or to 0, as an unkeyed weight rests there.
+  for (size_t i = 0; i < weights.size(); ++i) {
+    const float a = weights[i], b = shapeScratch_[i];
+    if (std::isnan(a) && std::isnan(b)) continue;
+    weights[i] = (std::isnan(a) ? 0.0f : a) * (1.0f - progress_) + (std::isnan(b) ? 0.0f : b) * progress_;
+  }
 }
 
 }  // namespace platform

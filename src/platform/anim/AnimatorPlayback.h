@@ -36,6 +36,8 @@ class AnimatorPlayback {
 
   // The bones any clip of the controller moves, in the order of pose slots.
   const std::vector<std::string>& boneNames() const { return boneNames_; }
+  // The (object, blend shape) pairs any clip keys, in the order of evaluateShapes' slots.
+  const std::vector<std::pair<std::string, int>>& shapeKeys() const { return shapeKeys_; }
   // Values for channels a clip does not key (usually each bone's bind pose); one per bone name.
   void setRestPose(std::span<const BoneTRS> rest);
 
@@ -64,6 +66,8 @@ class AnimatorPlayback {
   void advance(float dt);
   // Writes one BoneTRS per bone name.
   void evaluate(std::span<BoneTRS> pose) const;
+  // Writes one weight per shape key; NaN where neither playing clip keys that shape.
+  void evaluateShapes(std::span<float> weights) const;
 
   float speed = 1.0f;
   // When set, the root-motion bone's horizontal travel is taken out of the pose (it stays where
@@ -99,6 +103,9 @@ class AnimatorPlayback {
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<std::string> boneNames_;
   std::vector<std::vector<int>> slotsOfClip_;  // per controller clip: track -> pose slot
+  std::vector<std::pair<std::string, int>> shapeKeys_;
+  std::vector<std::vector<int>> shapeSlotsOfClip_;  // per controller clip: shape track -> slot
+  mutable std::vector<float> shapeScratch_;
   std::vector<int> rootTrackOfClip_;           // per controller clip: root track, -1 if none
   std::vector<BoneTRS> rest_;
   mutable std::vector<BoneTRS> scratch_;       // destination pose while fading

@@ -7,7 +7,7 @@ std::vector<BoneTRS> BoneBinding::bind(Transform& root, const std::vector<std::s
   pose.assign(names.size(), BoneTRS{});
   std::vector<BoneTRS> rest(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    if (Transform* t = root.findDescendant(names[i])) {
+    if (Transform* t = root.findTrackTarget(names[i])) {
       transforms[i] = Ref<Transform>(t);
       rest[i] = BoneTRS{t->localPosition(), t->localRotation(), t->localScale()};
     }

@@ -15,7 +15,7 @@ struct BoneBinding {
   std::vector<Ref<Transform>> transforms;  // per pose slot; empty where no bone has the name
   std::vector<BoneTRS> pose;
 
-  // Binds one slot per name to the first descendant of `root` with that name; returns the
+  // Binds one slot per name to the bone of `root` a clip track of that name drives; returns the
   // bones' current local poses as the rest pose (identity for missing bones).
   std::vector<BoneTRS> bind(Transform& root, const std::vector<std::string>& names);
   // Writes `pose` into the bound bones.

@@ -1,9 +1,6 @@
-// The one translation unit that compiles tinygltf. Image decoding stays with the renderer,
-// which owns the stb implementation, so images are kept as their encoded bytes here.
-#define TINYGLTF_IMPLEMENTATION
-#include "platform/anim/TinyGltf.h"
-
 #include "platform/anim/GltfImporter.h"
+
+#include "platform/anim/TinyGltf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string_view>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "platform/anim/AnimAssetError.h"
 #include "platform/anim/GltfShared.h"
+#include "platform/core/SafeFile.h"
 
 namespace platform {
 
@@ -38,8 +37,9 @@ uint32_t readU32(std::span<const uint8_t> b, size_t at) {
          uint32_t(b[at + 3]) << 24;
 }
 
-// tinygltf trusts the chunk lengths more than we like; check the container first.
-void checkGlbContainer(std::span<const uint8_t> b, const std::string& name) {
+// tinygltf trusts the chunk lengths more than we like; check the container first. Returns the
+// JSON chunk.
+std::string_view checkGlbContainer(std::span<const uint8_t> b, const std::string& name) {
   auto fail = [&](const std::string& why) { throw AnimAssetError(name + ": " + why); };
   if (b.size() < 20) fail("truncated binary glTF (" + std::to_string(b.size()) + " bytes)");
   if (readU32(b, 4) != 2) fail("unsupported binary glTF version " + std::to_string(readU32(b, 4)));
@@ -61,6 +61,78 @@ void checkGlbContainer(std::span<const uint8_t> b, const std::string& name) {
     at += 8 + len;
     ++chunk;
   }
+  if (chunk == 0) fail("no JSON chunk");
+  return {reinterpret_cast<const char*>(b.data()) + 20, readU32(b, 12)};
+}
+
+// Deeper documents are refused before the JSON parser sees them: it recurses once per level and
+// a file of nested lists would exhaust the stack. The same limit as the template reader.
+constexpr int kMaxJsonDepth = 256;
+
+void checkJsonDepth(std::string_view text, const std::string& name) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        throw AnimAssetError(name + ": JSON nests deeper than " + std::to_string(kMaxJsonDepth) +
+                             " levels (at byte " + std::to_string(i) + ")");
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
+// Buffers and images a .gltf names by uri are read through these, never by the library itself:
+// only regular files of a sane size inside the model's own folder, so a uri such as "." or
+// "../../etc/passwd" is refused with its name instead of being followed.
+// The library treats an unreadable image as a warning only; every refusal is kept here and
+// reported as an error after the parse.
+struct ExternalFiles {
+  std::string root;  // empty: a document from memory, which may name no files at all
+  std::string refused;
+
+  bool read(std::vector<unsigned char>* out, const std::string& path) {
+    std::string uri = path;
+    if (!root.empty() && uri.rfind(root + "/", 0) == 0) uri = uri.substr(root.size() + 1);
+    std::string why;
+    if (root.empty()) {
+      why = "external files cannot be read here";
+    } else if (!resolvesInside(root, path)) {
+      why = "lies outside the model's folder";
+    } else if (const auto bytes = readRegularFile(path, &why)) {
+      out->assign(bytes->begin(), bytes->end());
+      return true;
+    }
+    if (refused.empty()) refused = "uri \"" + uri + "\": " + why;
+    return false;
+  }
+};
+
+bool readExternalFile(std::vector<unsigned char>* out, std::string* err, const std::string& path,
+                      void* user) {
+  auto* files = static_cast<ExternalFiles*>(user);
+  if (files->read(out, path)) return true;
+  if (err) *err = files->refused;
+  return false;
+}
+
+// Every uri "exists" so that the reader above decides and names the reason.
+bool externalFileExists(const std::string&, void*) { return true; }
+
+// The library's default expands "~" and shell words; a uri is a plain relative path.
+std::string keepPath(const std::string& path, void*) { return path; }
+
+bool refuseWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err = "writing is not allowed";
+  return false;
 }
 
 class Importer {
@@ -91,11 +163,12 @@ class Importer {
         fail("bufferView " + std::to_string(i) + " names missing buffer " +
              std::to_string(v.buffer));
       }
-      const uint64_t end = uint64_t(v.byteOffset) + uint64_t(v.byteLength);
-      if (end > m_.buffers[size_t(v.buffer)].data.size()) {
-        fail("bufferView " + std::to_string(i) + " (bytes " + std::to_string(v.byteOffset) +
-             ".." + std::to_string(end) + ") lies outside buffer " + std::to_string(v.buffer) +
-             " of " + std::to_string(m_.buffers[size_t(v.buffer)].data.size()) + " bytes");
+      // Each term against what is left, so that huge values cannot wrap the sum.
+      const uint64_t size = m_.buffers[size_t(v.buffer)].data.size();
+      if (uint64_t(v.byteOffset) > size || uint64_t(v.byteLength) > size - uint64_t(v.byteOffset)) {
+        fail("bufferView " + std::to_string(i) + " (offset " + std::to_string(v.byteOffset) +
+             ", length " + std::to_string(v.byteLength) + ") lies outside buffer " +
+             std::to_string(v.buffer) + " of " + std::to_string(size) + " bytes");
       }
     }
   }
@@ -167,10 +240,15 @@ class Importer {
     stride = v.byteStride ? uint64_t(v.byteStride) : elemSize;
     if (stride < elemSize) fail(what + ": byteStride is smaller than one element");
     if (count > 0) {
-      const uint64_t need = offset + (count - 1) * stride + elemSize;
-      if (count > (uint64_t(1) << 32) || need > v.byteLength) {
-        fail(what + ": reads " + std::to_string(need) + " bytes from a bufferView of " +
-             std::to_string(v.byteLength) + " (out of range)");
+      // Compared term by term against what remains: the plain sum wraps for hostile offsets.
+      const uint64_t length = v.byteLength;
+      const bool fits = offset <= length && elemSize <= length - offset &&
+                        count - 1 <= (length - offset - elemSize) / stride;
+      if (!fits) {
+        fail(what + ": " + std::to_string(count) + " elements of " + std::to_string(elemSize) +
+             " bytes at offset " + std::to_string(offset) + " with stride " +
+             std::to_string(stride) + " do not fit bufferView " + std::to_string(viewIndex) +
+             " of " + std::to_string(length) + " bytes (out of range)");
       }
     }
     return m_.buffers[size_t(v.buffer)].data.data() + v.byteOffset + offset;
@@ -199,15 +277,19 @@ class Importer {
                                                              a.normalized);
         }
       }
-    } else if (!a.sparse.isSparse) {
-      fail(where + ": no bufferView and not sparse");
-    }
+    }  // without a view the accessor is all zeros (a sparse one may fill it in below)
     if (a.sparse.isSparse) {
       const auto& sp = a.sparse;
       if (sp.count < 0 || size_t(sp.count) > a.count) fail(where + ": bad sparse count");
-      const size_t ics = componentSize(sp.indices.componentType);
-      if (ics == 0 || sp.indices.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
-        fail(where + ": bad sparse index type");
+      const int it = sp.indices.componentType;
+      if (it != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && it != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+          it != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+        fail(where + ": sparse index component type " + std::to_string(it) +
+             " is not an unsigned integer type");
+      }
+      const size_t ics = componentSize(it);
+      if (sp.indices.byteOffset < 0 || sp.values.byteOffset < 0) {
+        fail(where + ": negative sparse byteOffset");
       }
       uint64_t istride = 0, vstride = 0;
       const uint8_t* ib = viewBytes(sp.indices.bufferView, uint64_t(sp.indices.byteOffset),
@@ -253,6 +335,7 @@ class Importer {
     std::vector<uint32_t> out;
     if (a.count > (size_t(1) << 28)) fail(where + ": implausible element count");
     out.resize(a.count * size_t(comps));
+    if (a.bufferView < 0) return out;  // no view: all zeros
     uint64_t stride = 0;
     const uint8_t* base = viewBytes(a.bufferView, a.byteOffset, a.count, elem, stride, where);
     for (size_t i = 0; i < a.count; ++i) {
@@ -275,12 +358,49 @@ class Importer {
     return m_.accessors[size_t(index)];
   }
 
+  // Names for unnamed nodes that no named node already uses; a warning for every name that two
+  // nodes share, since tracks on such nodes must bind by path.
+  void nameNodes(ModelData& out) const {
+    std::map<std::string, int> firstOfName;
+    for (size_t i = 0; i < m_.nodes.size(); ++i) {
+      if (!m_.nodes[i].name.empty()) firstOfName.emplace(m_.nodes[i].name, int(i));
+    }
+    for (size_t i = 0; i < m_.nodes.size(); ++i) {
+      std::string name = m_.nodes[i].name;
+      if (name.empty()) {
+        name = "node" + std::to_string(i);
+        for (int k = 1; firstOfName.count(name); ++k) name = "node" + std::to_string(i) + "_" + std::to_string(k);
+        firstOfName.emplace(name, int(i));
+      } else if (const int first = firstOfName[name]; first != int(i)) {
+        out.warnings.push_back("nodes " + std::to_string(first) + " and " + std::to_string(i) +
+                               " share the name \"" + name + "\"");
+      }
+      out.nodes[i].name = std::move(name);
+    }
+  }
+
+  // What a track on node `n` names: the node's name when that is unique in the file, else its
+  // path from the model's root object (the single root node, or the wrapper of several roots),
+  // which starts with '/' so that it is always taken as a path.
+  static std::string trackTarget(const ModelData& out, int n) {
+    const std::string& name = out.nodes[size_t(n)].name;
+    const bool unique = std::count_if(out.nodes.begin(), out.nodes.end(),
+                                      [&](const ModelNode& o) { return o.name == name; }) == 1;
+    const bool singleRoot = out.roots.size() == 1;
+    if (unique || (singleRoot && n == out.roots[0])) return name;
+    std::string path;
+    for (int p = n; p >= 0 && !(singleRoot && p == out.roots[0]); p = out.nodes[size_t(p)].parent) {
+      path = "/" + out.nodes[size_t(p)].name + path;
+    }
+    return path;
+  }
+
   void readNodes(ModelData& out) const {
     out.nodes.resize(m_.nodes.size());
+    nameNodes(out);
     for (size_t i = 0; i < m_.nodes.size(); ++i) {
       const tinygltf::Node& n = m_.nodes[i];
       ModelNode& node = out.nodes[i];
-      node.name = n.name.empty() ? "node" + std::to_string(i) : n.name;
       glm::vec3 t(0.0f), s(1.0f);
       glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
       if (n.matrix.size() == 16) {
@@ -342,6 +462,10 @@ class Importer {
         td.uri = img.uri;
         td.mimeType = img.mimeType;
         if (img.bufferView >= 0) {
+          if (size_t(img.bufferView) >= m_.bufferViews.size()) {
+            fail("image " + std::to_string(tex.source) + " names missing bufferView " +
+                 std::to_string(img.bufferView));
+          }
           const tinygltf::BufferView& v = m_.bufferViews[size_t(img.bufferView)];
           const uint8_t* p = m_.buffers[size_t(v.buffer)].data.data() + v.byteOffset;
           td.encoded.assign(p, p + v.byteLength);
@@ -429,7 +553,14 @@ class Importer {
     const size_t targetCount = mesh.primitives.empty() ? 0 : mesh.primitives[0].targets.size();
     const std::vector<std::string> names = targetNames(mesh, targetCount);
     md.blendShapes.resize(targetCount);
-    for (size_t k = 0; k < targetCount; ++k) md.blendShapes[k].name = names[k];
+    for (size_t k = 0; k < targetCount; ++k) {
+      md.blendShapes[k].name = names[k];
+      if (k < mesh.weights.size()) {
+        const double w = mesh.weights[k] * 100.0;
+        if (!std::isfinite(w) || std::abs(w) > 1e6) fail(meshWhat + ": weight " + std::to_string(k) + " is not a sane number");
+        md.blendShapes[k].defaultWeight = float(w);
+      }
+    }
     bool allNormals = true, anyUv = false, anyColor = false, anySkin = false;
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec4> colors;
@@ -626,6 +757,31 @@ class Importer {
     }
   }
 
+  // glTF keys every morph target of the node's mesh at once: per key N weights (three groups of
+  // N for cubic splines: in-tangents, values, out-tangents). One track per shape, scaled to 0..100.
+  void readWeightChannel(const ModelData& out, int node, const tinygltf::AnimationSampler& s,
+                         const std::vector<float>& times, CurveInterpolation interp,
+                         const std::string& cw, AnimationClip& clip) const {
+    const int mesh = m_.nodes[size_t(node)].mesh;
+    if (mesh < 0 || size_t(mesh) >= m_.meshes.size()) fail(cw + ": weights of a node without a mesh");
+    const auto& prims = m_.meshes[size_t(mesh)].primitives;
+    const size_t shapes = prims.empty() ? 0 : prims[0].targets.size();
+    if (shapes == 0) fail(cw + ": weights of a mesh without morph targets");
+    const std::vector<float> v = readFloats(s.output, 1, cw + " output");
+    const size_t per = interp == CurveInterpolation::CubicSpline ? 3 : 1;
+    if (v.size() != times.size() * per * shapes) fail(cw + ": output count does not match input");
+    const std::string object = trackTarget(out, node);
+    for (size_t k = 0; k < shapes; ++k) {
+      BlendShapeTrack t;
+      t.object = object;
+      t.shape = int(k);
+      t.weight.times = times;
+      t.weight.interpolation = interp;
+      for (size_t e = 0; e < times.size() * per; ++e) t.weight.values.push_back(v[e * shapes + k] * 100.0f);
+      clip.shapeTracks.push_back(std::move(t));
+    }
+  }
+
   void readAnimations(ModelData& out) const {
     for (size_t a = 0; a < m_.animations.size(); ++a) {
       const tinygltf::Animation& anim = m_.animations[a];
@@ -639,7 +795,6 @@ class Importer {
       for (size_t c = 0; c < anim.channels.size(); ++c) {
         const tinygltf::AnimationChannel& ch = anim.channels[c];
         const std::string cw = aw + " channel " + std::to_string(c);
-        if (ch.target_path == "weights") continue;  // blend-shape weights are driven by game code
         if (ch.target_node < 0 || size_t(ch.target_node) >= out.nodes.size()) {
           fail(cw + ": target node " + std::to_string(ch.target_node) + " does not exist");
         }
@@ -659,10 +814,14 @@ class Importer {
           if (times[k] < times[k - 1]) fail(cw + ": keyframe times are not ascending");
         }
         const size_t per = interp == CurveInterpolation::CubicSpline ? 3 : 1;
+        if (ch.target_path == "weights") {
+          readWeightChannel(out, ch.target_node, s, times, interp, cw, clip);
+          continue;
+        }
         auto it = trackOfNode.find(ch.target_node);
         if (it == trackOfNode.end()) {
           BoneTrack t;
-          t.bone = out.nodes[size_t(ch.target_node)].name;
+          t.bone = trackTarget(out, ch.target_node);
           clip.tracks.push_back(std::move(t));
           it = trackOfNode.emplace(ch.target_node, clip.tracks.size() - 1).first;
         }
@@ -715,17 +874,21 @@ ModelData importGltfMemory(std::span<const uint8_t> bytes, const std::string& na
                            const std::string& baseDir) {
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&keepEncodedImage, nullptr);
+  ExternalFiles files{baseDir};
+  loader.SetFsCallbacks(tinygltf::FsCallbacks{&externalFileExists, &keepPath, &readExternalFile,
+                                              &refuseWrite, &files});
   tinygltf::Model model;
   std::string err, warn;
   bool ok = false;
   const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
   try {
     if (binary) {
-      checkGlbContainer(bytes, name);
+      checkJsonDepth(checkGlbContainer(bytes, name), name);
       ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
                                        unsigned(bytes.size()), baseDir);
     } else {
       if (bytes.empty()) throw AnimAssetError(name + ": empty file");
+      checkJsonDepth(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
       ok = loader.LoadASCIIFromString(&model, &err, &warn,
                                       reinterpret_cast<const char*>(bytes.data()),
                                       unsigned(bytes.size()), baseDir);
@@ -735,6 +898,7 @@ ModelData importGltfMemory(std::span<const uint8_t> bytes, const std::string& na
   } catch (const std::exception& e) {
     throw AnimAssetError(name + ": cannot parse glTF: " + e.what());
   }
+  if (!files.refused.empty()) throw AnimAssetError(name + ": " + files.refused);
   if (!ok) {
     while (!err.empty() && (err.back() == '\n' || err.back() == '\r')) err.pop_back();
     throw AnimAssetError(name + ": cannot parse glTF: " + (err.empty() ? "unknown error" : err));
@@ -749,9 +913,10 @@ ModelData importGltfMemory(std::span<const uint8_t> bytes, const std::string& na
 }
 
 ModelData importGltfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AnimAssetError(path + ": cannot open file");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  const auto text = readRegularFile(path, &why);
+  if (!text) throw AnimAssetError(path + ": " + why);
+  const std::vector<uint8_t> bytes(text->begin(), text->end());
   const std::string ext = lowerExtension(path);
   if (ext != "gltf" && ext != "glb") {
     throw AnimAssetError(path + ": not a glTF file (expected .gltf or .glb)");

@@ -13,6 +13,7 @@ namespace platform {
 std::unique_ptr<SceneObject> buildModelTemplate(Engine& engine, const ModelData& model,
                                                 const std::string& rootName,
                                                 const GltfTemplateOptions& options) {
+  for (const std::string& w : model.warnings) engine.logger().warning(model.sourceName + ": " + w);
   std::unique_ptr<SceneObject> root;
   std::vector<SceneObject*> objects(model.nodes.size(), nullptr);
   const bool singleRoot = model.roots.size() == 1;

@@ -23,6 +23,7 @@ struct BlendShape {
   std::vector<uint32_t> vertices;
   std::vector<glm::vec3> deltaPositions;  // one per entry of `vertices`
   std::vector<glm::vec3> deltaNormals;    // empty, or one per entry of `vertices`
+  float defaultWeight = 0.0f;             // 0..100, the weight a renderer starts with
 };
 
 // Per-vertex joint influences plus the bind data of the joints they index.

@@ -42,6 +42,7 @@ struct ModelData {
   std::vector<MaterialData> materials;
   std::vector<TextureData> textures;
   std::vector<AnimationClip> clips;
+  std::vector<std::string> warnings;  // problems the import worked around
 
   int findNode(const std::string& name) const;
   const AnimationClip* findClip(const std::string& name) const;

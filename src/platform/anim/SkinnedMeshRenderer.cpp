@@ -11,7 +11,10 @@ MARIONETTE_REGISTER_COMPONENT(SkinnedMeshRenderer)
 
 void SkinnedMeshRenderer::setSharedMesh(std::shared_ptr<MeshAsset> mesh) {
   sharedMesh_ = std::move(mesh);
-  weights_.assign(sharedMesh_ ? sharedMesh_->mesh.blendShapes.size() : 0, 0.0f);
+  weights_.clear();
+  if (sharedMesh_) {
+    for (const BlendShape& s : sharedMesh_->mesh.blendShapes) weights_.push_back(s.defaultWeight);
+  }
   weightsDirty_ = true;
   everSkinned_ = false;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/assets/TreeReader.h"
+#include "platform/core/SafeFile.h"
 
 namespace platform {
 
@@ -58,23 +59,31 @@ std::string AssetDatabase::fullPath(const std::string& path) const {
 
 bool AssetDatabase::exists(const std::string& path) const {
   std::error_code ec;
-  return isSafeRelative(path) && fs::is_regular_file(fullPath(path), ec);
+  return isSafeRelative(path) && fs::is_regular_file(fullPath(path), ec) &&
+         resolvesInside(root_, fullPath(path));
 }
 
 std::optional<std::vector<unsigned char>> AssetDatabase::readBytes(const std::string& path) const {
-  if (!isSafeRelative(path)) return std::nullopt;
-  std::ifstream in(fullPath(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  auto text = readText(path);
+  if (!text) return std::nullopt;
+  return std::vector<unsigned char>(text->begin(), text->end());
 }
 
+// Absent files read as nothing; a file that is there but must not be read (a device, a FIFO, a
+// directory, something huge, or a symlink out of the folder) is an error that says so.
 std::optional<std::string> AssetDatabase::readText(const std::string& path) const {
   if (!isSafeRelative(path)) return std::nullopt;
-  std::ifstream in(fullPath(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  const std::string full = fullPath(path);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(full, ec))) return std::nullopt;
+  if (!resolvesInside(root_, full)) throw LoadError(path + ": leads outside the assets folder");
+  std::string why;
+  auto text = readRegularFile(full, &why);
+  if (!text) {
+    if (!fs::exists(full, ec)) return std::nullopt;  // a dangling link
+    throw LoadError(path + ": " + why);
+  }
+  return text;
 }
 
 std::string AssetDatabase::extensionOf(const std::string& path) const {
@@ -102,6 +111,8 @@ void AssetDatabase::registerTypedImporter(const std::string& extension, const st
 
 std::unique_ptr<SceneObject> AssetDatabase::buildTemplate(const std::string& path) {
   if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
+  // Importers open the file themselves: a link out of the folder is refused here for them.
+  if (!resolvesInside(root_, fullPath(path))) throw LoadError(path + ": leads outside the assets folder");
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     throw LoadError(path + ": the template contains itself");
   }
@@ -128,7 +139,23 @@ std::unique_ptr<SceneObject> AssetDatabase::buildTemplate(const std::string& pat
 
 SceneObject* AssetDatabase::requireTemplate(const std::string& path) {
   if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
-  auto tree = buildTemplate(path);
+  // A broken template is parsed once, not again for every definition that names it, unless the
+  // file changed since.
+  std::error_code ec;
+  const std::string full = fullPath(path);
+  const std::string stamp = std::to_string(fs::file_size(full, ec)) + "@" +
+                            std::to_string(fs::last_write_time(full, ec).time_since_epoch().count());
+  if (auto it = failedTemplates_.find(path); it != failedTemplates_.end() && it->second.first == stamp) {
+    throw LoadError(it->second.second);
+  }
+  std::unique_ptr<SceneObject> tree;
+  try {
+    tree = buildTemplate(path);
+  } catch (const std::exception& e) {
+    failedTemplates_[path] = {stamp, e.what()};
+    throw;
+  }
+  failedTemplates_.erase(path);
   SceneObject* raw = tree.get();
   templates_[path] = std::move(tree);
   return raw;
@@ -248,7 +275,12 @@ std::shared_ptr<Asset> AssetDatabase::loadAsset(const std::string& path, const s
 
 std::vector<std::string> AssetDatabase::validate(const std::string& path) {
   const std::string ext = extensionOf(path);
-  auto text = readText(path);
+  std::optional<std::string> text;
+  try {
+    text = readText(path);
+  } catch (const std::exception& e) {
+    return {e.what()};
+  }
   if (!text) return {path + ": file not found"};
   if (ext != ".json") {
     try {
@@ -261,8 +293,22 @@ std::vector<std::string> AssetDatabase::validate(const std::string& path) {
   return validateText(path, *text);
 }
 
+namespace {
+std::vector<AssetDatabase::TreeCheck>& treeChecks() {
+  static std::vector<AssetDatabase::TreeCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void AssetDatabase::addTreeCheck(TreeCheck check) { treeChecks().push_back(std::move(check)); }
+
 std::vector<std::string> AssetDatabase::validateText(const std::string& path, const std::string& text) {
   std::vector<std::string> errors;
+  auto checkTree = [&](const SceneObject& root) {
+    std::vector<std::string> found;
+    for (const TreeCheck& check : treeChecks()) check(*this, root, found);
+    for (auto& f : found) errors.push_back(path + ": " + f);
+  };
   try {
     const JsonDocument parsed = TreeReader::parse(text, path);
     const JsonIn& doc = parsed.root();
@@ -271,9 +317,9 @@ std::vector<std::string> AssetDatabase::validateText(const std::string& path, co
                                    : std::string();
     TreeReader reader(*this, path);
     if (format == "marionette-scene") {
-      reader.readScene(doc);
+      for (const auto& root : reader.readScene(doc)) checkTree(*root);
     } else if (format == "marionette-template") {
-      reader.readTemplate(doc);
+      checkTree(*reader.readTemplate(doc));
     } else if (doc.is_object() && doc.contains("type")) {
       auto data = DataAssetRegistry::global().create(doc["type"].is_string() ? doc["type"].get<std::string>() : "");
       if (!data) return {path + ": unknown data asset type"};

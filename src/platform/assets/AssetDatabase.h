@@ -32,6 +32,12 @@ class AssetDatabase {
   using AssetImporter =
       std::function<std::shared_ptr<Asset>(AssetDatabase&, const std::string& path)>;
 
+  // What validate() checks in every tree it reads beyond what the field readers can: a field
+  // that names a file by a plain path, for one. Adds "what is wrong" lines to `errors`.
+  using TreeCheck =
+      std::function<void(AssetDatabase&, const SceneObject& root, std::vector<std::string>& errors)>;
+  static void addTreeCheck(TreeCheck check);
+
   AssetDatabase(Engine& engine, std::string assetRoot);
   ~AssetDatabase();
 
@@ -99,6 +105,8 @@ class AssetDatabase {
   Engine& engine_;
   std::string root_;
   std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates_;
+  // path -> (size and time of the file, its load error)
+  std::unordered_map<std::string, std::pair<std::string, std::string>> failedTemplates_;
   std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
   std::unordered_map<std::string, TemplateImporter> templateImporters_;
   std::unordered_map<std::string, AssetImporter> assetImporters_;

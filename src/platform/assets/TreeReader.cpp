@@ -44,7 +44,11 @@ void TreeReader::checkHeader(const JsonIn& doc, const char* format) {
     fail(std::string("not a ") + format + " file (\"format\" must be \"" + format + "\")");
   }
   auto v = doc.find("version");
-  if (v == doc.end() || !v->is_number_integer()) fail("missing \"version\"");
+  if (v == doc.end()) fail("missing \"version\"");
+  if (!v->is_number_integer()) {
+    fail(std::string("\"version\" must be a whole number such as 1, not ") +
+         (v->is_string() ? "a string" : v->is_number() ? "a decimal number" : "another kind of value"));
+  }
   if (v->get<int64_t>() != 1) {
     fail("unsupported version " + std::to_string(v->get<int64_t>()) + " (this build reads version 1)");
   }
@@ -390,13 +394,22 @@ void TreeReader::resolveAll() {
       }
     }
     auto failHere = [&](const std::string& msg) -> void { throw LoadError(p.where + msg); };
+    // A target can be refused for more than its type (an event target without the operation).
+    auto assign = [&](Object* o) {
+      try {
+        return p.assign(o);
+      } catch (const std::invalid_argument& e) {
+        failHere(e.what());
+      }
+      return false;
+    };
     if (!target) failHere("broken reference: no object at \"" + path + "\"");
     if (p.value->contains("type")) {
       const std::string type = (*p.value)["type"].get<std::string>();
       if (!TypeRegistry::global().find(type)) failHere("unknown component type \"" + type + "\"");
       bool ok = false;
       for (const auto& c : target->components()) {
-        if (TypeRegistry::global().isSubtype(c->typeName(), type) && p.assign(c.get())) {
+        if (TypeRegistry::global().isSubtype(c->typeName(), type) && assign(c.get())) {
           ok = true;
           break;
         }
@@ -404,10 +417,10 @@ void TreeReader::resolveAll() {
       if (!ok) failHere("broken reference: \"" + path + "\" has no " + type + " of the field's type");
       continue;
     }
-    if (p.assign(target)) continue;
+    if (assign(target)) continue;
     bool ok = false;
     for (const auto& c : target->components()) {
-      if (p.assign(c.get())) {
+      if (assign(c.get())) {
         ok = true;
         break;
       }

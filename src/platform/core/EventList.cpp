@@ -37,6 +37,27 @@ bool invokeOnSceneObject(SceneObject& o, const std::string& op, const OpArg& arg
   return false;
 }
 
+// What a file's event target binds to: the object itself for its own operations, else the first
+// of its components that has the operation; a target that has none of it fails when the file
+// loads rather than on every press.
+Object& boundTarget(Object& o, const std::string& op) {
+  auto has = [&](const Component& c) {
+    return op == "setEnabled" || TypeRegistry::global().findOperation(c.typeName(), op);
+  };
+  if (auto* so = dynamic_cast<SceneObject*>(&o)) {
+    if (op == "setActive" || op == "destroy") return o;
+    for (const auto& c : so->components()) {
+      if (has(*c)) return *c;
+    }
+    throw std::invalid_argument("object \"" + so->name() + "\" and its components have no operation \"" +
+                                op + "\"");
+  }
+  if (auto* c = dynamic_cast<Component*>(&o); c && !has(*c)) {
+    throw std::invalid_argument(std::string(c->typeName()) + " has no operation \"" + op + "\"");
+  }
+  return o;
+}
+
 }  // namespace
 
 void invokeEventTarget(const EventTarget& t, const OpArg& listArg) {
@@ -90,7 +111,7 @@ void readEventTargets(std::vector<EventTarget>& out, const JsonIn& j, ReadContex
       ctx.pushPath("target");
       EventTarget* tp = &t;
       ctx.resolveReference(e["target"], typeid(Object), [tp](Object* o) {
-        tp->target.reset(o);
+        tp->target.reset(&boundTarget(*o, tp->operation));
         return true;
       });
       ctx.popPath();

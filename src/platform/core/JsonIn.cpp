@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 
@@ -154,6 +156,13 @@ class JsonParser {
     double d = 0;
     auto [ptr, ec] = std::from_chars(start, p_, d);
     if (ptr != p_ || (ec != std::errc() && ec != std::errc::result_out_of_range)) fail("invalid number");
+    if (ec == std::errc::result_out_of_range) {
+      // from_chars leaves `d` at 0 here. Too small rounds to 0 as intended; too large must not
+      // read as 0 (or as infinity) in a field that expects a real number.
+      const double rounded = std::strtod(std::string(start, p_).c_str(), nullptr);
+      if (std::isinf(rounded)) fail("number " + std::string(start, p_) + " is out of range");
+      d = rounded;
+    }
     out.type_ = JsonIn::Type::Float;
     out.d_ = d;
   }
@@ -323,12 +332,7 @@ class JsonParser {
       }
     }
     const size_t n = stack_.size() - base;
-    // A repeated name would make one of the values unreachable: refuse it.
-    for (size_t i = keyBase; i < keyStack_.size(); ++i) {
-      for (size_t k = keyBase; k < i; ++k) {
-        if (keyStack_[k] == keyStack_[i]) fail("member \"" + std::string(keyStack_[i]) + "\" appears twice");
-      }
-    }
+    checkDistinctNames(keyBase);
     JsonIn* kids = alloc<JsonIn>(n);
     std::string_view* keys = alloc<std::string_view>(n);
     for (size_t i = 0; i < n; ++i) {
@@ -343,6 +347,30 @@ class JsonParser {
     out.keys_ = keys;
   }
 
+  // A repeated name would make one of the values unreachable: refuse it. Sorted, so that an
+  // object of many members costs n log n rather than n squared.
+  void checkDistinctNames(size_t keyBase) {
+    const size_t n = keyStack_.size() - keyBase;
+    if (n < 2) return;
+    if (n <= 16) {  // the usual small object: comparing pairs is cheaper than sorting
+      for (size_t i = keyBase + 1; i < keyStack_.size(); ++i) {
+        for (size_t k = keyBase; k < i; ++k) {
+          if (keyStack_[k] == keyStack_[i]) fail("member \"" + std::string(keyStack_[i]) + "\" appears twice");
+        }
+      }
+      return;
+    }
+    sorted_.clear();
+    for (size_t i = 0; i < n; ++i) sorted_.emplace_back(keyStack_[keyBase + i], i);
+    std::sort(sorted_.begin(), sorted_.end());
+    // Name the repeat that comes first in the file, as a reader going down it would find it.
+    size_t first = n;
+    for (size_t i = 1; i < n; ++i) {
+      if (sorted_[i].first == sorted_[i - 1].first) first = std::min(first, sorted_[i].second);
+    }
+    if (first < n) fail("member \"" + std::string(keyStack_[keyBase + first]) + "\" appears twice");
+  }
+
   JsonDocument& doc_;
   int maxDepth_;
   const char* p_;
@@ -352,6 +380,7 @@ class JsonParser {
   size_t left_ = 0;
   std::vector<JsonIn> stack_;
   std::vector<std::string_view> keyStack_;
+  std::vector<std::pair<std::string_view, size_t>> sorted_;
 };
 
 JsonDocument JsonDocument::parse(std::string text, int maxDepth) {

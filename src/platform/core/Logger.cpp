@@ -6,13 +6,20 @@
 
 namespace platform {
 
-void Logger::write(const std::string& message, LogType type) {
+void Logger::write(const std::string& message, LogType type) { write(message, type, false); }
+
+void Logger::setVerbose(bool verbose) {
+  std::lock_guard lock(mutex_);
+  verbose_ = verbose;
+}
+
+void Logger::write(const std::string& message, LogType type, bool traceOnly) {
   std::vector<Subscriber> subscribers;
   {
     std::lock_guard lock(mutex_);
     if (!enabled_) return;
     if (keepHistory_) history_.push_back({message, type});
-    if (console_) {
+    if (console_ && (!traceOnly || verbose_)) {
       FILE* out = type == LogType::Log ? stdout : stderr;
       if (type == LogType::Log) {
         std::fprintf(out, "%s\n", message.c_str());

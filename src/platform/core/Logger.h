@@ -22,6 +22,10 @@ class Logger {
   void error(const std::string& message) { write(message, LogType::Error); }
   void exception(const std::string& message) { write(message, LogType::Exception); }
   void write(const std::string& message, LogType type);
+  // A plain message that reaches the console only in verbose mode (advert, analytics and
+  // publisher chatter); history and subscribers get it as a plain message.
+  void trace(const std::string& message) { write(message, LogType::Log, true); }
+  void setVerbose(bool verbose);
 
   // Off: nothing is written and no subscriber hears anything.
   void setEnabled(bool enabled);
@@ -46,9 +50,11 @@ class Logger {
   bool contains(const std::string& message) const;
 
  private:
+  void write(const std::string& message, LogType type, bool traceOnly);
   mutable std::recursive_mutex mutex_;
   bool enabled_ = true;
   bool console_ = true;
+  bool verbose_ = false;
   bool keepHistory_ = true;
   std::array<bool, 4> traces_{true, true, true, true};
   std::vector<std::pair<int, Subscriber>> subscribers_;

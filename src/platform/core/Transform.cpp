@@ -151,6 +151,10 @@ Transform* Transform::findDescendant(const std::string& name) {
   return nullptr;
 }
 
+Transform* Transform::findTrackTarget(const std::string& nameOrPath) {
+  return nameOrPath.find('/') != std::string::npos ? find(nameOrPath) : findDescendant(nameOrPath);
+}
+
 Transform* Transform::find(const std::string& path) const {
   SceneObject* o = sceneObject().find(path);
   return o ? &o->transform() : nullptr;

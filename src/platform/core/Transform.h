@@ -59,6 +59,8 @@ class Transform : public Component {
   Transform* find(const std::string& path) const;
   // This transform or the first descendant (depth first, children in order) with that name.
   Transform* findDescendant(const std::string& name);
+  // An animation track's target: a '/'-separated path below this object, else a descendant name.
+  Transform* findTrackTarget(const std::string& nameOrPath);
 
  private:
   friend class SceneObject;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+
+#include "platform/core/SafeFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +98,7 @@ bool inputFrameFromJson(const std::string& line, int64_t& frame, InputFrame& in,
 }
 
 bool InputRecorder::open(const std::string& path) {
+  error_.clear();
   out_.open(path, std::ios::out | std::ios::trunc);
   lastScreen_ = glm::ivec2(-1);
   return out_.is_open();
@@ -109,16 +113,22 @@ void InputRecorder::record(int64_t frame, const InputFrame& input) {
   lastScreen_ = input.screenSize;
   out_ << inputFrameToJson(frame, copy) << '\n';
   out_.flush();
+  if (!out_) {
+    error_ = "writing the recording failed at frame " + std::to_string(frame) + " (disk full?)";
+    out_.close();
+  }
 }
 
 void InputRecorder::close() { out_.close(); }
 
 bool ReplayInputBackend::load(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = "cannot open replay " + path;
+  std::string openError;
+  const auto text = readRegularFile(path, &openError);
+  if (!text) {
+    if (error) *error = "cannot open replay " + path + ": " + openError;
     return false;
   }
+  std::istringstream in(*text);
   frames_.clear();
   next_ = 0;
   polled_ = 0;

@@ -26,9 +26,12 @@ class InputRecorder {
   // keeps everything up to the last frame.
   void record(int64_t frame, const InputFrame& input);
   void close();
+  // Why recording stopped early (a full disk, a device that takes no data); empty while fine.
+  const std::string& error() const { return error_; }
 
  private:
   std::ofstream out_;
+  std::string error_;
   glm::ivec2 lastScreen_{-1};
 };
 

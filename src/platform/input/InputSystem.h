@@ -28,6 +28,7 @@ class InputSystem : public EngineSystem {
   // Writes every following frame's input to `path`; false when the file cannot be created.
   bool startRecording(const std::string& path);
   void stopRecording() { recorder_.close(); }
+  const std::string& recordingError() const { return recorder_.error(); }
   // Frames polled so far; frame numbers of recordings count from 0 at the first poll.
   int64_t polledFrames() const { return polled_; }
 

@@ -99,7 +99,7 @@ bool SqlitePreferencesBackend::open(std::string& error) {
 // Runs before anything could write to the file, so a damaged one is found while still intact.
 bool SqlitePreferencesBackend::checkIntegrity(std::string& error) {
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr);
   std::string problems;
   int problemCount = 0;
   bool ok = rc == SQLITE_OK;

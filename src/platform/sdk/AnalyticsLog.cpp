@@ -19,6 +19,7 @@ const nlohmann::json& AnalyticsLog::record(const std::string& sdk, const std::st
   }
   line["frame"] = frame;
   events_.push_back(std::move(line));
+  if (events_.size() > MAX_KEPT_EVENTS) events_.pop_front();
   if (!filePath_.empty() && fileHealthy_) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(filePath_).parent_path(), ec);

@@ -1,9 +1,11 @@
 #pragma once
-// Every analytics call of the SDK stand-ins, kept in memory (for tests and the debug console)
-// and appended as one JSON object per line to "analytics_events.jsonl" in the data folder.
+// Every analytics call of the SDK stand-ins, appended as one JSON object per line to
+// "analytics_events.jsonl" in the data folder; the most recent ones are also kept in memory (for
+// tests and the debug console), a bounded window so that a long session does not grow.
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace platform {
 class AnalyticsLog {
  public:
   static constexpr const char* FILE_NAME = "analytics_events.jsonl";
+  static constexpr size_t MAX_KEPT_EVENTS = 4096;
 
   // Empty dataDir: memory only.
   explicit AnalyticsLog(std::string dataDir = "");
@@ -20,8 +23,9 @@ class AnalyticsLog {
   const nlohmann::json& record(const std::string& sdk, const std::string& event,
                                nlohmann::json fields, long long frame);
 
-  const std::vector<nlohmann::json>& events() const { return events_; }
-  // Events of one sdk and event name, in order.
+  // The last MAX_KEPT_EVENTS events, oldest first.
+  const std::deque<nlohmann::json>& events() const { return events_; }
+  // Events of one sdk and event name among those kept, in order.
   std::vector<nlohmann::json> find(const std::string& sdk, const std::string& event) const;
   void clear() { events_.clear(); }
   const std::string& filePath() const { return filePath_; }
@@ -31,7 +35,7 @@ class AnalyticsLog {
  private:
   std::string filePath_;
   bool fileHealthy_ = true;
-  std::vector<nlohmann::json> events_;
+  std::deque<nlohmann::json> events_;
 };
 
 }  // namespace platform

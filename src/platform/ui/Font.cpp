@@ -1,6 +1,7 @@
 #include "platform/ui/Font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,8 @@
 #include <stb/stb_truetype.h>
 #pragma GCC diagnostic pop
 
+#include "platform/core/SafeFile.h"
+
 namespace platform {
 
 struct Font::Face {
@@ -26,14 +29,91 @@ struct Font::Face {
 namespace {
 // Atlas glyphs larger than this are clamped; huge sizes would fill the atlas with one glyph.
 constexpr int MAX_PIXEL_SIZE = 256;
+
+uint32_t be32(const std::vector<uint8_t>& b, uint64_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+uint16_t be16(const std::vector<uint8_t>& b, uint64_t at) { return uint16_t(b[at] << 8 | b[at + 1]); }
+
+// stb_truetype reads wherever the font's own offsets point. Everything it reads while loading
+// and drawing is checked against the file's size first: the table directory, the tables it
+// needs at their least sizes, the character maps and the glyph locations. "" when sound.
+std::string checkFontTables(const std::vector<uint8_t>& b, uint64_t start) {
+  const uint64_t size = b.size();
+  if (start > size || size - start < 12) return "too short for a table directory";
+  const uint64_t count = be16(b, start + 4);
+  if (12 + 16 * count > size - start) return "table directory runs past the end of the file";
+  struct Table {
+    uint64_t offset = 0, length = 0;
+    bool present = false;
+  };
+  auto find = [&](const char* tag) {
+    Table t;
+    for (uint64_t i = 0; i < count; ++i) {
+      const uint64_t rec = start + 12 + 16 * i;
+      if (std::equal(tag, tag + 4, b.begin() + std::ptrdiff_t(rec))) {
+        t = {be32(b, rec + 8), be32(b, rec + 12), true};
+      }
+    }
+    return t;
+  };
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint64_t rec = start + 12 + 16 * i;
+    const uint64_t offset = be32(b, rec + 8), length = be32(b, rec + 12);
+    if (offset > size || length > size - offset) {
+      return "table " + std::string(b.begin() + std::ptrdiff_t(rec), b.begin() + std::ptrdiff_t(rec) + 4) +
+             " lies past the end of the file";
+    }
+  }
+  const std::pair<const char*, uint64_t> needed[] = {
+      {"cmap", 4}, {"head", 54}, {"hhea", 36}, {"hmtx", 4}, {"maxp", 6}, {"loca", 2}, {"glyf", 0}};
+  for (const auto& [tag, least] : needed) {
+    const Table t = find(tag);
+    if (!t.present) return std::string("no ") + tag + " table";
+    if (t.length < least) return std::string(tag) + " table is too short";
+  }
+  const Table cmap = find("cmap"), head = find("head"), hhea = find("hhea"), hmtx = find("hmtx");
+  const Table maxp = find("maxp"), loca = find("loca"), glyf = find("glyf");
+  const uint64_t maps = be16(b, cmap.offset + 2);
+  if (4 + 8 * maps > cmap.length) return "cmap table is too short for its maps";
+  for (uint64_t i = 0; i < maps; ++i) {
+    const uint64_t sub = be32(b, cmap.offset + 4 + 8 * i + 4);
+    if (sub > cmap.length || cmap.length - sub < 8) return "a character map lies outside the cmap table";
+    // Each map's own length (16 bits for the old formats, 32 from format 8 on) must fit as well.
+    const uint64_t at = cmap.offset + sub;
+    const uint16_t format = be16(b, at);
+    const uint64_t length = format == 14 ? be32(b, at + 2) : format >= 8 ? be32(b, at + 4) : be16(b, at + 2);
+    if (length > cmap.length - sub) return "a character map runs past the cmap table";
+  }
+  const uint64_t glyphs = be16(b, maxp.offset + 4);
+  const bool longLoca = be16(b, head.offset + 50) != 0;
+  const uint64_t entry = longLoca ? 4 : 2;
+  if ((glyphs + 1) * entry > loca.length) return "loca table is too short for the glyph count";
+  for (uint64_t g = 0; g <= glyphs; ++g) {
+    const uint64_t at = loca.offset + g * entry;
+    const uint64_t where = longLoca ? be32(b, at) : uint64_t(be16(b, at)) * 2;
+    if (where > glyf.length) return "glyph " + std::to_string(g) + " lies outside the glyf table";
+  }
+  if (4 * uint64_t(be16(b, hhea.offset + 34)) > hmtx.length) return "hmtx table is too short";
+  return {};
+}
 }  // namespace
 
 std::shared_ptr<Font> Font::fromMemory(std::vector<uint8_t> bytes, std::string name,
                                        std::string* error) {
   auto face = std::make_unique<Face>();
   face->bytes = std::move(bytes);
-  int offset = face->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset)) {
+  // A collection header holds the first font's offset; stb reads it unchecked.
+  const bool collection = face->bytes.size() >= 16 && std::equal(face->bytes.begin(), face->bytes.begin() + 4, "ttcf");
+  int offset = face->bytes.size() < 12 ? -1
+               : collection          ? int(std::min<uint32_t>(be32(face->bytes, 12), INT32_MAX))
+                                     : stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
+  const std::string damage = offset < 0 ? "too short" : checkFontTables(face->bytes, uint64_t(offset));
+  if (!damage.empty()) {
+    if (error) *error = "damaged TrueType font " + name + " (" + damage + ")";
+    return nullptr;
+  }
+  if (!stbtt_InitFont(&face->info, face->bytes.data(), offset)) {
     if (error) *error = "not a readable TrueType font: " + name;
     return nullptr;
   }
@@ -51,16 +131,17 @@ std::shared_ptr<Font> Font::fromMemory(std::vector<uint8_t> bytes, std::string n
 }
 
 std::shared_ptr<Font> Font::load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open font " + path;
+  std::string why;
+  const auto text = readRegularFile(path, &why);
+  if (!text) {
+    if (error) *error = "cannot open font " + path + ": " + why;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return fromMemory(std::move(bytes), path, error);
+  return fromMemory(std::vector<uint8_t>(text->begin(), text->end()), path, error);
 }
 
 std::shared_ptr<Font> Font::loadDefault(const std::string& fontsDir, std::string* error) {
+  if (error) error->clear();
   auto latin = load(fontsDir + "/DejaVuSans.ttf", error);
   auto cjk = load(fontsDir + "/DroidSansFallbackFull.ttf", error);
   if (!latin) return cjk;

@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
@@ -16,6 +18,8 @@ void Text::visitFields(FieldVisitor& v) {
   v("lineSpacing", lineSpacing);
   v("alignment", alignment);
   v("horizontalOverflow", horizontalOverflow);
+  v("outlineColor", outlineColor);
+  v("outlineWidth", outlineWidth);
 }
 
 void Text::registerOperations(OperationBuilder<Text>& ops) {
@@ -67,6 +71,16 @@ void Text::populateMesh(UiMeshBuilder& mesh, const UiRect& rect, float pixelsPer
   const TextLayoutResult& r = layout(rect, pixelsPerUnit);
   const Color bottom = vertexColor(false), top = vertexColor(true);
   const vec2 origin = rect.min();
+  if (outlineWidth > 0.0f) {
+    Color ring = outlineColor;
+    ring.w *= color.w * tint.w;
+    constexpr int kCopies = 8;
+    for (int k = 0; k < kCopies; ++k) {
+      const float angle = 6.2831853f * float(k) / float(kCopies);
+      const vec2 d = outlineWidth * vec2(std::cos(angle), std::sin(angle));
+      for (const LaidOutGlyph& g : r.glyphs) mesh.addQuad(origin + g.min + d, origin + g.max + d, g.uv, ring, ring);
+    }
+  }
   for (const LaidOutGlyph& g : r.glyphs) {
     float t0 = rect.height > 0 ? clamp01((g.min.y) / rect.height) : 0.0f;
     float t1 = rect.height > 0 ? clamp01((g.max.y) / rect.height) : 0.0f;

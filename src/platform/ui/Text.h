@@ -25,6 +25,10 @@ class Text : public Graphic {
   float lineSpacing = 1.0f;
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  // A ring of copies behind the glyphs keeps light text readable over light scenery; a width of 0
+  // draws none. The outline fades with the text's own alpha.
+  Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+  float outlineWidth = 0.0f;
 
   void setText(const std::string& t) { text = t; }
   void setFontSize(int size) { fontSize = size; }

@@ -92,7 +92,9 @@ void layoutText(const Font& font, std::string_view text, const TextLayoutSetting
   const float unitsPerPixel = fontSize / float(rasterSize);
 
   std::vector<uint32_t>& cps = t_codepoints;
-  decodeUtf8(text, cps);
+  // Four bytes per code point at most: decode no more than can be laid out.
+  decodeUtf8(text.substr(0, std::min(text.size(), MAX_LAID_OUT_CHARACTERS * 4)), cps);
+  if (cps.size() > MAX_LAID_OUT_CHARACTERS) cps.resize(MAX_LAID_OUT_CHARACTERS);
   std::vector<float>& adv = t_advances;
   adv.resize(cps.size());
   uint64_t generation = atlas.generation();

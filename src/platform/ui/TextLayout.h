@@ -46,6 +46,10 @@ std::string encodeUtf8(const std::vector<uint32_t>& codepoints);
 // Upper-cases ASCII and the common Latin-1 / Greek / Cyrillic letters; other text is unchanged.
 std::string toUpperText(std::string_view text);
 
+// At most MAX_LAID_OUT_CHARACTERS code points are laid out: far more than any screen shows, and
+// every one costs a few hundred bytes of glyphs, lines and mesh, so a huge string from a file
+// must not become a huge mesh.
+inline constexpr size_t MAX_LAID_OUT_CHARACTERS = 20000;
 void layoutText(const Font& font, std::string_view text, const TextLayoutSettings& settings,
                 TextLayoutResult& out);
 

@@ -32,6 +32,8 @@ bool UISystem::loadDefaultFont(const std::string& fontsDir) {
     engine_.logger().error("cannot load the UI font: " + error);
     return false;
   }
+  // One of the two fonts failed: the other serves alone, said once.
+  if (!error.empty()) engine_.logger().error("UI font: " + error);
   defaultFont_ = font;
   return true;
 }

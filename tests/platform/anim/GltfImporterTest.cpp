@@ -4,10 +4,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimAssetError.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/GltfTemplate.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
+#include "platform/core/Engine.h"
 #include "authoring/CharacterGenerator.h"
 #include "authoring/GltfWriter.h"
 
@@ -187,6 +195,137 @@ TEST(GltfImport, DamagedDocumentsGiveClearErrors) {
   expectError({}, "empty.gltf", "empty file");
 }
 
+// Offsets chosen so that a plain sum wraps around 2^64 and lands inside the buffer.
+TEST(GltfImport, HostileOffsetsAndIndexTypesAreRefusedByName) {
+  struct Case {
+    const char* name;
+    void (*damage)(GltfFixture&);
+    const char* part;
+  };
+  const Case cases[] = {
+      {"view_wrap.gltf", [](GltfFixture& f) { f.doc["bufferViews"][1]["byteOffset"] = uint64_t(-8); },
+       "bufferView 1"},
+      {"accessor_wrap.gltf", [](GltfFixture& f) { f.doc["accessors"][0]["byteOffset"] = uint64_t(-100); },
+       "(accessor 0)"},
+      {"sparse_negative.gltf",
+       [](GltfFixture& f) {
+         f.doc["accessors"][0]["sparse"] = {{"count", 1},
+                                            {"indices", {{"bufferView", 1}, {"byteOffset", -2}, {"componentType", 5123}}},
+                                            {"values", {{"bufferView", 0}}}};
+       },
+       "negative sparse byteOffset"},
+      {"sparse_signed.gltf",
+       [](GltfFixture& f) {
+         f.doc["accessors"][0]["sparse"] = {{"count", 1},
+                                            {"indices", {{"bufferView", 1}, {"componentType", 5122}}},
+                                            {"values", {{"bufferView", 0}}}};
+       },
+       "sparse index component type 5122"},
+      {"deep_extras.gltf",
+       [](GltfFixture& f) {
+         json deep = json::array();
+         for (int i = 0; i < 300; ++i) deep = json::array({deep});
+         f.doc["extras"] = deep;
+       },
+       "nests deeper than 256"},
+  };
+  for (const Case& c : cases) {
+    GltfFixture f = twoSkinsFixture();
+    c.damage(f);
+    expectError(f.bytes(), c.name, c.part);
+  }
+  // Far past what the parser's recursion survives; refused before it starts.
+  std::string deep = R"({"asset":{"version":"2.0"},"extras":)" + std::string(100000, '[') +
+                     std::string(100000, ']') + "}";
+  expectError(std::vector<uint8_t>(deep.begin(), deep.end()), "deep.gltf", "nests deeper");
+}
+
+TEST(GltfImport, AccessorsWithoutViewsAreZerosThatSparseDataMayFill) {
+  GltfFixture f = twoSkinsFixture();
+  // Morph target 0 without a view: all zeros but vertex 2, set sparsely.
+  const std::vector<uint8_t> which{2};
+  const std::vector<glm::vec3> value{{0, 0.25f, 0}};
+  const int ia = f.add(which.data(), 1, 1, 5121, "SCALAR");
+  const int va = f.vec3(value);
+  json& target = f.doc["accessors"][2];
+  target.erase("bufferView");
+  target["sparse"] = {{"count", 1},
+                      {"indices", {{"bufferView", f.doc["accessors"][size_t(ia)]["bufferView"]}, {"componentType", 5121}}},
+                      {"values", {{"bufferView", f.doc["accessors"][size_t(va)]["bufferView"]}}}};
+  f.doc["accessors"][3].erase("bufferView");  // target 1: no view, no sparse: nothing moves
+  const ModelData m = importGltfMemory(f.bytes(), "no_views.gltf");
+  const BlendShape& raise = m.meshes[0].blendShapes[0];
+  EXPECT_EQ(raise.vertices, std::vector<uint32_t>{2});
+  EXPECT_EQ(raise.deltaPositions[0], glm::vec3(0, 0.25f, 0));
+  EXPECT_TRUE(m.meshes[0].blendShapes[1].vertices.empty());
+}
+
+// Two nodes named "boneB" (the second one animated) and an unnamed node beside one named like
+// the name an unnamed node would get.
+GltfFixture duplicateNamesFixture() {
+  GltfFixture f = twoSkinsFixture();
+  f.doc["nodes"][3]["name"] = "boneB";  // was boneC, the parent of boneD
+  f.doc["nodes"][4]["name"] = "node7";
+  const int extra = f.node("");
+  f.doc["nodes"][size_t(extra)].erase("name");
+  f.doc["nodes"][0]["children"].push_back(extra);
+  f.doc["animations"][0]["channels"][0]["target"]["node"] = 3;
+  return f;
+}
+
+TEST(GltfImport, TracksBindToTheirNodeWhenNamesRepeat) {
+  GltfFixture f = duplicateNamesFixture();
+  const ModelData m = importGltfMemory(f.bytes(), "dupes.gltf");
+  EXPECT_EQ(m.nodes[7].name, "node7_1");  // "node7" is taken by a named node
+  ASSERT_EQ(m.warnings.size(), 1u);
+  EXPECT_NE(m.warnings[0].find("share the name \"boneB\""), std::string::npos) << m.warnings[0];
+  EXPECT_EQ(m.clips[0].tracks[0].bone, "/boneB");  // node 3, right under the root
+  Engine engine(EngineConfig{.consoleLog = false});
+  auto root = buildModelTemplate(engine, m, "dupes");
+  EXPECT_EQ(root->transform().findTrackTarget(m.clips[0].tracks[0].bone)->childCount(), 1u);
+}
+
+TEST(GltfImport, MorphWeightChannelsAndMeshDefaultWeights) {
+  GltfFixture f = twoSkinsFixture();
+  f.doc["meshes"][0]["weights"] = {0.5, 0.25};
+  const std::vector<float> times{0.0f, 2.0f};
+  const std::vector<float> w{0.0f, 0.0f, 1.0f, 0.5f};  // two shapes per key
+  const int in = f.add(times.data(), 8, 2, 5126, "SCALAR");
+  const int out = f.add(w.data(), 16, 4, 5126, "SCALAR");
+  f.doc["animations"].push_back({{"name", "smile"},
+                                 {"samplers", json::array({{{"input", in}, {"output", out}}})},
+                                 {"channels", json::array({{{"sampler", 0}, {"target", {{"node", 5}, {"path", "weights"}}}}})}});
+  const ModelData m = importGltfMemory(f.bytes(), "weights.gltf");
+  EXPECT_FLOAT_EQ(m.meshes[0].blendShapes[0].defaultWeight, 50.0f);
+  EXPECT_FLOAT_EQ(m.meshes[0].blendShapes[1].defaultWeight, 25.0f);
+  const AnimationClip& clip = *m.findClip("smile");
+  EXPECT_FLOAT_EQ(clip.length, 2.0f);
+  ASSERT_EQ(clip.shapeTracks.size(), 2u);
+  EXPECT_EQ(clip.shapeTracks[1].object, "meshOne");
+  EXPECT_EQ(clip.shapeTracks[1].shape, 1);
+  EXPECT_FLOAT_EQ(clip.shapeTracks[1].weight.sample(1.0f), 25.0f);
+
+  // The animator plays them on the renderer; the renderer starts from the mesh's defaults.
+  Engine engine(EngineConfig{.consoleLog = false});
+  AnimationSystem system(engine);
+  GltfTemplateOptions options;
+  options.controller = std::make_shared<AnimatorControllerAsset>();
+  auto controller = std::make_shared<AnimatorController>(AnimatorController::fromJson(
+      R"({"format": "marionette-animator", "version": 1,
+          "layers": [{"name": "Base Layer", "defaultState": "s", "states": [{"name": "s", "clip": "smile"}]}]})",
+      "smile.json"));
+  controller->bindClips(m.clips);
+  options.controller->controller = controller;
+  auto tmpl = buildModelTemplate(engine, m, "weights", options);
+  auto* renderer = tmpl->find("meshOne")->getComponent<SkinnedMeshRenderer>();
+  EXPECT_FLOAT_EQ(renderer->getBlendShapeWeight(0), 50.0f);
+  SceneObject* character = engine.instantiate(*tmpl);
+  renderer = character->find("meshOne")->getComponent<SkinnedMeshRenderer>();
+  for (int i = 0; i < 60; ++i) engine.step();  // one second in
+  EXPECT_NEAR(renderer->getBlendShapeWeight(0), 50.0f, 2.0f);
+  EXPECT_NEAR(renderer->getBlendShapeWeight(1), 25.0f, 1.0f);
+}
+
 class GltfFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -249,6 +388,78 @@ TEST_F(GltfFiles, TruncatedAndMissingFilesGiveClearErrors) {
     ADD_FAILURE();
   } catch (const AnimAssetError& e) {
     EXPECT_NE(std::string(e.what()).find("absent.glb: cannot open file"), std::string::npos);
+  }
+}
+
+TEST_F(GltfFiles, ExternalUrisMustBeRegularFilesInsideTheModelFolder) {
+  std::filesystem::create_directories(dir / "model" / "sub");
+  { std::ofstream(dir / "secret.bin") << "0123456789ab"; }
+  std::filesystem::create_symlink(dir / "secret.bin", dir / "model" / "link.bin");
+  struct Case {
+    const char* uri;
+    bool image;
+    const char* part;
+  };
+  for (const Case& c : {Case{".", true, "directory"}, Case{"sub", true, "directory"},
+                        Case{"../../etc/passwd", false, "outside"},
+                        Case{"link.bin", false, "outside"},
+                        Case{"/etc/passwd", false, "cannot open"}}) {  // taken as relative
+    GltfFixture f = twoSkinsFixture();
+    const std::vector<uint8_t> bytes = f.bytes();
+    json d = json::parse(bytes.begin(), bytes.end());
+    if (c.image) {
+      d["images"] = json::array({{{"uri", c.uri}}});
+      d["textures"] = json::array({{{"source", 0}}});
+    } else {
+      d["buffers"].push_back({{"byteLength", 12}, {"uri", c.uri}});
+    }
+    const auto path = dir / "model" / "m.gltf";
+    { std::ofstream(path) << d.dump(); }
+    try {
+      importGltfFile(path.string());
+      ADD_FAILURE() << c.uri;
+    } catch (const AnimAssetError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find(c.uri), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.part), std::string::npos) << msg;
+    }
+  }
+  // From memory there is no folder to read from.
+  GltfFixture f = twoSkinsFixture();
+  f.doc["images"] = json::array({{{"uri", "face.png"}}});
+  f.doc["textures"] = json::array({{{"source", 0}}});
+  expectError(f.bytes(), "memory.gltf", "face.png");
+}
+
+TEST_F(GltfFiles, ClipSourcesStayInsideTheAssetsFolderAndDevicesAreNotRead) {
+  const auto assets = dir / "assets";
+  std::filesystem::create_directories(assets / "animators");
+  writeGlbFile(makeMannequin(MannequinStyle{}), (dir / "outside.glb").string());
+  auto controllerWith = [&](const std::string& source) {
+    std::ofstream(assets / "animators" / "a.json")
+        << R"({"format": "marionette-animator", "version": 1, "clipSource": ")" + source +
+               R"(", "layers": [{"name": "Base Layer", "defaultState": "s", "states": [{"name": "s", "clip": "idle"}]}]})";
+    return (assets / "animators" / "a.json").string();
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "outside.glb").string(), "must be a path relative to the animator file"},
+      {"../../outside.glb", "leads outside the assets folder"},
+  };
+  for (const auto& [source, expected] : cases) {
+    try {
+      loadAnimatorControllerFile(controllerWith(source), assets.string());
+      ADD_FAILURE() << source;
+    } catch (const AnimAssetError& e) {
+      EXPECT_NE(std::string(e.what()).find("/clipSource: \"" + source + "\" " + expected), std::string::npos)
+          << e.what();
+    }
+  }
+  ASSERT_EQ(::mkfifo((assets / "animators" / "fifo.json").c_str(), 0600), 0);
+  try {
+    loadAnimatorControllerFile((assets / "animators" / "fifo.json").string(), assets.string());
+    ADD_FAILURE();
+  } catch (const AnimAssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("fifo.json: not a regular file"), std::string::npos) << e.what();
   }
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/EventList.h"
 
@@ -149,6 +151,15 @@ TEST_F(Assets, LoadErrorsNameTheFileAndThePath) {
       {R"({"format": "marionette-template", "version": 7, "root": {}})", "unsupported version 7"},
       {tmpl(R"({"instance": "templates/bad.json"})"), "the template contains itself"},
       {tmpl(std::string(300, '[') + std::string(300, ']')), "nesting deeper"},
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"speed": 1e400}}]})"), "number 1e400 is out of range"},
+      {R"({"format": "marionette-template", "version": "1", "root": {}})", "\"version\" must be a whole number such as 1, not a string"},
+      {R"({"format": "marionette-template", "version": 1.0, "root": {}})", "not a decimal number"},
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"onPoke": [{"target": {"path": "", "type": "Widget"}, "operation": "explode"}]}}]})"),
+       "/onPoke[0]/target: Widget has no operation \"explode\""},
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"onPoke": [{"target": {"path": ""}, "operation": "explode"}]}}]})"),
+       "object \"A\" and its components have no operation \"explode\""},
+      // Untyped, the target is the first component that has the operation.
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"onPoke": [{"target": {"path": ""}, "operation": "poke"}]}}]})"), ""},
   };
   for (const auto& [text, expected] : cases) {
     write("templates/bad.json", text);
@@ -165,6 +176,45 @@ TEST_F(Assets, LoadErrorsNameTheFileAndThePath) {
   write("templates/bad.json", tmpl(R"({"name": "A", "components": [{"type": "NoSuchType"}]})"));
   EXPECT_EQ(db->loadTemplate("templates/bad.json"), nullptr);
   EXPECT_TRUE(engine.logger().contains("NoSuchType"));
+}
+
+// Files that exist but must not be read whole: each is refused at once, with the reason.
+TEST_F(Assets, DevicesFifosDirectoriesAndLinksOutOfTheFolderAreRefused) {
+  fs::create_symlink("/dev/zero", root / "templates/zero.json");
+  ASSERT_EQ(::mkfifo((root / "templates/fifo.json").c_str(), 0600), 0);
+  fs::create_directories(root / "templates/dir.json");
+  write("../outside_" + std::to_string(::getpid()) + ".json", tmpl(R"({"name": "Out"})"));
+  fs::create_symlink(root.parent_path() / ("outside_" + std::to_string(::getpid()) + ".json"),
+                     root / "templates/out.json");
+  const std::pair<const char*, const char*> cases[] = {
+      {"templates/zero.json", "leads outside the assets folder"},
+      {"templates/fifo.json", "not a regular file"},
+      {"templates/dir.json", "is a directory"},
+      {"templates/out.json", "leads outside the assets folder"},
+  };
+  for (const auto& [path, expected] : cases) {
+    const auto errors = db->validate(path);
+    ASSERT_EQ(errors.size(), 1u) << path;
+    EXPECT_NE(errors[0].find(std::string(path) + ": " + expected), std::string::npos) << errors[0];
+    EXPECT_EQ(db->loadTemplate(path), nullptr);
+    EXPECT_FALSE(db->exists(path)) << path;
+  }
+  fs::remove(root.parent_path() / ("outside_" + std::to_string(::getpid()) + ".json"));
+}
+
+// A broken template named by many definitions is read once; an edited file is read again.
+TEST_F(Assets, ATemplateThatFailedIsNotParsedAgainUntilItsFileChanges) {
+  const std::string broken = tmpl(R"({"name": 1})");
+  const std::string fixed = tmpl(R"({"name": "A"})");
+  ASSERT_EQ(broken.size(), fixed.size() - 2);
+  write("templates/t.json", broken + "  ");
+  const auto stamp = fs::last_write_time(root / "templates/t.json");
+  EXPECT_EQ(db->loadTemplate("templates/t.json"), nullptr);
+  write("templates/t.json", fixed);  // same size and, below, the same time: looks unchanged
+  fs::last_write_time(root / "templates/t.json", stamp);
+  EXPECT_EQ(db->loadTemplate("templates/t.json"), nullptr);
+  fs::last_write_time(root / "templates/t.json", stamp + std::chrono::seconds(1));
+  EXPECT_NE(db->loadTemplate("templates/t.json"), nullptr);
 }
 
 TEST_F(Assets, InstancesWithOverridesAndScenesLoadByName) {

@@ -25,6 +25,15 @@ TEST(JsonIn, ReadsValuesEscapesAndLeavesLookupsOfMissingNamesNull) {
   EXPECT_EQ(keys, "astno");
 }
 
+// An object of `count` distinct names m0, m1, ... followed by `extra` names.
+std::string manyMembers(int count, const std::vector<std::string>& extra) {
+  std::string text = "{";
+  for (int i = 0; i < count; ++i) text += "\"m" + std::to_string(i) + "\": 0, ";
+  for (const std::string& e : extra) text += "\"" + e + "\": 0, ";
+  text += "\"end\": 0}";
+  return text;
+}
+
 TEST(JsonIn, MalformedTextIsASyntaxErrorWithItsPosition) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "unexpected end"},
@@ -40,6 +49,10 @@ TEST(JsonIn, MalformedTextIsASyntaxErrorWithItsPosition) {
       {"tru", "invalid literal"},
       {std::string(300, '['), "nesting deeper than 256"},
       {"[1] x", "unexpected text after"},
+      {"[1e400]", "number 1e400 is out of range"},
+      {"[-2.5E+999]", "out of range"},
+      // Many members (sorted, not compared in pairs): the repeat found first in the file is named.
+      {manyMembers(40000, {"m7", "m3", "m7", "m3"}), "member \"m7\" appears twice"},
   };
   for (const auto& [text, expected] : cases) {
     try {
@@ -50,4 +63,7 @@ TEST(JsonIn, MalformedTextIsASyntaxErrorWithItsPosition) {
       EXPECT_LE(e.byte, text.size());
     }
   }
+  // Too small a number rounds to zero, as it always did.
+  const JsonDocument tiny = JsonDocument::parse("[1e-400]");
+  EXPECT_EQ(tiny.root()[size_t(0)].get<double>(), 0.0);
 }

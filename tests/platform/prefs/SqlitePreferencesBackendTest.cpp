@@ -254,6 +254,16 @@ TEST(SqlitePreferences, DamagedFileIsReportedAndLeftUntouched) {
          writeBytes(path, std::string(8192, '\xA5'), 4096 * 2, false);
        },
        "damaged"},
+      {"keys out of order in page 2, which only the full check sees",
+       [](const std::string& path) {
+         makeStore(path);
+         std::string bytes = readBytes(path);
+         const size_t at = bytes.find("key1", 4096);
+         ASSERT_LT(at, size_t(8192));
+         bytes[at + 2] = 'z';
+         writeBytes(path, bytes);
+       },
+       "damaged"},
       {"truncated store",
        [](const std::string& path) {
          makeStore(path);

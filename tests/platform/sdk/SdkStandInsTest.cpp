@@ -132,6 +132,22 @@ TEST_F(SdkTest, AnalyticsEventsAreKeptAndAppendedAsJsonLines) {
   EXPECT_EQ(lines[1]["severity"], "Warning");
 }
 
+TEST(AnalyticsLog, MemoryKeepsABoundedWindowWhileTheFileKeepsEverything) {
+  const std::string dir = ::testing::TempDir() + "/analytics_window_" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  AnalyticsLog log(dir);
+  const size_t total = AnalyticsLog::MAX_KEPT_EVENTS + 100;
+  for (size_t i = 0; i < total; ++i) log.record("analytics", "design", {{"n", i}}, long(i));
+  ASSERT_EQ(log.events().size(), AnalyticsLog::MAX_KEPT_EVENTS);
+  EXPECT_EQ(log.events().front()["n"], 100);
+  EXPECT_EQ(log.events().back()["n"], total - 1);
+  std::ifstream in(log.filePath());
+  size_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, total);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(SdkTest, AFailingAnswerDoesNotStopTheOthers) {
   SdkStandIns sdk(engine, SdkConfig{});
   sdk.install();

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
@@ -47,6 +50,13 @@ TEST_F(LayoutFixture, ChineseComesFromTheFallbackAndLatinFromTheMainFont) {
   // About one em per CJK character plus two narrow marks.
   EXPECT_GT(r.preferredWidth, 4 * 40 * 0.9f);
   EXPECT_LT(r.preferredWidth, 4 * 40 * 1.1f + 2 * 40 * 0.6f);
+}
+
+TEST_F(LayoutFixture, AHugeStringIsLaidOutOnlyUpToTheCap) {
+  auto r = lay(std::string(MAX_LAID_OUT_CHARACTERS * 5, 'a'), {.fontSize = 10, .wrap = false});
+  EXPECT_EQ(r.glyphs.size(), MAX_LAID_OUT_CHARACTERS);
+  r = lay(std::string(MAX_LAID_OUT_CHARACTERS * 2, 'a') + "\xE9\x97\xAF", {.fontSize = 10, .wrap = false});
+  EXPECT_EQ(r.glyphs.size(), MAX_LAID_OUT_CHARACTERS);
 }
 
 TEST_F(LayoutFixture, SizeWrappingBreaksAndPreferredWidth) {
@@ -116,6 +126,44 @@ TEST(Font, RefusesBytesThatAreNotAFont) {
   EXPECT_NE(error.find("junk"), std::string::npos);
   EXPECT_EQ(Font::fromMemory({}, "empty"), nullptr);
   EXPECT_EQ(Font::load("/nonexistent.ttf"), nullptr);
+}
+
+// Cut or patched copies of the bundled font: each is refused by name before the TrueType reader
+// follows an offset past the end (which crashed it).
+TEST(Font, DamagedFontFilesAreRefusedAndTheOtherFontServes) {
+  std::ifstream in(test::fontsDir() + "/DejaVuSans.ttf", std::ios::binary);
+  const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(good.size(), 4096u);
+  ASSERT_NE(Font::fromMemory(good, "good.ttf"), nullptr);
+  auto patched = [&](size_t record, size_t field, uint32_t value) {
+    std::vector<uint8_t> b = good;
+    const size_t at = 12 + 16 * record + field;
+    for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(value >> (24 - 8 * k));
+    return b;
+  };
+  const std::pair<std::vector<uint8_t>, std::string> cases[] = {
+      {std::vector<uint8_t>(good.begin(), good.begin() + 4096), "past the end of the file"},
+      {std::vector<uint8_t>(good.begin(), good.begin() + 20), "table directory runs past the end"},
+      {patched(0, 8, 0xFFFFFFF0u), "past the end of the file"},   // an offset past the end
+      {patched(1, 12, 0x7FFFFFFFu), "past the end of the file"},  // a length past the end
+  };
+  for (const auto& [bytes, expected] : cases) {
+    std::string error;
+    EXPECT_EQ(Font::fromMemory(bytes, "bad.ttf", &error), nullptr);
+    EXPECT_NE(error.find("damaged TrueType font bad.ttf"), std::string::npos) << error;
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+  // A damaged first font leaves the second one serving, with one error to say so.
+  const std::string dir = ::testing::TempDir() + "/fonts_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/DejaVuSans.ttf", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 4096);
+  std::filesystem::copy_file(test::fontsDir() + "/DroidSansFallbackFull.ttf", dir + "/DroidSansFallbackFull.ttf");
+  std::string error;
+  auto font = Font::loadDefault(dir, &error);
+  ASSERT_NE(font, nullptr);
+  EXPECT_NE(error.find("DejaVuSans.ttf"), std::string::npos) << error;
+  EXPECT_TRUE(font->hasGlyph(U'\u4F60'));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -169,6 +169,15 @@ TEST_F(GameScene, AnIndexWithoutTemplateFallsBackToLevelOne) {
   EXPECT_EQ(loadedName(), "LevelA1(Clone)");
 }
 
+TEST_F(GameScene, AStoredCounterNearTheEndOfIntIsClampedBeforeAnyArithmetic) {
+  prefs.setInt("prAppFirstLaunch", 0);
+  prefs.setInt("LevelIndex", 2147483647);
+  boot();
+  EXPECT_EQ(gm->levelIndex, 1000000);
+  EXPECT_TRUE(gm->incrementLevelIndex());
+  EXPECT_EQ(prefs.getInt("LevelIndex", 0), 1000001);
+}
+
 TEST_F(GameScene, LoadingWhileLoadedOrWithoutAnyLevelThrowsThePartsMessages) {
   SceneOptions o;
   boot(o);
@@ -239,7 +248,7 @@ TEST_F(GameScene, ThreeFailuresInARowRaiseTheExcessiveFailuresEventUntilAnotherI
     EXPECT_EQ(receiver->events, s.events);
     EXPECT_EQ(uiName(), "UIGameOver(Clone)");
     gm->handleRestartGame(false, false);
-    frames(1);
+    throughTransition();
   }
   EXPECT_TRUE(logged("Issuing LevelExcessiveFailures analytics event: Level Index: 1 Is Special: "
                      "False Special Pack Name:  Special Level Index: 1 "));
@@ -280,7 +289,7 @@ TEST_F(GameScene, TheRestartEventDescribesNoLevelEvenForASpecialOne) {
   EXPECT_EQ(receiver->events.back(), "restarted 4 False  0");
   EXPECT_TRUE(logged("Issuing Level Restart analytics event: Level Index: 4 Is Special: False "
                      "Special Pack Name:  Special Level Index: 0 "));
-  frames(1);
+  throughTransition();
   // The same template (position 3) again; the player's counter is untouched.
   EXPECT_EQ(loadedName(), "LevelA3(Clone)");
   EXPECT_EQ(gm->levelIndex, 4);
@@ -371,7 +380,7 @@ TEST_F(GameScene, ResetGoesBackToLevelOne) {
   prefs.setInt("LevelIndex", 4);
   boot();
   gm->handleResetGame();
-  frames(1);
+  throughTransition();
   EXPECT_EQ(gm->levelIndex, 1);
   EXPECT_EQ(loadedName(), "LevelA1(Clone)");
   EXPECT_TRUE(logged("Unloading level 4"));
@@ -509,7 +518,7 @@ TEST_F(GameScene, DifficultyEasesAfterTwoFailuresAndAfterASlowLevel) {
   EXPECT_FALSE(game::PlayerSkillTracker::shouldLevelBeEasy());  // first level of a run
   gm->level->finishLevelWithFailure();
   gm->handleRestartGame(false, false);
-  frames(1);
+  throughTransition();
   EXPECT_FALSE(game::PlayerSkillTracker::shouldLevelBeEasy());
   gm->level->finishLevelWithFailure();
   EXPECT_TRUE(game::PlayerSkillTracker::shouldLevelBeEasy());
@@ -526,6 +535,11 @@ TEST_F(GameScene, DifficultyEasesAfterTwoFailuresAndAfterASlowLevel) {
     frames(1);
     EXPECT_EQ(gm->numberOfLevelFailsInARow, 0);
     EXPECT_EQ(game::PlayerSkillTracker::shouldLevelBeEasy(), c.easy) << c.framesPlayed;
+  }
+  // The boundary itself: a level of exactly 17 s was not slow.
+  for (const auto& [duration, easy] : {std::pair{17.0f, false}, std::pair{17.01f, true}}) {
+    game::PlayerSkillTracker::lastLevelDuration = duration;
+    EXPECT_EQ(game::PlayerSkillTracker::shouldLevelBeEasy(), easy) << duration;
   }
   flags->dynamicDifficulty = false;
   EXPECT_TRUE(game::PlayerSkillTracker::shouldLevelBeEasy());

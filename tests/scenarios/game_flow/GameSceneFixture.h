@@ -175,6 +175,9 @@ class GameScene : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.step();
   }
+  // A transition swaps the level once its overlay is opaque (0.5 s of fade-in), then loads the
+  // next one a frame later.
+  void throughTransition() { frames(33); }
   // First frame, then the frame on which the opening transition loads the level.
   void boot(const SceneOptions& o = {}) {
     build(o);

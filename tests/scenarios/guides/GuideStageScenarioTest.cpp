@@ -159,8 +159,11 @@ TEST_F(GuideStageScenarioTest, DestroyedCameraTargetIsDroppedWhileTheLevelPlays)
   engine.destroy(extra);
   step(4);
   EXPECT_TRUE(framing->_targets.empty());
-  EXPECT_TRUE(engine.logger().contains("Error updating CameraMultiTarget ") ||
-              !engine.logger().history().empty());
+  bool reported = false;
+  for (const auto& e : engine.logger().history()) {
+    reported |= e.type == platform::LogType::Error && e.message.rfind("Error updating CameraMultiTarget ", 0) == 0;
+  }
+  EXPECT_TRUE(reported);
   // The level's guide still works.
   const vec3 start = guides[0]->controlPoint->position();
   dragTo(start, start + vec3(0.5f, 0.0f, 0.0f), 5);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "IKPosingFixture.h"
+#include "game/AnalyticsHelper.h"
+#include "game/GameManager.h"
 #include "guides/ik/AutocompleteGuidePoint.h"
+#include "platform/ui/Button.h"
+#include "story/stages/AdvanceIKCutSceneContinueButtonBehavior.h"
 
 namespace iktest {
 namespace {
@@ -104,6 +108,87 @@ TEST_F(MannequinPosingTest, ReleaseKeepsTheWaveWhileTheMarkerGlidesBack) {
   // Idle afterwards: the marker keeps riding on the bone.
   step(5);
   EXPECT_LT(glm::distance(control(), handBone()), 1e-3f);
+}
+
+}  // namespace
+}  // namespace iktest
+
+namespace iktest {
+namespace {
+
+class SkipCounter : public AnalyticsHelper {
+  MARIONETTE_COMPONENT(SkipCounter, AnalyticsHelper)
+ public:
+  int skipped = 0;
+  void OnLevelSkipped(int, bool, const std::string&, int) override { ++skipped; }
+};
+
+// The stage snaps the pose in 0.5 s when the player reached it, in 1.5 s when a continue button
+// advanced it; only then does the next stage start.
+TEST_F(MannequinPosingTest, AutosolveTakesHalfASecondOrOneAndAHalfAfterAContinuePress) {
+  for (const bool byButton : {false, true}) {
+    SCOPED_TRACE(byButton ? "continue button" : "progress");
+    if (byButton) {
+      TearDown();
+      engine.destroyImmediately(levelObject);
+      SetUp();
+    }
+    const float duration = byButton ? 1.5f : 0.5f;
+    if (byButton) {
+      stage->advanceCutSceneByContinueButton();
+    } else {
+      stage->advanceCutScene();
+    }
+    ASSERT_TRUE(stage->advanced);
+    stepSeconds(duration - 0.1f);
+    EXPECT_TRUE(stage->sceneObject().activeSelf()) << "ended before its autosolve";
+    EXPECT_TRUE(ik->enabled());
+    stepSeconds(0.15f);
+    EXPECT_FALSE(stage->sceneObject().activeSelf()) << "still snapping after " << duration << " s";
+    EXPECT_TRUE(nextStage->sceneObject().activeSelf());
+    EXPECT_LT(glm::distance(handBone(), hand->getTargetPosition()), 0.1f);
+  }
+}
+
+// While advancement is disabled neither the goal nor a continue press moves the stage on; once
+// it is cleared the next request does.
+TEST_F(MannequinPosingTest, DisabledAdvancementIgnoresEveryRequestUntilCleared) {
+  stage->setDisableAdvancement(true);
+  ASSERT_TRUE(hand->autocomplete(0.2f));
+  stepSeconds(0.3f + GuideCutScene::MONITOR_PERIOD + provider->delayBeforeFinish + 0.2f);
+  EXPECT_LT(provider->getProgress(), stage->progressToFinish);
+  stage->advanceCutSceneByContinueButton();
+  stepSeconds(2.0f);
+  EXPECT_FALSE(stage->advanced);
+  EXPECT_TRUE(stage->sceneObject().activeSelf());
+  stage->setDisableAdvancement(false);
+  stage->advanceCutScene();
+  EXPECT_TRUE(stage->advanced);
+  stepSeconds(1.8f);
+  EXPECT_FALSE(stage->sceneObject().activeSelf());
+}
+
+// A skip press reports one skipped level, hides the button and advances the stage through the
+// continue path (the long autosolve).
+TEST_F(MannequinPosingTest, SkipPressReportsOneSkipAndAdvancesTheStage) {
+  SceneObject* g = engine.createObject("GameManager");
+  g->setActive(false);
+  auto* gm = g->addComponent<GameManager>();
+  gm->loadLevelOnStart = false;
+  gm->level.reset(level);
+  auto* counter = g->addComponent<SkipCounter>();
+  g->setActive(true);
+  step();
+  auto* behavior = engine.createObject("Skip", levelObject)->addComponent<AdvanceIKCutSceneContinueButtonBehavior>();
+  auto* button = engine.createObject("SkipButton")->addComponent<Button>();
+  behavior->handleButtonClicked(button, ContinueButtonType::Skip);
+  EXPECT_EQ(counter->skipped, 1);
+  EXPECT_FALSE(button->sceneObject().activeSelf());
+  step(2);
+  EXPECT_TRUE(stage->advanced);
+  EXPECT_TRUE(stage->advancedByContinueButton);
+  EXPECT_EQ(counter->skipped, 1);
+  engine.destroyImmediately(g);
 }
 
 }  // namespace

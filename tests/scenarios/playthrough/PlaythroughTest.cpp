@@ -16,8 +16,16 @@
 #include "game/TransformUtils.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/sdk/AnalyticsLog.h"
+#include "progress/ProgressManager.h"
+#include "story/BlendShapeLevel.h"
+#include "story/GuideCutScene.h"
 #include "ui/CorvaneLoader.h"
+#include "game/CurrencyManager.h"
+#include "game/TestAdvert.h"
 #include "game/UIComplete.h"
+#include "game/UITransition.h"
+#include "ui/UILoadingBar.h"
 #include "ui/UIStart.h"
 
 namespace playthrough {
@@ -119,6 +127,123 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
   ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 13 && !loadedLevel().empty() &&
                                       loadedLevel() != "Level12"; }, 300));
   EXPECT_EQ(loadedLevel(), "Level1");
+}
+
+// The shipped scene keeps the balance: two completions give 100 coins, stored under the
+// balance's key, and a second launch starts from them.
+TEST_F(Playthrough, CoinsFromTwoLevelsAreStoredAndKept) {
+  launch();
+  game::AutoplayBot bot(host->engine());
+  bot.levelsToPlay = 2;
+  bot.continueAfterLast = true;
+  ASSERT_TRUE(stepUntil([&] {
+    bot.beforeFrame();
+    return bot.done();
+  }, 4000));
+  ASSERT_TRUE(stepUntil([&] { return loadedLevel() == "Level3"; }, 300));
+  ASSERT_NE(game::CurrencyManager::Instance, nullptr) << "the Game scene has no balance";
+  EXPECT_EQ(game::CurrencyManager::Instance->count, 2 * game::UIComplete::COMPLETION_REWARD);
+  EXPECT_EQ(host->prefs().getInt(game::CurrencyManager::CURRENCY_COUNT_KEY, -1),
+            2 * game::UIComplete::COMPLETION_REWARD);
+  host->flush();
+  launch();
+  ASSERT_TRUE(stepUntil([&] { return game::CurrencyManager::Instance != nullptr; }, 300));
+  EXPECT_EQ(game::CurrencyManager::Instance->count, 2 * game::UIComplete::COMPLETION_REWARD);
+}
+
+// The receivers in the shipped scene hear all six level events and pass them to the SDKs,
+// which write them into the data folder.
+TEST_F(Playthrough, TheSixLevelEventsReachTheShippedReceivers) {
+  launch();
+  ASSERT_TRUE(stepUntil([&] { return gm() && gm()->level && gm()->ui; }, 300));
+  EXPECT_FALSE(gm()->analyticsHelpers.empty());
+  // The publisher library answers "ready" a while after start-up; the events wait for it.
+  for (int i = 0; i < 3; ++i) {
+    gm()->level->finishLevelWithFailure();
+    host->step();
+    gm()->handleRestartGame(true, false);
+    ASSERT_TRUE(stepUntil([&] { return gm()->level && gm()->ui; }, 300));
+    for (int k = 0; k < 10; ++k) host->step();
+  }
+  gm()->handleLevelSkipped();
+  game::AutoplayBot bot(host->engine());
+  bot.levelsToPlay = 1;
+  bot.continueAfterLast = true;
+  ASSERT_TRUE(stepUntil([&] {
+    bot.beforeFrame();
+    return bot.done();
+  }, 2000));
+  for (int k = 0; k < 60; ++k) host->step();
+  std::ifstream in(dataDir / platform::AnalyticsLog::FILE_NAME);
+  const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* expected : {R"("event":"levelStarted")", R"("event":"levelFailed")",
+                               R"("event":"levelCompleted")", R"("message":"Level Skipped 1")",
+                               R"("message":"Level Restart 1")", R"("message":"Excessive Failures 1")"}) {
+    EXPECT_NE(lines.find(expected), std::string::npos) << expected << " missing in\n" << lines;
+  }
+}
+
+// The loader's bar hands over to the Game scene's, which fills to the end and reports it.
+TEST_F(Playthrough, TheLoadingBarFinishesInTheGameScene) {
+  launch();
+  ASSERT_TRUE(stepUntil([&] { return gm() != nullptr; }, 300));
+  auto* bar = game::TransformUtils::findInScene<game::UILoadingBar>(host->engine(), 1, false);
+  ASSERT_NE(bar, nullptr) << "no loading bar in the Game scene";
+  EXPECT_FALSE(gm()->isLoadingFished);
+  EXPECT_GE(bar->minProgress, 0.25f) << "the bar would jump back";
+  ASSERT_TRUE(stepUntil([&] { return gm()->isLoadingFished; }, 300));
+}
+
+// Pressing NEXT: the level is never missing on a frame where the overlay is not fully opaque
+// (a frame without a level has no camera and shows black).
+TEST_F(Playthrough, NextChangesTheLevelOnlyBehindTheOpaqueOverlay) {
+  launch();
+  game::AutoplayBot bot(host->engine());
+  bot.levelsToPlay = 1;
+  bot.continueAfterLast = true;
+  int framesWithoutLevel = 0;
+  bool levelSeen = false;
+  ASSERT_TRUE(stepUntil([&] {
+    bot.beforeFrame();
+    levelSeen = levelSeen || (gm() && gm()->level);
+    if (levelSeen && !gm()->level) {
+      ++framesWithoutLevel;
+      auto* t = game::TransformUtils::findInScene<game::UITransition>(host->engine(), 1, false);
+      EXPECT_TRUE(t && t->image && t->image->alpha() >= t->color.w)
+          << "an uncovered frame between levels (alpha " << (t && t->image ? t->image->alpha() : -1.0f) << ")";
+    }
+    return loadedLevel() == "Level2";
+  }, 3000));
+  EXPECT_GT(framesWithoutLevel, 0);
+}
+
+// The HUD's bar shows while a guide stage runs (and only then) and fills as the bot poses.
+TEST_F(Playthrough, TheProgressBarShowsDuringGuideStagesAndFills) {
+  launch();
+  game::AutoplayBot bot(host->engine());
+  bot.levelsToPlay = 1;
+  bot.continueAfterLast = true;
+  float fullest = 0.0f;
+  int framesShown = 0;
+  ASSERT_TRUE(stepUntil([&] {
+    bot.beforeFrame();
+    auto* pm = game::TransformUtils::findInScene<game::ProgressManager>(host->engine(), 3, false);
+    auto* level = gm() ? dynamic_cast<game::BlendShapeLevel*>(gm()->level.get()) : nullptr;
+    if (pm && level && pm->progressBarContainer && pm->progressBarFill) {
+      const bool guiding = dynamic_cast<game::GuideCutScene*>(level->currentCutScene.get()) &&
+                           level->currentCutScene->sceneObject().activeInHierarchy();
+      const bool shown = pm->progressBarContainer->sceneObject().activeInHierarchy();
+      EXPECT_EQ(shown, guiding);
+      if (shown) {
+        ++framesShown;
+        const float width = pm->progressBarWidth;
+        fullest = std::max(fullest, width > 0 ? 1.0f + pm->progressBarFill->offsetMax().x / width : 0.0f);
+      }
+    }
+    return bot.done();
+  }, 2000));
+  EXPECT_GT(framesShown, 30);
+  EXPECT_GT(fullest, 0.75f) << "the bar never filled";
 }
 
 // A level file that does not load is reported once and its place in the list is skipped.

@@ -71,6 +71,9 @@ TEST_F(ScreenGolden, StartScreenGameplayWithMarkersAndCompletion) {
   // Start screen, once its fade-in is over (the bot presses start only when asked to play).
   for (int i = 0; i < 400 && !(gm() && dynamic_cast<game::UIStart*>(gm()->ui.get())); ++i) host->step();
   ASSERT_TRUE(gm() && dynamic_cast<game::UIStart*>(gm()->ui.get())) << "no start screen";
+  // The loading bar covers the start screen until it has filled and faded.
+  for (int i = 0; i < 300 && !gm()->isLoadingFished; ++i) host->step();
+  ASSERT_TRUE(gm()->isLoadingFished);
   settle(40);
   expectGolden("start_screen");
 

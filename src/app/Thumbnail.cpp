@@ -1,0 +1,174 @@
+#include "app/Thumbnail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/LegacyAnimation.h"
+#include "platform/ik/FullBodyBipedIK.h"
+#include "platform/render/ImageData.h"
+#include "platform/render/RenderSystem.h"
+#include "progress/ik/IKBoneOrientationCache.h"
+#include "progress/ik/IKProgressProvider.h"
+#include "authoring/PoseAuthoring.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+constexpr int kRenderSize = 768;
+constexpr int kThumbnailSize = 256;
+constexpr int kSettleFrames = 90;
+
+platform::FullBodyBipedIK* solverOf(game::IKBoneOrientationCache& cache) {
+  cache.collectOrientations();
+  if (cache.ik) return cache.ik.get();
+  for (const auto& o : cache.orientations) {
+    if (o && o->resolve() && o->ik) return o->ik.get();
+  }
+  return nullptr;
+}
+
+// The goal a player is asked for is the last pose the level measures, one per character: later
+// stages start from the earlier ones, so the last cache of each solver is the finished pose.
+std::vector<std::pair<platform::FullBodyBipedIK*, game::IKBoneOrientationCache*>> finalGoals(
+    platform::SceneObject& level) {
+  std::vector<std::pair<platform::FullBodyBipedIK*, game::IKBoneOrientationCache*>> goals;
+  for (game::IKProgressProvider* p : level.getComponentsInChildren<game::IKProgressProvider>(true)) {
+    game::IKBoneOrientationCache* cache = p->orientationCache.get();
+    platform::FullBodyBipedIK* ik = cache ? solverOf(*cache) : nullptr;
+    if (!ik) continue;
+    auto same = std::find_if(goals.begin(), goals.end(), [ik](const auto& g) { return g.first == ik; });
+    if (same != goals.end()) same->second = cache;
+    else goals.emplace_back(ik, cache);
+  }
+  return goals;
+}
+
+void poseCharacter(platform::FullBodyBipedIK& ik, const game::IKBoneOrientationCache& goal) {
+  std::vector<game::PoseEffectorTarget> targets;
+  for (const auto& o : goal.orientations) {
+    if (o) targets.push_back({o->type, o->transform().position(), o->transform().rotation()});
+  }
+  game::solveToTargets(ik, targets, false);
+}
+
+// The characters fill a small part of a square render: the picture is the square around whatever
+// differs from the background (the corner colour), with a margin, box-averaged to `size`.
+platform::ImageData cropToCharacters(const platform::ImageData& src, int size) {
+  const platform::vec4 bg = src.pixel(0, 0);
+  int x0 = src.width, y0 = src.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < src.height; ++y) {
+    for (int x = 0; x < src.width; ++x) {
+      const platform::vec4 d = glm::abs(src.pixel(x, y) - bg);
+      if (d.x + d.y + d.z < 0.12f) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  float cx = src.width * 0.5f, cy = src.height * 0.5f, half = src.width * 0.5f;
+  if (x1 >= x0) {
+    cx = (x0 + x1 + 1) * 0.5f, cy = (y0 + y1 + 1) * 0.5f;
+    half = std::max(x1 + 1 - x0, y1 + 1 - y0) * 0.56f;
+  }
+  platform::ImageData out(size, size, 4);
+  const float step = 2.0f * half / float(size);
+  const int taps = std::max(1, int(std::ceil(step)));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      platform::vec4 sum(0.0f);
+      for (int ty = 0; ty < taps; ++ty) {
+        for (int tx = 0; tx < taps; ++tx) {
+          const int sx = int(cx - half + (x + (tx + 0.5f) / taps) * step);
+          const int sy = int(cy - half + (y + (ty + 0.5f) / taps) * step);
+          const bool inside = sx >= 0 && sy >= 0 && sx < src.width && sy < src.height;
+          sum += inside ? src.pixel(sx, sy) : bg;
+        }
+      }
+      platform::vec4 c = sum / float(taps * taps);
+      c.w = 1.0f;
+      out.setPixel(x, y, c);
+    }
+  }
+  return out;
+}
+
+bool renderOne(const std::string& assetDir, const std::string& levelFile, const std::string& outFile) {
+  HostConfig hc;
+  hc.assetDir = assetDir;
+  hc.consoleLog = false;
+  hc.mode = HostMode::Offscreen;
+  hc.surfaceWidth = kRenderSize;
+  hc.surfaceHeight = kRenderSize;
+  hc.presentFrames = false;
+  // The level refers to its own picture: a new level's template only loads once the file exists.
+  std::error_code ec;
+  fs::create_directories(fs::path(outFile).parent_path(), ec);
+  if (!fs::exists(outFile)) platform::savePng(platform::ImageData(1, 1, 4, 255), outFile);
+  GameHost host(hc);
+  platform::SceneObject* proto = host.assets().loadTemplate(levelFile);
+  if (!proto) {
+    for (const auto& e : host.assets().validate(levelFile)) std::fprintf(stderr, "%s\n", e.c_str());
+    return false;
+  }
+  platform::SceneObject* level = host.engine().instantiate(*proto);
+  if (!level) return false;
+  host.step();
+  const auto goals = finalGoals(*level);
+  if (goals.empty()) {
+    std::fprintf(stderr, "%s: no goal pose to show\n", levelFile.c_str());
+    return false;
+  }
+  // The pose must hold while the camera settles: nothing else may write the bones.
+  for (auto* a : level->getComponentsInChildren<platform::Animator>(true)) a->setEnabled(false);
+  for (auto* a : level->getComponentsInChildren<platform::LegacyAnimation>(true)) a->setEnabled(false);
+  for (const auto& [ik, cache] : goals) poseCharacter(*ik, *cache);
+  for (auto* ik : level->getComponentsInChildren<platform::FullBodyBipedIK>(true)) ik->setEnabled(false);
+  for (int i = 0; i < kSettleFrames; ++i) host.step();
+  if (!host.render()) return false;
+  platform::ImageData shot = host.render()->readScreen(4);
+  return platform::savePng(cropToCharacters(shot, kThumbnailSize), outFile);
+}
+
+}  // namespace
+
+std::string thumbnailPathFor(const std::string& levelFile) {
+  return "sprites/thumbnails/" + fs::path(levelFile).stem().string() + ".png";
+}
+
+int runThumbnailCommand(const std::vector<std::string>& files, const std::string& assetDir) {
+  std::vector<std::string> levels = files;
+  if (levels.size() == 1 && levels[0] == "--all") {
+    levels.clear();
+    for (const auto& e : fs::directory_iterator(fs::path(assetDir) / "templates/levels")) {
+      if (e.path().extension() == ".json") levels.push_back("templates/levels/" + e.path().filename().string());
+    }
+    std::sort(levels.begin(), levels.end());
+  }
+  if (levels.empty()) {
+    std::fprintf(stderr, "usage: marionette author thumbnail (LEVEL_FILE... | --all)\n");
+    return 2;
+  }
+  int failed = 0;
+  for (const std::string& f : levels) {
+    const std::string out = thumbnailPathFor(f);
+    bool ok = false;
+    try {
+      ok = renderOne(assetDir, f, (fs::path(assetDir) / out).string());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", f.c_str(), e.what());
+    }
+    if (ok) {
+      std::printf("%s: goal pose written to %s\n", f.c_str(), out.c_str());
+    } else {
+      std::fprintf(stderr, "%s: no thumbnail written\n", f.c_str());
+      ++failed;
+    }
+  }
+  return failed ? 1 : 0;
+}
+
+}  // namespace app
