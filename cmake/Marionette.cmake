@@ -49,7 +49,11 @@ endfunction()
 # second library of the same folder).
 function(marionette_library name)
   cmake_parse_arguments(ARG "NO_TYPES" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
-  add_library(${name} SHARED ${ARG_SOURCES})
+  if(MARIONETTE_STATIC_LIBS)
+    add_library(${name} STATIC ${ARG_SOURCES})
+  else()
+    add_library(${name} SHARED ${ARG_SOURCES})
+  endif()
   if(NOT ARG_NO_TYPES AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/RegisterTypes.cpp)
     target_sources(${name} PRIVATE RegisterTypes.cpp)
     set_target_properties(${name} PROPERTIES MARIONETTE_HAS_TYPES ON)
@@ -74,7 +78,7 @@ function(marionette_library name)
   # Every symbol a library uses must come from itself or from its DEPS, so a call into a library
   # it does not list (an upward call, a hidden cycle) fails when the library links. The
   # sanitizer runtimes are linked by the executable only, so the check is off in those builds.
-  if(NOT MARIONETTE_SANITIZE AND NOT MARIONETTE_FUZZ)
+  if(NOT MARIONETTE_SANITIZE AND NOT MARIONETTE_FUZZ AND NOT MARIONETTE_STATIC_LIBS)
     target_link_options(${name} PRIVATE LINKER:-z,defs)
   endif()
   marionette_target_options(${name})
