@@ -97,3 +97,85 @@ void BM_PosingLevelSolvesOnly(benchmark::State& state) {
 BENCHMARK(BM_PosingLevelSolvesOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// One mannequin through the component path: the IK system runs FullBodyBipedIK on the bundled
+// character. Every iteration puts the bones back in the animated pose (as the animator does each
+// frame) and moves the hand and foot targets, so no work can be carried over. Arg 1: the right
+// hand's target lies beyond reach, so the pull, the reach and the planted feet all run.
+class MannequinIK : public IKPosingFixture {
+ public:
+  void TestBody() override {}
+  void build() {
+    SetUp();
+    useMannequin();
+    // The bones the solver writes: restoring them restores the whole animated pose.
+    const BipedReferences& r = ik->references;
+    std::vector<Transform*> bones = {r.pelvis.get(), r.neck.get(), r.head.get(),
+                                     r.leftClavicle.get(), r.leftUpperArm.get(), r.leftForearm.get(),
+                                     r.leftHand.get(), r.rightClavicle.get(), r.rightUpperArm.get(),
+                                     r.rightForearm.get(), r.rightHand.get(), r.leftThigh.get(),
+                                     r.leftCalf.get(), r.leftFoot.get(), r.rightThigh.get(),
+                                     r.rightCalf.get(), r.rightFoot.get()};
+    for (const auto& b : r.spine) bones.push_back(b.get());
+    for (Transform* b : bones) {
+      if (b) pose.push_back({b, b->localPosition(), b->localRotation()});
+    }
+    for (IKEffectorType t : {IKEffectorType::RightHand, IKEffectorType::LeftFoot}) {
+      ik->solver.getEffector(t).positionWeight = 1.0f;
+    }
+    system = engine.service<IKSystem>();
+  }
+  void reset() {
+    for (const Bone& b : pose) {
+      b.bone->setLocalPositionAndRotation(b.position, b.rotation);
+    }
+  }
+  struct Bone {
+    Transform* bone;
+    vec3 position;
+    quat rotation;
+  };
+  FullBodyBipedIK* solver() const { return ik; }
+  std::vector<Bone> pose;
+  IKSystem* system = nullptr;
+};
+
+void BM_MannequinIKComponent(benchmark::State& state) {
+  MannequinIK m;
+  m.build();
+  if (!m.system) state.SkipWithError("no IK system");
+  const bool unreachable = state.range(0) != 0;
+  IKEffector& hand = m.solver()->solver.getEffector(IKEffectorType::RightHand);
+  IKEffector& foot = m.solver()->solver.getEffector(IKEffectorType::LeftFoot);
+  const vec3 hand0 = hand.bone->position();
+  const vec3 foot0 = foot.bone->position();
+  const vec3 handOffset = unreachable ? vec3(0.6f, 0.9f, 0.3f) : vec3(-0.1f, 0.3f, 0.15f);
+  int i = 0;
+  for (auto _ : state) {
+    m.reset();
+    const float wobble = 0.01f * static_cast<float>(i++ % 16);
+    hand.position = hand0 + handOffset + vec3(0.0f, wobble, 0.0f);
+    foot.position = foot0 + vec3(0.0f, 0.05f + wobble, 0.05f);
+    m.system->onSolveIK();
+    benchmark::DoNotOptimize(hand.bone->position());
+  }
+  // A solve that did nothing would be cheap and wrong.
+  if (glm::distance(hand.bone->position(), hand0) < 0.05f) state.SkipWithError("the hand did not move");
+}
+BENCHMARK(BM_MannequinIKComponent)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What the figures above spend outside the solve: putting the animated pose back.
+void BM_MannequinPoseReset(benchmark::State& state) {
+  MannequinIK m;
+  m.build();
+  IKEffector& hand = m.solver()->solver.getEffector(IKEffectorType::RightHand);
+  for (auto _ : state) {
+    m.reset();
+    benchmark::DoNotOptimize(hand.bone->position());
+  }
+}
+BENCHMARK(BM_MannequinPoseReset)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/TransformUtils.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/ik/FullBodyBipedIK.h"
@@ -39,7 +40,9 @@ std::vector<std::pair<platform::FullBodyBipedIK*, game::IKBoneOrientationCache*>
     platform::SceneObject& level) {
   std::vector<std::pair<platform::FullBodyBipedIK*, game::IKBoneOrientationCache*>> goals;
   for (game::IKProgressProvider* p : level.getComponentsInChildren<game::IKProgressProvider>(true)) {
+    // A later stage's provider has not started yet, so it has not looked for its cache either.
     game::IKBoneOrientationCache* cache = p->orientationCache.get();
+    if (!cache) cache = game::TransformUtils::find<game::IKBoneOrientationCache>(&p->transform(), 5, true);
     platform::FullBodyBipedIK* ik = cache ? solverOf(*cache) : nullptr;
     if (!ik) continue;
     auto same = std::find_if(goals.begin(), goals.end(), [ik](const auto& g) { return g.first == ik; });
@@ -156,11 +159,16 @@ int runThumbnailCommand(const std::vector<std::string>& files, const std::string
   for (const std::string& f : levels) {
     const std::string out = thumbnailPathFor(f);
     bool ok = false;
+    const fs::path outPath = fs::path(assetDir) / out;
+    const bool existed = fs::exists(outPath);
     try {
-      ok = renderOne(assetDir, f, (fs::path(assetDir) / out).string());
+      ok = renderOne(assetDir, f, outPath.string());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", f.c_str(), e.what());
     }
+    // The stand-in picture written so the template could load must not outlive a failed render.
+    std::error_code ec;
+    if (!ok && !existed) fs::remove(outPath, ec);
     if (ok) {
       std::printf("%s: goal pose written to %s\n", f.c_str(), out.c_str());
     } else {

@@ -318,11 +318,24 @@ std::vector<AnimationClip> makeClips(const glm::vec3& hipsRest) {
     auto wave = [&](float t, float phase) { return std::sin(TAU * t / L + phase); };
     addRotationTrack(idle, BONES[L_ARM], L, 24, [&](float t) { return axisAngle(Z, 72.0f + 2.0f * wave(t, 0)); });
     addRotationTrack(idle, BONES[R_ARM], L, 24, [&](float t) { return axisAngle(Z, -72.0f - 2.0f * wave(t, 0)); });
-    addRotationTrack(idle, BONES[L_FOREARM], L, 24, [&](float t) { return axisAngle(Y, -8.0f - 2.0f * wave(t, 1)); });
-    addRotationTrack(idle, BONES[R_FOREARM], L, 24, [&](float t) { return axisAngle(Y, 8.0f + 2.0f * wave(t, 1)); });
+    // Forearms swing forward of the upper arms and a little in toward the body, so the elbows
+    // bend back and slightly out as real ones do, and a dragged hand folds the arm that way.
+    addRotationTrack(idle, BONES[L_FOREARM], L, 24, [&](float t) { return axisAngle(Y, 14.0f + 2.0f * wave(t, 1)) * axisAngle(Z, 10.0f); });
+    addRotationTrack(idle, BONES[R_FOREARM], L, 24, [&](float t) { return axisAngle(Y, -14.0f - 2.0f * wave(t, 1)) * axisAngle(Z, -10.0f); });
     addRotationTrack(idle, BONES[SPINE1], L, 24, [&](float t) { return axisAngle(X, 2.0f * wave(t, 0)); });
     addRotationTrack(idle, BONES[HEAD], L, 24, [&](float t) { return axisAngle(Y, 4.0f * wave(t, 2)); });
-    addTranslationTrack(idle, BONES[HIPS], L, 24, [&](float t) { return hipsRest + glm::vec3(0, 0.004f * wave(t, 0), 0); });
+    // Knees soft and forward, feet flat: the legs stand clearly short of straight, so they keep a
+    // bend side and a pinned foot leaves the knee where it is. The hips sink by what the bend
+    // takes and bob less than the bend leaves, so the feet stay on the floor.
+    const float knee = 5.0f;
+    const float legLength = hipsRest.y * (0.83f / 0.95f);
+    const float sink = legLength * (1.0f - std::cos(glm::radians(knee)));
+    for (int leg : {L_UPLEG, R_UPLEG}) {
+      addRotationTrack(idle, BONES[leg], L, 1, [&](float) { return axisAngle(X, -knee); });
+      addRotationTrack(idle, BONES[leg + 1], L, 1, [&](float) { return axisAngle(X, 2.0f * knee); });
+      addRotationTrack(idle, BONES[leg + 2], L, 1, [&](float) { return axisAngle(X, -knee); });
+    }
+    addTranslationTrack(idle, BONES[HIPS], L, 24, [&](float t) { return hipsRest + glm::vec3(0, -sink + 0.4f * sink * wave(t, 0), 0); });
     idle.updateLength();
     clips.push_back(std::move(idle));
   }

@@ -22,22 +22,27 @@
 #include "guides/blendshape/BlendShapeGuideLine.h"
 #include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "guides/blendshape/BlendShapeMap.h"
+#include "game/HeldProp.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKHeadPoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
 #include "input/InputManager.h"
 #include "input/TouchPlane.h"
+#include "platform/anim/AnimAssets.h"
+#include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/ik/FBBIKHeadEffector.h"
 #include "platform/ik/FullBodyBipedIK.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShapeRenderer.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "authoring/PoseAuthoring.h"
 #include "progress/blendshape/BlendShapeProgress.h"
@@ -77,7 +82,8 @@ struct Stage {
   std::vector<PoseEffectorTarget> targets;     // in character space, from the rest pose
   std::vector<IKEffectorType> measured;        // what the provider compares
   vec3 headOffset{0.0f};                       // Head: where the head goes, character space
-  std::string clip;                            // optional clip pose before the targets
+  // The clip pose the targets start from: the idle pose the player sees when the level opens.
+  std::string clip = "idle";
   float clipTime = 0.0f;
   std::vector<FaceLine> lines;                 // Face: one guide point per line
 };
@@ -139,6 +145,11 @@ class Builder {
       o->setSourceTemplate(c.file);
       o->setName(c.name);
       o->transform().setLocalPosition(c.position);
+      // The idle clip plays under the solver: the puppet breathes, and every frame's solve starts
+      // from the same pose instead of from the last frame's result.
+      auto controller = db_.loadAsset<AnimatorControllerAsset>("animators/mannequin.json");
+      if (!controller) return false;
+      o->addComponent<Animator>()->setController(controller);
       auto* ik = o->addComponent<FullBodyBipedIK>();
       if (!ik->isInitiated()) {
         std::fprintf(stderr, "%s: rig incomplete\n", c.file.c_str());
@@ -210,19 +221,46 @@ class Builder {
         }
       }
     }
+    // The floor they stand on, a shade darker than the backdrop, and a soft shadow under each.
+    SceneObject* floor = engine_.createObject("Floor", root);
+    floor->transform().setLocalScale(vec3(40.0f, 1.0f, 40.0f));
+    auto* floorShape = floor->addComponent<ShapeRenderer>();
+    floorShape->shape = MeshShape::Plane;
+    floorShape->color = Color(0.80f, 0.72f, 0.66f, 1.0f);
+    for (size_t i = 0; i < characters.size(); ++i) {
+      SceneObject* shadow = engine_.createObject("Shadow " + plan.characters[i].name, root);
+      auto* contact = shadow->addComponent<ContactShadow>();
+      contact->target.reset(solvers[i]->references.pelvis.get());
+    }
     SceneObject* light = engine_.createObject("Light", root);
     light->transform().setLocalEulerAngles(vec3(40.0f, -30.0f, 0.0f));
     light->addComponent<Light>();
 
     if (plan.prop) {
-      SceneObject* ball = engine_.createObject("Bar", root);
-      const vec3 l = solvers[0]->references.leftHand->position();
-      const vec3 r = solvers[0]->references.rightHand->position();
-      ball->transform().setPosition((l + r) * 0.5f);
-      ball->transform().setLocalScale(vec3(glm::distance(l, r) + 0.3f, 0.05f, 0.05f));
-      // No mesh yet: the asset format has no built-in shapes, and a bar model is still to come.
-      // It rides on the right hand, so it stays between the hands as they move together.
-      ball->setParent(&solvers[0]->references.rightHand->sceneObject(), true);
+      // Placed between the hands of the idle pose the level opens with.
+      FullBodyBipedIK& holder = *solvers[0];
+      std::vector<std::tuple<Transform*, vec3, quat>> saved;
+      collect(holder.sceneObject(), saved);
+      if (auto clip = findCharacterClip(holder.sceneObject(), "idle")) {
+        applyClipPose(holder.transform(), *clip, 0.0f);
+      }
+      SceneObject* bar = engine_.createObject("Bar", root);
+      const vec3 l = holder.references.leftHand->position();
+      const vec3 r = holder.references.rightHand->position();
+      bar->transform().setLocalScale(vec3(0.045f, glm::distance(l, r) + 0.4f, 0.045f));
+      auto* shape = bar->addComponent<ShapeRenderer>();
+      shape->shape = MeshShape::Cylinder;
+      shape->color = Color(0.32f, 0.34f, 0.38f, 1.0f);
+      // Held in both hands: it follows their midpoint and the line between them.
+      auto* held = bar->addComponent<HeldProp>();
+      held->firstHand.reset(holder.references.leftHand.get());
+      held->secondHand.reset(holder.references.rightHand.get());
+      held->offset = vec3(0.0f, -0.03f, 0.0f);
+      held->follow();
+      for (auto& [t, p, q] : saved) {
+        t->setLocalPosition(p);
+        t->setLocalRotation(q);
+      }
     }
 
     SceneObject* planeObject = engine_.createObject("Touch Plane", root);
@@ -269,6 +307,8 @@ class Builder {
         auto* p = o->addComponent<IKMultiGuidePoint>();
         p->ik.reset(ik);
         p->effectorTypes = {IKEffectorType::LeftHand, IKEffectorType::RightHand};
+        // The hands hold the bar: they keep their grip however the arms bend.
+        p->rotationWeight = 1.0f;
         p->controlPoint.reset(&control->transform());
         p->touchPlane.reset(plane);
         cut->guidePointsToActivate.emplace_back(p);
@@ -296,11 +336,6 @@ class Builder {
       // Pose, record, and put every bone back where the template keeps it.
       std::vector<std::tuple<Transform*, vec3, quat>> saved;
       collect(ik->sceneObject(), saved);
-      std::map<IKEffectorType, vec3> rest;
-      for (int e = 0; e < IK_EFFECTOR_COUNT; ++e) {
-        const auto t = static_cast<IKEffectorType>(e);
-        rest[t] = ik->transform().inverseTransformPoint(ik->solver.getEffector(t).bone->position());
-      }
       if (!s.clip.empty()) {
         auto clip = findCharacterClip(ik->sceneObject(), s.clip);
         if (!clip) {
@@ -309,11 +344,20 @@ class Builder {
         }
         applyClipPose(ik->transform(), *clip, s.clipTime);
       }
+      std::map<IKEffectorType, vec3> rest;
+      for (int e = 0; e < IK_EFFECTOR_COUNT; ++e) {
+        const auto t = static_cast<IKEffectorType>(e);
+        rest[t] = ik->transform().inverseTransformPoint(ik->solver.getEffector(t).bone->position());
+      }
       std::vector<PoseEffectorTarget> targets = s.targets;
       for (PoseEffectorTarget& t : targets) {
         // Targets are offsets from the rest pose, kept in the touch plane's depth.
         const vec3 restPoint = ik->transform().inverseTransformPoint(ik->solver.getEffector(t.type).bone->position());
         t.position = restPoint + t.position;
+        if (s.kind == Stage::Kind::Both) {
+          t.rotation = glm::inverse(ik->transform().rotation()) *
+                       ik->solver.getEffector(t.type).bone->rotation();
+        }
       }
       if (s.kind == Stage::Kind::Head) {
         headTarget->transform().setPosition(ik->transform().transformPoint(
@@ -436,7 +480,7 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level1.json", "Say hello!", {a}, {}};
     Stage s;
     s.points = {T::RightHand};
-    s.targets = {{T::RightHand, vec3(0.05f, 0.75f, 0.0f), std::nullopt}};
+    s.targets = {{T::RightHand, vec3(0.25f, 0.82f, 0.0f), std::nullopt}};
     s.measured = {T::RightHand};
     l.stages.push_back(s);
     out.push_back(l);
@@ -445,21 +489,21 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level2.json", "Hands on hips", {a}, {}};
     Stage right;
     right.points = {T::RightHand};
-    right.targets = {{T::RightHand, vec3(-0.45f, -0.42f, 0.0f), std::nullopt}};
+    right.targets = {{T::RightHand, vec3(-0.11f, 0.08f, 0.0f), std::nullopt}};
     right.measured = {T::RightHand};
     Stage left = right;
     left.points = {T::LeftHand};
-    left.targets = {{T::LeftHand, vec3(0.45f, -0.42f, 0.0f), std::nullopt}};
+    left.targets = {{T::LeftHand, vec3(0.11f, 0.08f, 0.0f), std::nullopt}};
     left.measured = {T::LeftHand};
     l.stages = {right, left};
     out.push_back(l);
   }
-  {  // 3. A lean: the body effector pulls the hips sideways.
+  {  // 3. A lean: the right shoulder drawn out and down bends the spine sideways.
     LevelPlan l{"Level3.json", "Lean to the side", {a}, {}};
     Stage s;
-    s.points = {T::Body};
-    s.targets = {{T::Body, vec3(0.28f, -0.12f, 0.0f), std::nullopt}};
-    s.measured = {T::Body};
+    s.points = {T::RightShoulder};
+    s.targets = {{T::RightShoulder, vec3(0.2f, -0.1f, 0.0f), std::nullopt}};
+    s.measured = {T::RightShoulder};
     l.stages.push_back(s);
     out.push_back(l);
   }
@@ -467,8 +511,8 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level4.json", "Lift the bar", {a}, {}, true};
     Stage s;
     s.kind = Stage::Kind::Both;
-    s.targets = {{T::LeftHand, vec3(0.0f, 0.55f, 0.0f), std::nullopt},
-                 {T::RightHand, vec3(0.0f, 0.55f, 0.0f), std::nullopt}};
+    s.targets = {{T::LeftHand, vec3(0.0f, 0.45f, 0.0f), std::nullopt},
+                 {T::RightHand, vec3(0.0f, 0.45f, 0.0f), std::nullopt}};
     s.measured = {T::LeftHand, T::RightHand};
     l.stages.push_back(s);
     out.push_back(l);
@@ -477,7 +521,7 @@ std::vector<LevelPlan> levels() {
     LevelPlan l{"Level5.json", "Look over there", {a}, {}};
     Stage s;
     s.kind = Stage::Kind::Head;
-    s.headOffset = vec3(0.3f, -0.1f, 0.0f);
+    s.headOffset = vec3(0.12f, -0.02f, 0.0f);
     s.measured = {T::LeftShoulder, T::RightShoulder};
     l.stages.push_back(s);
     out.push_back(l);

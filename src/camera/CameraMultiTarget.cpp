@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -136,8 +137,16 @@ void CameraMultiTarget::alignCameraImmediately() {
   own->transform().setRotation(pose.Rotation);
 }
 
+bool CameraMultiTarget::fingerDown() const {
+  const InputSystem* input = engine().service<InputSystem>();
+  return input && (input->touchCount() > 0 || input->getMouseButton(0));
+}
+
 void CameraMultiTarget::updateCamera() {
   if (_targets.empty() || !updateCameraTransform) return;
+  // While a finger drags a limb the view holds still, so what is under the finger stays there;
+  // the camera catches up with the new pose once the finger is lifted.
+  if (fingerDown()) return;
   try {
     const PositionAndRotation pose = TargetPositionAndRotation();
     Transform& t = *objectToOrient;

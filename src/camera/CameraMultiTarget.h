@@ -88,8 +88,10 @@ class CameraMultiTarget : public platform::Component {
   PositionAndRotation TargetPositionAndRotation() const;
 
   void alignCameraImmediately();
-  // One smoothing step towards the solved pose (what each scheduled update runs).
+  // One smoothing step towards the solved pose (what each scheduled update runs); none while a
+  // finger is on the screen.
   void updateCamera();
+  bool fingerDown() const;
 
   static platform::quat SmoothDampQuaternion(platform::quat current, platform::quat target,
                                              platform::vec3& currentVelocity, float smoothTime,

@@ -12,6 +12,7 @@
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
 #include "game/Generator.h"
+#include "game/HeldProp.h"
 #include "game/InternetRequiredUI.h"
 #include "game/Level.h"
 #include "game/LevelDefinition.h"
@@ -54,6 +55,7 @@ void registerTypes() {
   types.registerComponent<game::FeatureFlags>();
   types.registerComponent<game::GameManager>();
   types.registerComponent<game::Generator>();
+  types.registerComponent<game::HeldProp>();
   types.registerComponent<game::InternetRequiredUI>();
   types.registerComponent<game::Level>();
   types.registerComponent<game::LevelDefinition>();

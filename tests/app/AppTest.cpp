@@ -156,11 +156,9 @@ TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
 // refused with the names it has, and nothing is written.
 TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
   const fs::path dir = fs::temp_directory_path() / ("marionette_face_" + std::to_string(::getpid()));
-  fs::create_directories(dir / "templates/levels");
-  fs::create_directories(dir / "characters");
-  const fs::path assets = fs::path(MARIONETTE_SOURCE_DIR) / "assets";
-  fs::copy_file(assets / "characters/mannequin_a.glb", dir / "characters/mannequin_a.glb");
-  fs::copy_file(assets / "templates/levels/Level8.json", dir / "templates/levels/Level8.json");
+  fs::remove_all(dir);
+  // The level names the character, its animator, sprites and guides: the whole asset folder.
+  fs::copy(fs::path(MARIONETTE_SOURCE_DIR) / "assets", dir, fs::copy_options::recursive);
   const std::string level = "--assets " + dir.string() + " author set-weights templates/levels/Level8.json Mia ";
   RunResult ok = run(level + "tongueOut=42.5 cheeksPuff=0");
   EXPECT_EQ(ok.status, 0) << ok.output;
@@ -180,11 +178,12 @@ TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
 
 namespace {
 
-// Every level shows its goal: its LevelThumbnail uses the picture that `author thumbnail`
-// writes for that level file, and the picture is there.
+// Every posing level shows its goal: its LevelThumbnail uses the picture that `author thumbnail`
+// writes for that level file, and the picture is there. Face and body levels show theirs as a
+// small copy of the character wearing the goal shapes, so they need no picture.
 TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
   const fs::path assets = MARIONETTE_SOURCE_DIR "/assets";
-  int levels = 0;
+  int levels = 0, posingLevels = 0;
   for (const auto& e : fs::directory_iterator(assets / "templates/levels")) {
     if (e.path().extension() != ".json") continue;
     ++levels;
@@ -193,11 +192,18 @@ TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
     SCOPED_TRACE(file);
     std::ifstream in(e.path());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("\"type\": \"IKProgressProvider\"") == std::string::npos) {
+      EXPECT_NE(text.find("\"type\": \"BlendShapeGuideLine\""), std::string::npos)
+          << "a level with neither a pose goal nor a face goal";
+      continue;
+    }
+    ++posingLevels;
     EXPECT_NE(text.find("\"sprite\": \"" + picture + "\""), std::string::npos);
     EXPECT_NE(text.find("\"type\": \"LevelThumbnail\""), std::string::npos);
     EXPECT_GT(fs::file_size(assets / picture), 1000u);
   }
-  EXPECT_EQ(levels, 6);
+  EXPECT_GE(levels, 6);
+  EXPECT_GE(posingLevels, 6);
 }
 
 }  // namespace

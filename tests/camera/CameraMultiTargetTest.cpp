@@ -4,6 +4,8 @@
 
 #include "camera/CameraMultiTarget.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInputBackend.h"
 #include "platform/render/Camera.h"
 
 using namespace platform;
@@ -155,6 +157,38 @@ TEST_F(CameraMultiTargetTest, UpdateGlidesByTheSmoothDampFraction) {
   const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
   EXPECT_NEAR(camera->transform().position().z, 10.0f * (1.0f - (1.0f + x) * e), 1e-4f);
   EXPECT_NEAR(camera->transform().position().z, 0.19f, 0.01f);
+}
+
+// The ring of a dragged limb is drawn where the limb is on screen: the view must not move under
+// the finger, and catches up only after release.
+TEST_F(CameraMultiTargetTest, HoldsStillWhileAFingerIsDown) {
+  auto* backend = new ScriptedInputBackend();
+  InputSystem input(engine, std::unique_ptr<InputBackend>(backend));
+  engine.addSystem(&input);
+  struct Detach {
+    Engine& engine;
+    InputSystem& input;
+    ~Detach() { engine.removeSystem(&input); }
+  } detach{engine, input};
+  SceneObject* t = target({0.0f, 0.0f, 10.0f});
+  framing->updateType = CameraMultiTarget::UpdateType::EveryFrame;
+  framing->alignCameraImmediately();
+  const vec3 framed = camera->transform().position();
+  const quat turned = camera->transform().rotation();
+  backend->press({500, 900});
+  for (int i = 0; i < 30; ++i) {
+    t->transform().setPosition({0.3f * float(i) / 30.0f, 0.2f, 10.0f});
+    engine.step(0.02f);
+    ASSERT_EQ(camera->transform().position(), framed) << "frame " << i;
+    ASSERT_EQ(camera->transform().rotation(), turned) << "frame " << i;
+  }
+  backend->release();
+  engine.step(0.02f);
+  engine.step(0.02f);
+  const float moved = glm::distance(camera->transform().position(), framed);
+  EXPECT_GT(moved, 0.0f);
+  // Eases: a small part of the way in the first frames, not a jump.
+  EXPECT_LT(moved, 0.5f * glm::distance(framing->TargetPositionAndRotation().Position, framed));
 }
 
 TEST_F(CameraMultiTargetTest, SpeedLimitBoundsTheGapTakenIntoAccount) {

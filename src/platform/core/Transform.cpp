@@ -23,13 +23,20 @@ void Transform::markDirty() {
 
 void Transform::refreshWorld() const {
   if (!dirty_) return;
-  const mat4 local = glm::translate(mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(mat4(1.0f), localScale_);
+  // Every matrix here is affine (translation, rotation, scale): its bottom row is (0 0 0 1), so
+  // the products need only the upper 3×4 part. Bone chains refresh often (animation, IK), and
+  // full 4×4 products were most of their cost.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
   if (const Transform* p = parent()) {
-    world_ = p->localToWorldMatrix() * local;
-    worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+    p->refreshWorld();
+    const mat4& pw = p->world_;
+    const glm::mat3 pr(pw);
+    world_ = mat4(vec4(pr * c0, 0.0f), vec4(pr * c1, 0.0f), vec4(pr * c2, 0.0f),
+                  vec4(pr * localPosition_ + vec3(pw[3]), 1.0f));
+    worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
   } else {
-    world_ = local;
+    world_ = mat4(vec4(c0, 0.0f), vec4(c1, 0.0f), vec4(c2, 0.0f), vec4(localPosition_, 1.0f));
     worldRotation_ = localRotation_;
   }
   dirty_ = false;

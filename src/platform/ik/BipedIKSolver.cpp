@@ -14,6 +14,18 @@ constexpr quat IDENTITY{1.0f, 0.0f, 0.0f, 0.0f};
 // the middle joint could snap to the other side from one frame to the next.
 constexpr float MAX_EXTENSION = 0.999f;
 constexpr int PULL_ITERATIONS = 16;
+// How far each joint may turn away from the given pose. The spine's range is shared by its bones.
+constexpr float SPINE_RANGE = glm::radians(40.0f);
+constexpr float NECK_RANGE = glm::radians(35.0f);
+constexpr float CLAVICLE_RANGE = glm::radians(25.0f);
+// Targets farther than this from the pelvis are drawn in along their direction: beyond it every
+// limb is straight anyway, and squared lengths of larger distances overflow a float.
+constexpr double TARGET_RANGE = 1000.0;
+// Beyond reach, how far (fraction of the limb's length) the limb takes to straighten fully where
+// the goal crosses its bend plane's normal.
+constexpr float STRAIGHTEN_RAMP = 0.02f;
+// Passes that bring the hips back within reach of planted feet.
+constexpr int PLANT_PASSES = 6;
 // Each pass spreads the remaining bend over the spine; later passes fix what the arcs of the lower
 // bones missed.
 constexpr int SPINE_PASSES = 4;
@@ -56,6 +68,34 @@ bool isFinite(const vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 bool isFinite(const quat& q) { return std::isfinite(q.w) && isFinite(vec3(q.x, q.y, q.z)); }
+
+vec3 withinRange(const vec3& target, const vec3& centre) {
+  const double dx = double(target.x) - double(centre.x);
+  const double dy = double(target.y) - double(centre.y);
+  const double dz = double(target.z) - double(centre.z);
+  const double m = std::max({std::abs(dx), std::abs(dy), std::abs(dz)});
+  if (m <= TARGET_RANGE) return target;
+  const double k = TARGET_RANGE / m;
+  return vec3(float(double(centre.x) + dx * k), float(double(centre.y) + dy * k),
+              float(double(centre.z) + dz * k));
+}
+
+float smooth01(float x) {
+  x = std::clamp(x, 0.0f, 1.0f);
+  return x * x * (3.0f - 2.0f * x);
+}
+
+// The same rotation, its angle cut to at most maxAngle.
+quat clampAngle(quat q, float maxAngle) {
+  if (q.w < 0.0f) q = -q;
+  const float cosHalf = std::cos(0.5f * maxAngle);
+  if (q.w >= cosHalf) return q;
+  const vec3 v(q.x, q.y, q.z);
+  const float l = glm::length(v);
+  if (l < 1e-9f) return IDENTITY;
+  const vec3 axis = v * (std::sin(0.5f * maxAngle) / l);
+  return quat(cosHalf, axis.x, axis.y, axis.z);
+}
 
 vec3 anyPerpendicular(const vec3& v) {
   const vec3 other = std::abs(v.x) < 0.9f * glm::length(v) ? vec3(1, 0, 0) : vec3(0, 1, 0);
@@ -130,6 +170,16 @@ class Work {
     for (auto& q : p_.positions) q += t;
   }
 
+  // The world turn r for `bone` cut so that the bone's rotation relative to its parent stays
+  // within maxAngle of the given pose's (animated rotations of both: animBone, animParent).
+  quat withinRange(BipedBone bone, BipedBone parent, const quat& r, const quat& animLocal,
+                   float maxAngle) {
+    const quat parentRot = rot(parent);
+    const quat local = glm::inverse(parentRot) * (r * rot(bone));
+    const quat turn = clampAngle(local * glm::inverse(animLocal), maxAngle);
+    return glm::normalize(parentRot * turn * animLocal * glm::inverse(rot(bone)));
+  }
+
  private:
   BipedPose& p_;
 };
@@ -140,7 +190,8 @@ float chainLength(Work& w, const ChainBones& c) {
 
 // Analytic two-bone solve in the plane of the limb's present bend (or of its bend hint while the
 // limb is straight). The limb keeps its twist; lengths never change.
-void solveLimb(Work& w, const ChainBones& c, const vec3& goal, const vec3& hintLocal) {
+// maxD: the longest the limb may stretch.
+void solveLimb(Work& w, const ChainBones& c, const vec3& goal, const vec3& hintLocal, float maxD) {
   const vec3 root = w.pos(c.upper);
   const vec3 mid = w.pos(c.lower);
   const vec3 end = w.pos(c.end);
@@ -160,19 +211,30 @@ void solveLimb(Work& w, const ChainBones& c, const vec3& goal, const vec3& hintL
   n = glm::length(n) > 1e-9f ? glm::normalize(n) : anyPerpendicular(ab);
 
   vec3 bend = glm::cross(n, axis);
-  if (glm::length(bend) < 1e-4f) {
+  const float offNormal = glm::length(bend);
+  if (offNormal < 1e-4f) {
     bend = (mid - root) - axis * glm::dot(mid - root, axis);
     if (glm::length(bend) < 1e-6f) bend = anyPerpendicular(axis);
   }
   bend = glm::normalize(bend);
 
-  const float maxD = MAX_EXTENSION * (a + b);
+  maxD = std::min(maxD, (a + b) * (1.0f - 1e-6f));
   const float minD = std::min(std::abs(a - b) * 1.001f + 1e-5f, maxD);
   const float dc = std::clamp(d, minD, maxD);
-  const float x = (a * a - b * b + dc * dc) / (2.0f * dc);
-  const float h = std::sqrt(std::max(0.0f, a * a - x * x));
+  float x = (a * a - b * b + dc * dc) / (2.0f * dc);
+  float h = std::sqrt(std::max(0.0f, a * a - x * x));
+  float out = dc;
+  if (d > maxD) {
+    // Out of reach the bend side comes from the bend plane alone, and it turns over as the goal
+    // passes the plane's normal. There the limb straightens fully instead, so the middle joint
+    // passes through rather than jumping to the other side.
+    const float beyond = std::min(1.0f, (d - maxD) / (STRAIGHTEN_RAMP * (a + b)));
+    h *= 1.0f - beyond * (1.0f - smooth01(offNormal / 0.3f));
+    x = std::sqrt(std::max(0.0f, a * a - h * h));
+    out = x + std::sqrt(std::max(0.0f, b * b - h * h));
+  }
   const vec3 midNew = root + axis * x + bend * h;
-  const vec3 endNew = root + axis * dc;
+  const vec3 endNew = root + axis * out;
 
   w.rotateSubtree(c.upper, alignFrames(mid - root, n, midNew - root, glm::cross(axis, bend)));
   const vec3 mid2 = w.pos(c.lower);
@@ -186,14 +248,17 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
   const float ikWeight = weight01(goals.ikPositionWeight);
   if (ikWeight <= 0.0f) return true;
 
+  const vec3 centre = pose.position(BipedBone::Pelvis);
+  if (!isFinite(centre)) return true;
   float wp[IK_EFFECTOR_COUNT];
   float wr[IK_EFFECTOR_COUNT];
   vec3 tp[IK_EFFECTOR_COUNT];
   quat tr[IK_EFFECTOR_COUNT];
   for (int i = 0; i < IK_EFFECTOR_COUNT; ++i) {
     const IKEffectorGoal& e = goals.effectors[i];
-    tp[i] = e.position;
-    wp[i] = isFinite(e.position) ? weight01(e.positionWeight) * ikWeight : 0.0f;
+    const bool positionUsable = isFinite(e.position);
+    tp[i] = positionUsable ? withinRange(e.position, centre) : vec3(0.0f);
+    wp[i] = positionUsable ? weight01(e.positionWeight) * ikWeight : 0.0f;
     const float ql = glm::length(e.rotation);
     const bool rotationUsable = isFinite(e.rotation) && ql > 1e-6f;
     tr[i] = rotationUsable ? e.rotation / ql : IDENTITY;
@@ -201,23 +266,72 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
   }
   auto W = [&](IKEffectorType t) { return wp[static_cast<int>(t)]; };
   auto T = [&](IKEffectorType t) { return tp[static_cast<int>(t)]; };
-  const float headWeight =
-      isFinite(goals.headPosition) ? weight01(goals.headPositionWeight) * ikWeight : 0.0f;
+  const bool headUsable = isFinite(goals.headPosition);
+  const float headWeight = headUsable ? weight01(goals.headPositionWeight) * ikWeight : 0.0f;
+  const vec3 headTarget = headUsable ? withinRange(goals.headPosition, centre) : vec3(0.0f);
   const float maintainHead = weight01(goals.maintainHeadRotationWeight) * ikWeight;
 
   Work w(pose);
   const quat animatedHead = w.rot(BipedBone::Head);
   float lengths[IK_CHAIN_COUNT];
-  for (int c = 0; c < IK_CHAIN_COUNT; ++c) lengths[c] = chainLength(w, CHAINS[c]);
+  // The longest each limb may stretch: a little short of straight, or as straight as it already is.
+  float cap[IK_CHAIN_COUNT];
+  for (int c = 0; c < IK_CHAIN_COUNT; ++c) {
+    lengths[c] = chainLength(w, CHAINS[c]);
+    const float now = glm::length(w.pos(CHAINS[c].end) - w.pos(CHAINS[c].upper));
+    cap[c] = std::max(MAX_EXTENSION * lengths[c], std::min(now, lengths[c]));
+  }
+
+  // Planted feet: where each foot will be (its goal blended from where it stands), and the
+  // rotation it stands with.
+  bool planted[IK_CHAIN_COUNT] = {};
+  vec3 footGoal[IK_CHAIN_COUNT];
+  quat footRot[IK_CHAIN_COUNT];
+  for (int c = 2; c < 4; ++c) {
+    const IKEffectorType e = CHAINS[c].endEffector;
+    planted[c] = goals.plantFeet && W(e) < 1.0f;
+    const vec3 stand = w.pos(CHAINS[c].end);
+    footGoal[c] = stand + W(e) * (T(e) - stand);
+    footRot[c] = w.rot(CHAINS[c].end);
+  }
+  // A body move cut so that the hips stay within reach of planted feet (never farther than
+  // they already are).
+  auto keepFeetReachable = [&](vec3 m) {
+    float allowed[IK_CHAIN_COUNT];
+    for (int c = 2; c < 4; ++c) {
+      if (planted[c]) allowed[c] = std::max(cap[c], glm::length(w.pos(CHAINS[c].upper) - footGoal[c]));
+    }
+    for (int pass = 0; pass < PLANT_PASSES; ++pass) {
+      bool inside = true;
+      for (int c = 2; c < 4; ++c) {
+        if (!planted[c]) continue;
+        const vec3 v = w.pos(CHAINS[c].upper) + m - footGoal[c];
+        const float d = glm::length(v);
+        if (d <= allowed[c]) continue;
+        m -= v * (1.0f - allowed[c] / d);
+        inside = false;
+      }
+      if (inside) break;
+    }
+    return m;
+  };
 
   const int body = static_cast<int>(IKEffectorType::Body);
   const float bodyW = wp[body];
   const float bodyRotW = wr[body];
 
-  // Body turn: the whole character turns about the pelvis.
+  // Body turn: the whole character turns about the pelvis, its planted feet with it (turning the
+  // character is a goal of its own, not a twist above the feet).
   if (bodyRotW > 0.0f) {
     const quat delta = tr[body] * glm::inverse(w.rot(BipedBone::Pelvis));
-    w.rotateSubtree(BipedBone::Pelvis, partialRotation(delta, bodyRotW));
+    const quat turn = partialRotation(delta, bodyRotW);
+    const vec3 pivot = w.pos(BipedBone::Pelvis);
+    w.rotateSubtree(BipedBone::Pelvis, turn);
+    for (int c = 2; c < 4; ++c) {
+      if (!planted[c]) continue;
+      footGoal[c] = pivot + turn * (footGoal[c] - pivot);
+      footRot[c] = turn * footRot[c];
+    }
   }
   // Both thighs held apart differently from the animation: the pelvis turns to match them.
   const float thighL = W(IKEffectorType::LeftThigh);
@@ -251,7 +365,7 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
       total += strength[c];
       roots[c] = w.pos(ch.upper) + move;
       const vec3 fkEnd = w.pos(ch.end) + move;
-      ends[c] = fkEnd + we * (T(ch.endEffector) - fkEnd);
+      ends[c] = planted[c] ? footGoal[c] : fkEnd + we * (T(ch.endEffector) - fkEnd);
     }
     if (total > 0.0f) {
       // Gradient steps on the summed squared over-reach: a lone limb drags the body all the way,
@@ -264,7 +378,7 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
           if (strength[c] <= 0.0f) continue;
           const vec3 v = ends[c] - (roots[c] + pull);
           const float dist = glm::length(v);
-          const float excess = dist - MAX_EXTENSION * lengths[c];
+          const float excess = dist - cap[c];
           if (excess > 0.0f) sum += strength[c] * excess * (v / dist);
         }
         if (glm::dot(sum, sum) < 1e-14f) break;
@@ -273,9 +387,9 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
       move += pull * (std::min(1.0f, total) * (1.0f - bodyW));
     }
   }
-  if (move != vec3(0.0f)) w.translateAll(move);
+  if (move != vec3(0.0f)) w.translateAll(keepFeetReachable(move));
 
-  // Spine: bends toward the shoulder and head goals, spread over its bones.
+  // Spine: bends toward the shoulder and head goals, spread over its bones, each within its range.
   const BipedBone upperArms[2] = {BipedBone::LeftUpperArm, BipedBone::RightUpperArm};
   const BipedBone clavicles[2] = {BipedBone::LeftClavicle, BipedBone::RightClavicle};
   const bool hasClavicle[2] = {rig.hasLeftClavicle, rig.hasRightClavicle};
@@ -283,6 +397,28 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
   const vec3 shoulderT[2] = {T(IKEffectorType::LeftShoulder), T(IKEffectorType::RightShoulder)};
   const float shoulderSum = shoulderW[0] + shoulderW[1];
   if (shoulderSum > 0.0f || headWeight > 0.0f) {
+    const BipedBone chest = static_cast<BipedBone>(idx(BipedBone::Spine0) + rig.spineCount - 1);
+    // Rotations relative to the parent in the given pose: the joint ranges are measured from them.
+    quat animLocal[BIPED_BONE_COUNT];
+    auto parentOf = [&](BipedBone b) {
+      if (b == BipedBone::Spine0) return BipedBone::Pelvis;
+      if (b == BipedBone::Neck || b == BipedBone::LeftClavicle || b == BipedBone::RightClavicle)
+        return chest;
+      return static_cast<BipedBone>(idx(b) - 1);
+    };
+    auto remember = [&](BipedBone b) {
+      animLocal[idx(b)] = glm::inverse(w.rot(parentOf(b))) * w.rot(b);
+    };
+    for (int i = 0; i < rig.spineCount; ++i) remember(static_cast<BipedBone>(idx(BipedBone::Spine0) + i));
+    if (rig.hasNeck) remember(BipedBone::Neck);
+    for (int s = 0; s < 2; ++s) {
+      if (hasClavicle[s]) remember(clavicles[s]);
+    }
+    const float spineRange = SPINE_RANGE / static_cast<float>(rig.spineCount);
+    auto turn = [&](BipedBone b, const quat& r, float range) {
+      w.rotateSubtree(b, w.withinRange(b, parentOf(b), r, animLocal[idx(b)], range));
+    };
+
     vec3 shoulderGoal[2];
     vec3 chestGoal(0.0f);
     for (int s = 0; s < 2; ++s) {
@@ -296,7 +432,7 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
              shoulderSum;
     };
     const vec3 headStart = w.pos(BipedBone::Head);
-    const vec3 headGoal = headStart + headWeight * (goals.headPosition - headStart);
+    const vec3 headGoal = headStart + headWeight * (headTarget - headStart);
     const float shoulderMax = std::max(shoulderW[0], shoulderW[1]);
     const float headShare = headWeight / (shoulderMax + headWeight);
     const int headBones = rig.spineCount + (rig.hasNeck ? 1 : 0);
@@ -315,32 +451,33 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
           forHead = partialRotation(fromTo(w.pos(BipedBone::Head) - pivot, headGoal - pivot),
                                     1.0f / static_cast<float>(headBones - i));
         }
-        w.rotateSubtree(bone, blendRotations(forShoulders, forHead, headShare));
+        turn(bone, blendRotations(forShoulders, forHead, headShare), spineRange);
       }
       if (headWeight > 0.0f && rig.hasNeck) {
         const vec3 pivot = w.pos(BipedBone::Neck);
-        w.rotateSubtree(BipedBone::Neck, fromTo(w.pos(BipedBone::Head) - pivot, headGoal - pivot));
+        turn(BipedBone::Neck, fromTo(w.pos(BipedBone::Head) - pivot, headGoal - pivot),
+             NECK_RANGE);
       }
     }
-    const BipedBone chest = static_cast<BipedBone>(idx(BipedBone::Spine0) + rig.spineCount - 1);
     const float twistW = std::min(shoulderW[0], shoulderW[1]);
     if (twistW > 0.0f) {
       const quat r =
           fromTo(w.pos(upperArms[1]) - w.pos(upperArms[0]), shoulderGoal[1] - shoulderGoal[0]);
-      w.rotateSubtree(chest, partialRotation(r, twistW));
+      turn(chest, partialRotation(r, twistW), spineRange);
     }
     for (int s = 0; s < 2; ++s) {
       if (shoulderW[s] <= 0.0f || !hasClavicle[s]) continue;
       const vec3 pivot = w.pos(clavicles[s]);
-      w.rotateSubtree(clavicles[s], fromTo(w.pos(upperArms[s]) - pivot, shoulderGoal[s] - pivot));
+      turn(clavicles[s], fromTo(w.pos(upperArms[s]) - pivot, shoulderGoal[s] - pivot),
+           CLAVICLE_RANGE);
     }
-    // What bending could not reach moves the body, unless the body effector holds it.
+    // What bending could not reach moves the body, unless the body effector or the feet hold it.
     if (bodyW < 1.0f) {
       vec3 rest(0.0f);
       for (int s = 0; s < 2; ++s) rest += shoulderW[s] * (shoulderGoal[s] - w.pos(upperArms[s]));
       rest += headWeight * (headGoal - w.pos(BipedBone::Head));
       rest /= shoulderSum + headWeight;
-      if (rest != vec3(0.0f)) w.translateAll(rest * (1.0f - bodyW));
+      if (rest != vec3(0.0f)) w.translateAll(keepFeetReachable(rest * (1.0f - bodyW)));
     }
   }
   if (maintainHead > 0.0f) {
@@ -348,19 +485,19 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
   }
 
   // Limbs: goals are taken from the pose the body stage left, so a weight below 1 blends between
-  // the limb carried along by the body and the target.
+  // the limb carried along by the body and the target. Planted feet keep their own goals.
   vec3 limbGoal[IK_CHAIN_COUNT];
   float limbW[IK_CHAIN_COUNT];
   for (int c = 0; c < IK_CHAIN_COUNT; ++c) {
     const ChainBones& ch = CHAINS[c];
     limbW[c] = W(ch.endEffector);
     const vec3 fkEnd = w.pos(ch.end);
-    limbGoal[c] = fkEnd + limbW[c] * (T(ch.endEffector) - fkEnd);
+    limbGoal[c] = planted[c] ? footGoal[c] : fkEnd + limbW[c] * (T(ch.endEffector) - fkEnd);
   }
   auto overReach = [&](int c, vec3& dir) {
     const vec3 v = limbGoal[c] - w.pos(CHAINS[c].upper);
     const float dist = glm::length(v);
-    const float excess = dist - MAX_EXTENSION * lengths[c];
+    const float excess = dist - cap[c];
     if (excess <= 0.0f || dist < 1e-6f) return 0.0f;
     dir = v / dist;
     return excess;
@@ -397,7 +534,12 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
         w.rotateSubtree(ch.clavicle, fromTo(shoulder - pivot, shoulder + dir * amount - pivot));
       }
     }
-    if (limbW[c] > 0.0f) solveLimb(w, ch, limbGoal[c], rig.bendHints[c]);
+    // A planted foot the body left alone stays exactly as it was.
+    const bool carried = planted[c] && w.pos(ch.end) != limbGoal[c];
+    if (limbW[c] > 0.0f || carried) {
+      solveLimb(w, ch, limbGoal[c], rig.bendHints[c], cap[c]);
+    }
+    if (carried) w.rot(ch.end) = footRot[c];
     const float rw = wr[static_cast<int>(ch.endEffector)];
     if (rw > 0.0f) {
       quat& q = w.rot(ch.end);

@@ -33,6 +33,9 @@ struct BipedIKGoals {
   float maintainHeadRotationWeight = 0.0f;
   // Scales every weight above: 0 leaves the pose exactly as given.
   float ikPositionWeight = 1.0f;
+  // The feet stand where the pose put them unless their own goals move them: the body moves and
+  // turns above them only as far as the legs reach. Off for a character that hangs or flies.
+  bool plantFeet = true;
 };
 
 // Full-body biped IK as a pure function of its inputs: the same rig, goals and pose always give
@@ -42,6 +45,10 @@ struct BipedIKGoals {
 // shoulder and head goals (the rest of those goals moves the body), then each limb swings its root
 // by its reach and is solved analytically in the plane of its current bend, never over-stretched;
 // hands and feet take their rotation targets last.
+//
+// The body stays a body: planted feet hold it down, every spine bone and the neck turn only within
+// a natural range, elbows and knees bend only to the side they bend in the given pose, and targets
+// however far away (any finite value) give a finite pose.
 class BipedIKSolver {
  public:
   // False, leaving the pose untouched, when the rig description is invalid.

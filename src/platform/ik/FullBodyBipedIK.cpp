@@ -107,6 +107,11 @@ bool FullBodyBipedIK::initiate() {
   set(BipedBone::RightCalf, references.rightCalf);
   set(BipedBone::RightFoot, references.rightFoot);
   for (auto& e : solver.effectors) e.bone = bones_[idx(bipedEffectorBone(e.type))];
+  for (int i = 0; i < BIPED_BONE_COUNT; ++i) {
+    const int parent = rigParent(rig_, i);
+    const Transform* t = bones_[i].get();
+    parentIsRigBone_[i] = t && parent >= 0 && t->parent() == bones_[parent].get();
+  }
 
   // Bend sides: a limb bent in the present pose keeps that side; a straight one bends the usual
   // way, knees forward and elbows back.
@@ -148,11 +153,25 @@ void FullBodyBipedIK::solve() {
     }
   }
 
+  // World poses down the rig from the pelvis: each bone's from its rig parent's and its own local
+  // values (parents come first in rig order), instead of asking every transform to refresh.
   BipedPose pose;
+  glm::mat3 basis[BIPED_BONE_COUNT];  // world rotation and scale of each bone
   for (int i = 0; i < BIPED_BONE_COUNT; ++i) {
-    if (Transform* t = bones_[i].get()) {
-      pose.positions[i] = t->position();
+    Transform* t = bones_[i].get();
+    if (!t) continue;
+    if (parentIsRigBone_[i]) {
+      const int p = rigParent(rig_, i);
+      const glm::mat3 r = glm::mat3_cast(t->localRotation());
+      const vec3 s = t->localScale();
+      pose.positions[i] = pose.positions[p] + basis[p] * t->localPosition();
+      pose.rotations[i] = glm::normalize(pose.rotations[p] * t->localRotation());
+      basis[i] = basis[p] * glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
+    } else {
+      const mat4& m = t->localToWorldMatrix();
+      pose.positions[i] = vec3(m[3]);
       pose.rotations[i] = t->rotation();
+      basis[i] = glm::mat3(m);
     }
   }
   BipedIKGoals goals;
@@ -187,6 +206,9 @@ void FullBodyBipedIK::solve() {
     if (!differs(animated, pose, i) && !(parent >= 0 && written[parent])) continue;
     if (i == idx(BipedBone::Pelvis)) {
       t->setPositionAndRotation(pose.positions[i], pose.rotations[i]);
+    } else if (parentIsRigBone_[i]) {
+      // The parent's new world rotation is known already: no walk up the hierarchy for it.
+      t->setLocalRotation(glm::inverse(pose.rotations[parent]) * pose.rotations[i]);
     } else {
       t->setRotation(pose.rotations[i]);
     }

@@ -50,6 +50,8 @@ class FullBodyBipedIK : public Component {
 
   Ref<FBBIKHeadEffector> headEffector_;
   std::array<Ref<Transform>, BIPED_BONE_COUNT> bones_{};
+  // The bone's transform hangs directly from its rig parent's (no bone between them).
+  std::array<bool, BIPED_BONE_COUNT> parentIsRigBone_{};
   BipedRig rig_;
   bool initiated_ = false;
   bool reportedBrokenRig_ = false;

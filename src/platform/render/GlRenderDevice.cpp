@@ -169,9 +169,60 @@ struct GlRenderDevice::Impl {
   LightingState lighting;
   glm::ivec2 passSize{0};
   glm::ivec4 passViewport{0};
+  // Multisampled screen buffer: screen passes draw here, resolveScreen() copies it out.
+  int samples = 0;
+  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  glm::ivec2 msaaSize{0};
+  bool screenPass = false;   // the current pass draws to the screen
+  bool screenDrawn = false;  // the buffer holds drawing not yet resolved
+
+  void releaseMsaa() {
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+    msaaFbo = msaaColor = msaaDepth = 0;
+  }
+  // The framebuffer screen passes draw into (0: the window's).
+  GLuint screenFbo() {
+    if (samples <= 1) return 0;
+    if (msaaFbo && msaaSize == screen) return msaaFbo;
+    releaseMsaa();
+    msaaSize = screen;
+    glGenRenderbuffers(1, &msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, screen.x, screen.y);
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, screen.x,
+                                     screen.y);
+    glGenFramebuffers(1, &msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      // No multisampled buffer of this kind here: draw straight to the window from now on.
+      releaseMsaa();
+      samples = 0;
+    }
+    return msaaFbo;
+  }
+  void resolve() {
+    if (!screenDrawn || !msaaFbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, msaaSize.x, msaaSize.y, 0, 0, msaaSize.x, msaaSize.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenPass ? msaaFbo : 0);
+    screenDrawn = false;
+  }
 };
 
-GlRenderDevice::GlRenderDevice(glm::ivec2 screenSize) : impl_(std::make_unique<Impl>()) {
+GlRenderDevice::GlRenderDevice(glm::ivec2 screenSize, int samples)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->samples = samples > 1 ? samples : 0;
   impl_->es = !epoxy_is_desktop_gl();
   int version = epoxy_gl_version();
   if ((impl_->es && version < 30) || (!impl_->es && version < 33))
@@ -187,6 +238,7 @@ GlRenderDevice::GlRenderDevice(glm::ivec2 screenSize) : impl_(std::make_unique<I
 }
 
 GlRenderDevice::~GlRenderDevice() {
+  impl_->releaseMsaa();
   for (auto& [h, m] : impl_->meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -351,7 +403,8 @@ RenderTargetHandle GlRenderDevice::createRenderTarget(int width, int height) {
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Back to the pass being drawn, which may be the screen's own buffer.
+  glBindFramebuffer(GL_FRAMEBUFFER, impl_->screenPass ? impl_->msaaFbo : 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     glDeleteFramebuffers(1, &t.fbo);
     glDeleteRenderbuffers(1, &t.depth);
@@ -390,13 +443,20 @@ void GlRenderDevice::setScreenSize(glm::ivec2 size) { impl_->screen = size; }
 void GlRenderDevice::beginPass(const RenderPass& pass) {
   GLuint fbo = 0;
   glm::ivec2 size = impl_->screen;
+  bool toScreen = true;
   if (pass.target) {
     auto it = impl_->targets.find(pass.target);
     if (it != impl_->targets.end()) {
       fbo = it->second.fbo;
       size = {it->second.width, it->second.height};
+      toScreen = false;
     }
   }
+  if (toScreen) {
+    fbo = impl_->screenFbo();
+    impl_->screenDrawn = fbo != 0;
+  }
+  impl_->screenPass = toScreen;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glm::ivec4 vp = pass.viewport.z > 0 ? pass.viewport : glm::ivec4(0, 0, size.x, size.y);
   glViewport(vp.x, vp.y, vp.z, vp.w);
@@ -498,9 +558,21 @@ void GlRenderDevice::draw(const DrawCall& call) {
 ImageData GlRenderDevice::readPixels(int x, int y, int width, int height, int channels) {
   ImageData rgba(std::max(width, 0), std::max(height, 0), 4);
   if (rgba.empty()) return rgba;
+  // A multisampled buffer cannot be read directly: the screen is read once resolved.
+  const bool resolved = impl_->screenPass && impl_->msaaFbo;
+  if (resolved) {
+    impl_->screenDrawn = true;
+    impl_->resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels.data());
+  if (resolved) glBindFramebuffer(GL_FRAMEBUFFER, impl_->msaaFbo);
   return channels == 4 ? rgba : rgba.withChannels(channels);
 }
+
+void GlRenderDevice::resolveScreen() { impl_->resolve(); }
+
+int GlRenderDevice::screenSamples() const { return impl_->msaaFbo ? impl_->samples : 0; }
 
 }  // namespace platform

@@ -11,9 +11,14 @@ namespace platform {
 class GlRenderDevice : public RenderDevice {
  public:
   // Throws std::runtime_error when the context is unusable or a shader fails to compile.
-  explicit GlRenderDevice(glm::ivec2 screenSize);
+  // samples: multisampling of screen passes (drawn into a buffer of the device's own and resolved
+  // into the window's); 0 or 1 for none.
+  explicit GlRenderDevice(glm::ivec2 screenSize, int samples = 0);
   ~GlRenderDevice() override;
 
+  void resolveScreen() override;
+  // Samples of the screen's drawing buffer; 0 when screen passes draw straight to the window.
+  int screenSamples() const;
   bool isNull() const override { return false; }
   std::string description() const override;
   bool isEs() const;

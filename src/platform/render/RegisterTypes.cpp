@@ -7,10 +7,12 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShapeRenderer.h"
 #include "platform/render/TexturePaint.h"
 
 namespace platform {
@@ -22,12 +24,14 @@ namespace platform_render {
 void registerTypes() {
   auto& types = platform::TypeRegistry::global();
   types.registerComponent<platform::Camera>();
+  types.registerComponent<platform::ContactShadow>();
   types.registerComponent<platform::Light>();
   types.registerComponent<platform::LineRenderer>();
   types.registerComponent<platform::ParticleEmitter>();
   types.registerComponent<platform::Renderer>();
   types.registerComponent<platform::MeshFilter>();
   types.registerComponent<platform::MeshRenderer>();
+  types.registerComponent<platform::ShapeRenderer>();
   types.registerComponent<platform::PaintableSurface>();
   types.registerComponent<platform::PaintBrushTip>();
   types.registerComponent<platform::PaintChangeCounter>();

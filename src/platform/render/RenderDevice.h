@@ -120,6 +120,9 @@ class RenderDevice {
   // Reads a rectangle of the target of the current pass (bottom-left origin, rows bottom-up).
   // Read before presenting: the software renderer cannot read the front buffer.
   virtual ImageData readPixels(int x, int y, int width, int height, int channels = 4) = 0;
+  // Makes what was drawn to the screen visible in the window's own buffer (multisampled
+  // drawing is resolved there); called before each swap.
+  virtual void resolveScreen() {}
 
   const RenderStats& stats() const { return stats_; }
   void resetStats() { stats_ = {}; }

@@ -87,7 +87,7 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
   SDL_GL_MakeCurrent(window, context);
   if (desc.mode == WindowMode::Windowed) SDL_GL_SetSwapInterval(desc.vsync ? 1 : 0);
   try {
-    w->device_ = std::make_unique<GlRenderDevice>(w->drawableSize());
+    w->device_ = std::make_unique<GlRenderDevice>(w->drawableSize(), desc.samples);
   } catch (const std::exception& e) {
     fail(error, e.what());
     return nullptr;
@@ -114,7 +114,14 @@ void Window::refreshSize() {
 }
 
 void Window::present() {
-  if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+  if (!window_) return;
+  device_->resolveScreen();
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
+int Window::samples() const {
+  auto* gl = dynamic_cast<const GlRenderDevice*>(device_.get());
+  return gl ? gl->screenSamples() : 0;
 }
 
 uint32_t Window::sdlWindowId() const {

@@ -27,6 +27,9 @@ struct WindowDesc {
   int width = 1080;
   int height = 1920;
   bool vsync = true;
+  // Multisampling of what is drawn to the screen (4×); 0 for none. Falls back to none when the
+  // driver cannot make a multisampled buffer.
+  int samples = 4;
 };
 
 class Window {
@@ -40,6 +43,8 @@ class Window {
   WindowMode mode() const { return mode_; }
   RenderDevice& device() { return *device_; }
   // Framebuffer size in pixels (what the renderer and input call the screen size).
+  // Samples per pixel of the screen's drawing buffer (0: not multisampled).
+  int samples() const;
   glm::ivec2 drawableSize() const;
   // Re-reads the drawable size after a resize and passes it to the device.
   void refreshSize();

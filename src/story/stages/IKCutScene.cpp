@@ -3,6 +3,7 @@
 #include "game/TransformUtils.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
+#include "platform/anim/Animator.h"
 #include "platform/ik/FullBodyBipedIK.h"
 #include "story/BlendShapeLevel.h"
 
@@ -58,7 +59,13 @@ platform::Sequence IKCutScene::doCompletion() {
   if (disableIKOnCompletion && root) {
     std::vector<platform::FullBodyBipedIK*> solvers;
     TransformUtils::findAll<platform::FullBodyBipedIK>(root, solvers, SEARCH_DEPTH, false);
-    for (auto* s : solvers) s->setEnabled(false);
+    for (auto* s : solvers) {
+      s->setEnabled(false);
+      // The puppet holds the pose it was brought into: its clip would otherwise take it back.
+      if (auto* animator = s->sceneObject().getComponent<platform::Animator>()) {
+        animator->setEnabled(false);
+      }
+    }
     // Ragdoll puppets join this step when the physics layer carries them.
   }
   if (disableGuidePointsOnCompletion && root) {

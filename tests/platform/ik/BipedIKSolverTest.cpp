@@ -44,7 +44,7 @@ void pinAll(BipedIKGoals& g, const BipedPose& pose) {
 struct ReachCase {
   IKEffectorType type;
   vec3 offset;        // target relative to the bone, in the character's frame
-  bool othersPinned;  // every other effector pinned to its bone at weight 1
+  bool othersPinned;  // every other effector pinned to its bone at weight 1; else hanging free
 };
 
 class ReachableTarget : public ::testing::TestWithParam<ReachCase> {};
@@ -56,6 +56,7 @@ TEST_P(ReachableTarget, BoneEndsOnTarget) {
   for (const quat& turn : turns) {
     BipedPose pose = makeBipedPose(turn, vec3(3, -1, 2));
     BipedIKGoals goals;
+    goals.plantFeet = c.othersPinned;
     if (c.othersPinned) pinAll(goals, pose);
     const BipedBone bone = bipedEffectorBone(c.type);
     const vec3 target = pose.position(bone) + turn * c.offset;
@@ -230,11 +231,20 @@ TEST(BipedIKSolver, BodyRotationTargetTurnsTheCharacter) {
   BipedIKSolver::solve(makeBipedRig(), goals, pose);
   EXPECT_LT(angleBetween(pose.rotation(BipedBone::Pelvis), goal), 0.01f);
   EXPECT_LT(angleBetween(pose.rotation(BipedBone::Head), goal), 0.01f);
+  // The feet turn with the character instead of twisting the legs.
+  EXPECT_LT(angleBetween(pose.rotation(BipedBone::LeftFoot), goal), 0.01f);
+  const BipedPose animated = makeBipedPose();
+  const vec3 pelvis = animated.position(BipedBone::Pelvis);
+  EXPECT_LT(glm::distance(pose.position(BipedBone::RightFoot),
+                          pelvis + goal * (animated.position(BipedBone::RightFoot) - pelvis)),
+            1e-4f);
 }
 
-// The left hand reaches 0.5 units beyond its arm toward the right (+x side is the right).
+// The left hand reaches 0.5 units beyond its arm toward the right (+x side is the right), on a
+// character hanging free (its feet not planted).
 BipedIKGoals overReachingLeftHand(const BipedPose& pose, float pull) {
   BipedIKGoals goals;
+  goals.plantFeet = false;
   for (auto& chain : goals.chains) chain.reach = 0.0f;
   goals.chains[static_cast<int>(IKChainType::LeftArm)].pull = pull;
   effector(goals, IKEffectorType::LeftHand) = {
@@ -425,6 +435,201 @@ TEST(BipedIKSolver, BadInputIsContained) {
   effector(over, IKEffectorType::LeftFoot) = {target, quat(1, 0, 0, 0), 7.0f, 0.0f};
   BipedIKSolver::solve(makeBipedRig(), over, pose);
   EXPECT_LT(glm::distance(pose.position(BipedBone::LeftFoot), target), 0.001f);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+bool finitePose(const BipedPose& p) {
+  for (int i = 0; i < BIPED_BONE_COUNT; ++i) {
+    const vec3& v = p.positions[i];
+    const quat& q = p.rotations[i];
+    if (!std::isfinite(v.x + v.y + v.z) || !std::isfinite(q.w + q.x + q.y + q.z)) return false;
+  }
+  return true;
+}
+
+// Which way a limb's middle joint bends: the normal of its bend plane, unnormalised.
+vec3 hingeOf(const BipedPose& p, BipedBone root, BipedBone mid, BipedBone end) {
+  return glm::cross(p.position(mid) - p.position(root), p.position(end) - p.position(mid));
+}
+
+struct Limb {
+  IKEffectorType effector;
+  BipedBone root, mid, end;
+};
+constexpr Limb LIMBS[] = {
+    {IKEffectorType::LeftHand, BipedBone::LeftUpperArm, BipedBone::LeftForearm, BipedBone::LeftHand},
+    {IKEffectorType::RightHand, BipedBone::RightUpperArm, BipedBone::RightForearm,
+     BipedBone::RightHand},
+    {IKEffectorType::LeftFoot, BipedBone::LeftThigh, BipedBone::LeftCalf, BipedBone::LeftFoot},
+    {IKEffectorType::RightFoot, BipedBone::RightThigh, BipedBone::RightCalf, BipedBone::RightFoot},
+};
+
+// A leg standing almost straight (0.9997 of its length), as the mannequins' idle legs do: pinning
+// the foot where it stands must not bend the knee.
+TEST(BipedIKSolverBody, FootPinnedWhereItStandsKeepsTheKnee) {
+  BipedPose animated = makeBipedPose();
+  for (BipedBone calf : {BipedBone::LeftCalf, BipedBone::RightCalf}) {
+    animated.position(calf).z = 0.0061f;
+  }
+  for (const Limb& leg : {LIMBS[2], LIMBS[3]}) {
+    const float length = glm::distance(animated.position(leg.root), animated.position(leg.mid)) +
+                         glm::distance(animated.position(leg.mid), animated.position(leg.end));
+    ASSERT_GT(glm::distance(animated.position(leg.root), animated.position(leg.end)),
+              0.9996f * length);
+    BipedIKGoals goals;
+    effector(goals, leg.effector) = {animated.position(leg.end), quat(1, 0, 0, 0), 1.0f, 0.0f};
+    BipedPose pose = animated;
+    BipedIKSolver::solve(makeBipedRig(), goals, pose);
+    EXPECT_LT(glm::distance(pose.position(leg.mid), animated.position(leg.mid)), 1e-4f)
+        << ikEffectorTypeName(leg.effector);
+    EXPECT_LT(glm::distance(pose.position(leg.end), animated.position(leg.end)), 1e-4f);
+  }
+}
+
+// A target at 1.2 times the limb's reach sweeps across the normal of the limb's bend plane in
+// 4 mm steps: the middle joint must move on smoothly, never jump to the other side. (A body free
+// to follow would make the target reachable, where the bend side is the limb's own.)
+TEST(BipedIKSolverBody, UnreachableSweepAcrossTheBendNormalIsContinuous) {
+  const BipedPose animated = makeBipedPose();
+  for (const Limb& limb : LIMBS) {
+    SCOPED_TRACE(std::string(ikEffectorTypeName(limb.effector)));
+    const vec3 root = animated.position(limb.root);
+    const float length = glm::distance(root, animated.position(limb.mid)) +
+                         glm::distance(animated.position(limb.mid), animated.position(limb.end));
+    const vec3 normal = glm::normalize(hingeOf(animated, limb.root, limb.mid, limb.end));
+    const vec3 out = glm::normalize(animated.position(limb.end) - root);
+    const float radius = 1.2f * length;
+    const float stepAngle = 0.004f / radius;
+    for (float pull : {0.0f, 1.0f}) {
+      BipedIKGoals goals;
+      effector(goals, IKEffectorType::Body) = {animated.position(BipedBone::Pelvis),
+                                               quat(1, 0, 0, 0), 1.0f, 0.0f};
+      for (auto& chain : goals.chains) chain.pull = pull;
+      vec3 lastMid(0.0f), lastTarget(0.0f);
+      // From 40 degrees before the normal to 40 degrees past it, in the plane of out and normal.
+      const int frames = static_cast<int>(glm::radians(80.0f) / stepAngle);
+      for (int f = 0; f <= frames; ++f) {
+        const float a = glm::radians(50.0f) + static_cast<float>(f) * stepAngle;
+        const vec3 target = root + radius * (std::cos(a) * out + std::sin(a) * normal);
+        effector(goals, limb.effector) = {target, quat(1, 0, 0, 0), 1.0f, 0.0f};
+        BipedPose pose = animated;
+        BipedIKSolver::solve(makeBipedRig(), goals, pose);
+        ASSERT_TRUE(finitePose(pose));
+        if (f > 0) {
+          const float targetMove = glm::distance(target, lastTarget);
+          ASSERT_LT(glm::distance(pose.position(limb.mid), lastMid), 2.0f * targetMove)
+              << "frame " << f << " pull " << pull;
+        }
+        lastMid = pose.position(limb.mid);
+        lastTarget = target;
+      }
+    }
+  }
+}
+
+TEST(BipedIKSolverBody, AnyFiniteTargetGivesAFinitePose) {
+  const BipedPose animated = makeBipedPose();
+  const float big = std::numeric_limits<float>::max();
+  for (const vec3& far : {vec3(1e20f, 0, 0), vec3(-1e20f, 1e20f, 3e19f), vec3(big, -big, big),
+                          vec3(0, -1e30f, 0)}) {
+    for (int i = 0; i < IK_EFFECTOR_COUNT; ++i) {
+      BipedIKGoals goals;
+      goals.effectors[i] = {far, quat(1, 0, 0, 0), 1.0f, 0.0f};
+      BipedPose pose = animated;
+      BipedIKSolver::solve(makeBipedRig(), goals, pose);
+      EXPECT_TRUE(finitePose(pose)) << ikEffectorTypeName(static_cast<IKEffectorType>(i));
+    }
+    BipedIKGoals all = busyGoals(animated);
+    for (auto& e : all.effectors) e.position = far;
+    all.headPosition = far;
+    all.headPositionWeight = 1.0f;
+    BipedPose pose = animated;
+    BipedIKSolver::solve(makeBipedRig(), all, pose);
+    EXPECT_TRUE(finitePose(pose));
+  }
+}
+
+// Dragging a hand anywhere, however far, leaves the feet on the floor and never lifts the body.
+TEST(BipedIKSolverBody, HandDragKeepsTheFeetPlantedAndTheBodyDown) {
+  const BipedPose animated = makeBipedPose(glm::angleAxis(0.5f, vec3(0, 1, 0)), vec3(2, 0, -1));
+  const float pelvisY = animated.position(BipedBone::Pelvis).y;
+  for (const Limb& arm : {LIMBS[0], LIMBS[1]}) {
+    for (const vec3& offset : {vec3(0, 1.5f, 0), vec3(0, 0.4f, 0), vec3(1.2f, 0.6f, 0.3f),
+                               vec3(-0.8f, 0.2f, 0.9f), vec3(0.1f, -1.2f, 0.4f)}) {
+      BipedIKGoals goals;
+      effector(goals, arm.effector) = {animated.position(arm.end) + offset, quat(1, 0, 0, 0),
+                                       1.0f, 0.0f};
+      BipedPose pose = animated;
+      BipedIKSolver::solve(makeBipedRig(), goals, pose);
+      for (BipedBone foot : {BipedBone::LeftFoot, BipedBone::RightFoot}) {
+        EXPECT_LT(glm::distance(pose.position(foot), animated.position(foot)), 5e-4f)
+            << ikEffectorTypeName(arm.effector) << " dragged by " << offset.x << ' ' << offset.y
+            << ' ' << offset.z;
+        EXPECT_LT(angleBetween(pose.rotation(foot), animated.rotation(foot)), 0.01f);
+      }
+      EXPECT_LT(pose.position(BipedBone::Pelvis).y, pelvisY + 1e-3f);
+    }
+  }
+}
+
+float localTurn(const BipedPose& pose, const BipedPose& animated, BipedBone bone, BipedBone parent) {
+  const quat now = glm::inverse(pose.rotation(parent)) * pose.rotation(bone);
+  const quat was = glm::inverse(animated.rotation(parent)) * animated.rotation(bone);
+  return angleBetween(now, was);
+}
+
+// Random drags of every effector and the head: the spine and neck stay within their ranges,
+// elbows and knees bend only their own way, the pose stays finite.
+TEST(BipedIKSolverBody, RandomDragsKeepTheJointsInTheirRanges) {
+  const BipedPose animated = makeBipedPose();
+  // Bend sides in the frame of the chest (arms) or the pelvis (legs), which may turn.
+  auto hingeInBody = [](const BipedPose& p, int c) {
+    const BipedBone frame = c < 2 ? BipedBone::Spine2 : BipedBone::Pelvis;
+    return glm::inverse(p.rotation(frame)) * hingeOf(p, LIMBS[c].root, LIMBS[c].mid, LIMBS[c].end);
+  };
+  vec3 hinge[4];
+  for (int c = 0; c < 4; ++c) hinge[c] = glm::normalize(hingeInBody(animated, c));
+  uint32_t seed = 12345u;
+  auto random = [&] {  // -1..1
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 23) - 1.0f;
+  };
+  auto randomOffset = [&](float size) { return size * vec3(random(), random(), random()); };
+  for (int trial = 0; trial < 400; ++trial) {
+    BipedIKGoals goals;
+    // A leg reaching tilts the pelvis under an upright spine, which is no bend of the spine.
+    goals.chains[2].reach = goals.chains[3].reach = 0.0f;
+    for (int i = 1; i < IK_EFFECTOR_COUNT; ++i) {
+      if (random() < 0.2f) continue;
+      const BipedBone b = bipedEffectorBone(static_cast<IKEffectorType>(i));
+      goals.effectors[i].position = animated.position(b) + randomOffset(i >= 5 ? 1.2f : 0.3f);
+      goals.effectors[i].positionWeight = 0.5f + 0.5f * random();
+    }
+    if (random() > 0.0f) {
+      goals.headPosition = animated.position(BipedBone::Head) + randomOffset(0.6f);
+      goals.headPositionWeight = 1.0f;
+    }
+    BipedPose pose = animated;
+    BipedIKSolver::solve(makeBipedRig(), goals, pose);
+    ASSERT_TRUE(finitePose(pose)) << "trial " << trial;
+    float spine = 0.0f;
+    for (BipedBone b : {BipedBone::Spine0, BipedBone::Spine1, BipedBone::Spine2}) {
+      spine += localTurn(pose, animated, b, static_cast<BipedBone>(static_cast<int>(b) - 1));
+    }
+    ASSERT_LT(spine, 45.0f) << "trial " << trial;
+    ASSERT_LT(localTurn(pose, animated, BipedBone::Neck, BipedBone::Spine2), 36.0f)
+        << "trial " << trial;
+    for (int c = 0; c < 4; ++c) {
+      const vec3 h = hingeInBody(pose, c);
+      ASSERT_GT(glm::dot(h, hinge[c]), -1e-4f)
+          << ikEffectorTypeName(LIMBS[c].effector) << " bent the wrong way, trial " << trial;
+    }
+  }
 }
 
 }  // namespace

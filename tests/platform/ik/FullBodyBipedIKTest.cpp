@@ -181,7 +181,7 @@ TEST_F(FullBodyBipedIKTest, StartsFromTheAnimatedPoseAndWeightZeroKeepsItExactly
 TEST_F(FullBodyBipedIKTest, HeadEffectorDrawsTheHeadWhileEnabled) {
   SceneObject* headTarget = engine.createObject("Head Target", character);
   const vec3 head0 = t("mixamorig:Head").position();
-  headTarget->transform().setPosition(head0 + vec3(0.12f, -0.1f, 0.15f));
+  headTarget->transform().setPosition(head0 + vec3(0.12f, -0.06f, 0.15f));
   auto* head = headTarget->addComponent<FBBIKHeadEffector>();
   EXPECT_EQ(head->ik.get(), ik);
   EXPECT_EQ(ik->headEffector(), head);

@@ -142,3 +142,37 @@ TEST(NullRenderDevice, HeadlessWindowNeverStartsVideoOrGl) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// The window's framebuffer is multisampled 4×: a slanted edge leaves pixels of partial coverage
+// (the smile and the eyebrows are lines a few pixels thick and looked ragged without).
+TEST(GlWindow, OffscreenFramebufferIsMultisampledAndEdgesBlend) {
+  MARIONETTE_REQUIRE_GL(window, 64, 64);
+  RenderDevice& device = window->device();
+  device.beginPass({.clearColor = glm::vec4(0, 0, 0, 1)});
+  auto triangle = std::make_shared<Mesh>();
+  triangle->positions = {{-0.9f, -0.9f, 0}, {-0.9f, 0.9f, 0}, {0.9f, 0.2f, 0}};
+  triangle->normals.assign(3, glm::vec3(0, 0, -1));
+  triangle->indices = {0, 1, 2};
+  device.draw({.mesh = triangle->upload(device), .color = {1, 1, 1, 1}});
+  const ImageData image = device.readPixels(0, 0, 64, 64, 4);
+  EXPECT_EQ(window->samples(), 4);
+  int partial = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const float v = image.pixel(x, y).x;
+      if (v > 0.15f && v < 0.85f) ++partial;
+    }
+  }
+  int lit = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) lit += image.pixel(x, y).x > 0.85f ? 1 : 0;
+  }
+  EXPECT_GT(lit, 500);
+  EXPECT_GT(partial, 40);
+}
+
+}  // namespace
+}  // namespace platform

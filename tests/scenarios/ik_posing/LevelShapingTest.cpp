@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "IKPosingFixture.h"
+#include "game/HeldProp.h"
 #include "guides/ik/Hand.h"
 #include "guides/ik/IKGuidePointTouchPlaneConfigurator.h"
 #include "guides/ik/MoveGuideControlPointConstantly.h"
@@ -140,6 +141,32 @@ TEST_F(LevelShapingTest, ConfiguratorTurnsEachPlaneFromTheStartPoseTowardTheGoal
   EXPECT_EQ(control->transform().localPosition(), vec3(0.0f));
   // The plane's right axis runs along the way to the goal.
   EXPECT_LT(glm::distance(pointObject->transform().right(), glm::normalize(vec3(0, 1, 1))), 1e-4f);
+}
+
+}  // namespace
+}  // namespace iktest
+
+namespace iktest {
+namespace {
+
+// The bar of the lifting level: held in both hands, it stays midway between them and along the
+// line through them while the hands are dragged apart and up, after the solve of each frame.
+TEST_F(LevelShapingTest, HeldPropFollowsBothHandsAfterTheSolve) {
+  useMannequin();
+  SceneObject* bar = engine.createObject("Bar", levelObject);
+  auto* held = bar->addComponent<game::HeldProp>();
+  held->firstHand.reset(&mannequinBone(IKEffectorType::LeftHand));
+  held->secondHand.reset(&mannequinBone(IKEffectorType::RightHand));
+  IKEffector& right = ik->solver.getEffector(IKEffectorType::RightHand);
+  right.position = mannequinBone(IKEffectorType::RightHand).position() + vec3(0.1f, 0.35f, 0.1f);
+  right.positionWeight = 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    step();
+    const vec3 l = mannequinBone(IKEffectorType::LeftHand).position();
+    const vec3 r = mannequinBone(IKEffectorType::RightHand).position();
+    EXPECT_LT(glm::distance(bar->transform().position(), (l + r) * 0.5f), 1e-4f);
+    EXPECT_GT(glm::dot(bar->transform().up(), glm::normalize(r - l)), 0.9999f);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "guides/ik/AutocompleteGuidePoint.h"
 #include "platform/ui/Button.h"
 #include "story/stages/AdvanceIKCutSceneContinueButtonBehavior.h"
+#include "platform/anim/AnimAssets.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
 
 namespace iktest {
 namespace {
@@ -38,6 +41,25 @@ class MannequinPosingTest : public IKPosingFixture {
   GuideCutScene* nextStage = nullptr;
   IKGuidePoint* hand = nullptr;
 };
+
+// A puppet that breathes with its idle clip keeps the pose it was solved into once the last stage
+// switches its solver off: the clip must not take it back to standing.
+TEST_F(MannequinPosingTest, CompletedPoseHoldsAgainstTheIdleClip) {
+  platform::AnimationSystem animation(engine);
+  auto controller = assets->loadAsset<platform::AnimatorControllerAsset>("animators/mannequin.json");
+  ASSERT_TRUE(controller);
+  character->addComponent<platform::Animator>()->setController(controller);
+  step(3);
+  const vec3 goal = hand->getTargetPosition();
+  ASSERT_TRUE(hand->autocomplete(0.5f));
+  stepSeconds(0.55f + GuideCutScene::MONITOR_PERIOD + provider->delayBeforeFinish + 0.1f);
+  step();
+  ASSERT_FALSE(ik->enabled());
+  const vec3 held = handBone();
+  EXPECT_LT(glm::distance(held, goal), 0.1f);
+  stepSeconds(1.0f);
+  EXPECT_LT(glm::distance(handBone(), held), 1e-4f);
+}
 
 // Either way of reaching the wave, by the player's finger or by autocompletion, must bring the
 // stage under its threshold; after the provider's delay the stage snaps the pose, switches the
@@ -104,7 +126,9 @@ TEST_F(MannequinPosingTest, ReleaseKeepsTheWaveWhileTheMarkerGlidesBack) {
   stepSeconds(0.6f);
   EXPECT_FALSE(hand->movingToBone);
   EXPECT_LT(glm::distance(control(), handBone()), 1e-3f);
-  EXPECT_LT(glm::distance(handBone(), held), 1e-3f);
+  // Dragged past its reach the arm was pulled straight; pinned where it ended, it settles back
+  // to its usual limit, a few millimetres.
+  EXPECT_LT(glm::distance(handBone(), held), 6e-3f);
   // Idle afterwards: the marker keeps riding on the bone.
   step(5);
   EXPECT_LT(glm::distance(control(), handBone()), 1e-3f);
@@ -189,6 +213,56 @@ TEST_F(MannequinPosingTest, SkipPressReportsOneSkipAndAdvancesTheStage) {
   EXPECT_TRUE(stage->advancedByContinueButton);
   EXPECT_EQ(counter->skipped, 1);
   engine.destroyImmediately(g);
+}
+
+class MannequinIdleTest : public IKPosingFixture {};
+
+// On the bundled mannequin in its idle pose: feet pinned where they stand leave the knees where
+// they are, and a hand dragged far up leaves the feet on the floor and the hips no higher.
+TEST_F(MannequinIdleTest, PinnedFeetKeepTheKneesAndHandDragsKeepTheBodyDown) {
+  useMannequin();
+  auto idle = findCharacterClip(*character, "idle");
+  ASSERT_TRUE(idle);
+  std::vector<std::pair<Transform*, quat>> rest;
+  for (Transform* b : allBones(*character)) rest.emplace_back(b, b->localRotation());
+  const vec3 restHips = ik->references.pelvis->localPosition();
+  auto pose = [&] {
+    for (auto& [b, q] : rest) b->setLocalRotation(q);
+    ik->references.pelvis->setLocalPosition(restHips);
+    applyClipPose(character->transform(), *idle, 0.0f);
+  };
+  pose();
+  Transform& leftKnee = *ik->references.leftCalf;
+  Transform& rightKnee = *ik->references.rightCalf;
+  const vec3 knees[2] = {leftKnee.position(), rightKnee.position()};
+  const vec3 feet[2] = {mannequinBone(IKEffectorType::LeftFoot).position(),
+                        mannequinBone(IKEffectorType::RightFoot).position()};
+  const float hips = ik->references.pelvis->position().y;
+  // The idle legs stand visibly short of straight.
+  const float leg = glm::distance(ik->references.leftThigh->position(), knees[0]) +
+                    glm::distance(knees[0], feet[0]);
+  EXPECT_LT(glm::distance(ik->references.leftThigh->position(), feet[0]), 0.998f * leg);
+
+  for (IKEffectorType foot : {IKEffectorType::LeftFoot, IKEffectorType::RightFoot}) {
+    ik->solver.getEffector(foot).pinToBone(1.0f, 0.0f);
+  }
+  ik->solve();
+  EXPECT_LT(glm::distance(leftKnee.position(), knees[0]), 1e-4f);
+  EXPECT_LT(glm::distance(rightKnee.position(), knees[1]), 1e-4f);
+
+  for (IKEffectorType foot : {IKEffectorType::LeftFoot, IKEffectorType::RightFoot}) {
+    ik->solver.getEffector(foot).positionWeight = 0.0f;
+  }
+  IKEffector& hand = ik->solver.getEffector(IKEffectorType::RightHand);
+  hand.positionWeight = 1.0f;
+  for (const vec3& reach : {vec3(0.2f, 1.5f, 0.0f), vec3(1.0f, 0.8f, 0.3f), vec3(-0.6f, 0.4f, 0.5f)}) {
+    pose();
+    hand.position = mannequinBone(IKEffectorType::RightHand).position() + reach;
+    ik->solve();
+    EXPECT_LT(glm::distance(mannequinBone(IKEffectorType::LeftFoot).position(), feet[0]), 5e-4f);
+    EXPECT_LT(glm::distance(mannequinBone(IKEffectorType::RightFoot).position(), feet[1]), 5e-4f);
+    EXPECT_LT(ik->references.pelvis->position().y, hips + 1e-3f);
+  }
 }
 
 }  // namespace
