@@ -6,10 +6,13 @@
 #include <filesystem>
 
 #include "game/TransformUtils.h"
+#include "guides/blendshape/BlendShapeGuideLine.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/LegacyAnimation.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/ik/FullBodyBipedIK.h"
 #include "platform/render/ImageData.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "progress/ik/IKBoneOrientationCache.h"
 #include "progress/ik/IKProgressProvider.h"
@@ -119,11 +122,28 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile, const 
   }
   platform::SceneObject* level = host.engine().instantiate(*proto);
   if (!level) return false;
+  // A face or body level's goal is the shapes its meshes carry in the file: the guide lines read
+  // them on the first frame and clear them, so they are put back for the picture.
+  std::vector<std::pair<platform::SkinnedMeshRenderer*, std::vector<float>>> goalShapes;
+  for (auto* mesh : level->getComponentsInChildren<platform::SkinnedMeshRenderer>(true)) {
+    std::vector<float> weights(std::size_t(std::max(0, mesh->blendShapeCount())));
+    for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = mesh->getBlendShapeWeight(int(i));
+    goalShapes.emplace_back(mesh, std::move(weights));
+  }
   host.step();
   const auto goals = finalGoals(*level);
-  if (goals.empty()) {
+  const bool faceGoal = !level->getComponentsInChildren<game::BlendShapeGuideLine>(true).empty();
+  if (goals.empty() && !faceGoal) {
     std::fprintf(stderr, "%s: no goal pose to show\n", levelFile.c_str());
     return false;
+  }
+  for (auto* line : level->getComponentsInChildren<game::BlendShapeGuideLine>(true)) line->setEnabled(false);
+  // Guide lines are drawn for the player's drag, not part of the goal.
+  for (auto* drawn : level->getComponentsInChildren<platform::LineRenderer>(true)) {
+    drawn->sceneObject().setActive(false);
+  }
+  for (auto& [mesh, weights] : goalShapes) {
+    for (std::size_t i = 0; i < weights.size(); ++i) mesh->setBlendShapeWeight(int(i), weights[i]);
   }
   // The pose must hold while the camera settles: nothing else may write the bones.
   for (auto* a : level->getComponentsInChildren<platform::Animator>(true)) a->setEnabled(false);

@@ -178,12 +178,12 @@ TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
 
 namespace {
 
-// Every posing level shows its goal: its LevelThumbnail uses the picture that `author thumbnail`
-// writes for that level file, and the picture is there. Face and body levels show theirs as a
-// small copy of the character wearing the goal shapes, so they need no picture.
+// Every level shows its goal: its LevelThumbnail uses the picture that `author thumbnail` writes
+// for that level file (the finished pose, or the character wearing the goal shapes), and the
+// picture is there.
 TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
   const fs::path assets = MARIONETTE_SOURCE_DIR "/assets";
-  int levels = 0, posingLevels = 0;
+  int levels = 0;
   for (const auto& e : fs::directory_iterator(assets / "templates/levels")) {
     if (e.path().extension() != ".json") continue;
     ++levels;
@@ -192,18 +192,11 @@ TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
     SCOPED_TRACE(file);
     std::ifstream in(e.path());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.find("\"type\": \"IKProgressProvider\"") == std::string::npos) {
-      EXPECT_NE(text.find("\"type\": \"BlendShapeGuideLine\""), std::string::npos)
-          << "a level with neither a pose goal nor a face goal";
-      continue;
-    }
-    ++posingLevels;
     EXPECT_NE(text.find("\"sprite\": \"" + picture + "\""), std::string::npos);
     EXPECT_NE(text.find("\"type\": \"LevelThumbnail\""), std::string::npos);
     EXPECT_GT(fs::file_size(assets / picture), 1000u);
   }
-  EXPECT_GE(levels, 6);
-  EXPECT_GE(posingLevels, 6);
+  EXPECT_GE(levels, 12);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/BendModifier.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ContactShadow.h"
 #include "platform/render/Light.h"
@@ -23,6 +24,7 @@ namespace platform_render {
 
 void registerTypes() {
   auto& types = platform::TypeRegistry::global();
+  types.registerComponent<platform::BendModifier>();
   types.registerComponent<platform::Camera>();
   types.registerComponent<platform::ContactShadow>();
   types.registerComponent<platform::Light>();

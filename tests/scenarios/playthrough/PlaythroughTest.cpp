@@ -121,11 +121,11 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
   ASSERT_TRUE(stepUntil([&] {
     bot.beforeFrame();
     return bot.done();
-  }, 12000));
-  ASSERT_EQ(bot.results().size(), 12u);
+  }, 20000));
+  ASSERT_EQ(bot.results().size(), 18u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
-  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 13 && !loadedLevel().empty() &&
-                                      loadedLevel() != "Level12"; }, 300));
+  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 19 && !loadedLevel().empty() &&
+                                      loadedLevel() != "Level18"; }, 300));
   EXPECT_EQ(loadedLevel(), "Level1");
 }
 

@@ -1,0 +1,117 @@
+// One frame of a level full of scripting components standing idle: watchers whose condition does
+// not hold, followers of objects that do not move, timers between their ticks.
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+#include "components/AnimationControl.h"
+#include "components/EventTriggers.h"
+#include "components/MotionComponents.h"
+#include "components/PropertySetters.h"
+#include "components/SwitchComponents.h"
+#include "components/TweenComponents.h"
+#include "game/EmptyComponent.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/TweenManager.h"
+
+using namespace platform;
+using namespace game;
+
+namespace {
+
+struct IdleLevel {
+  Engine engine{EngineConfig{.consoleLog = false}};
+  TweenManager tweens{engine};
+  std::vector<std::function<void(SceneObject&, int)>> kinds;
+
+  explicit IdleLevel(int count) {
+    Transform* hand = &engine.createObject("Hand")->transform();
+    Transform* far = &engine.createObject("Far")->transform();
+    far->setPosition({100, 0, 0});
+    SceneObject* hidden = engine.createObject("Hidden");
+    hidden->setActive(false);
+    auto* switched = engine.createObject("Switched")->addComponent<EmptyComponent>();
+    switched->setEnabled(false);
+    auto* animator = engine.createObject("Animated")->addComponent<Animator>();
+
+    kinds = {
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<ToggleBooleanAtRate>();
+          c->durationForEachToggle = 1e6f;
+        },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<TriggerEventOnDistanceExceeded>();
+          c->objA.reset(hand);
+          c->objB.reset(far);
+          c->distance = 1000.0f;
+        },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<EnableComponentWhenClose>();
+          c->hand.reset(hand);
+          c->target.reset(far);
+          c->distance = 1.0f;
+          c->component.reset(switched);
+        },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<TriggerEventWhenObjectsActive>();
+          c->objects.emplace_back(hidden);
+        },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<SyncTransforms>();
+          c->from.reset(hand);
+          c->to.reset(&o.transform());
+        },
+        [&](SceneObject& o, int) { o.addComponent<MaintainRotation>(); },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<KeepTransformBetweenTwoTransforms>();
+          c->target.reset(&o.transform());
+          c->betweenA.reset(hand);
+          c->betweenB.reset(far);
+        },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<LimitDistanceBetweenObjects>();
+          c->objectA.reset(hand);
+          c->objectB.reset(far);
+          c->maxDistance = 1000.0f;
+        },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<AnimationSpeedController>();
+          c->animator.reset(animator);
+        },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<RotateToFaceTarget>();
+          c->targetToFace.reset(far);
+          c->rotatedObject.reset(&o.transform());
+          c->rotateConstantlyInUpdate = true;
+        },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<MoveConstantly>();
+          c->target.reset(&o.transform());
+        },
+        [&](SceneObject& o, int) {
+          auto* c = o.addComponent<TriggerEventOnCount>();
+          c->count = 3;
+        },
+    };
+    for (int i = 0; i < count; ++i) {
+      SceneObject* o = engine.createObject("Scripted");
+      kinds[size_t(i) % kinds.size()](*o, i);
+    }
+    // First frames, the enable tweens and one-off work are over before measuring.
+    for (int i = 0; i < 60; ++i) engine.step(1.0f / 60.0f);
+  }
+};
+
+void BM_IdleScriptingFrame(benchmark::State& state) {
+  IdleLevel level(int(state.range(0)));
+  for (auto _ : state) level.engine.step(1.0f / 60.0f);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_IdleScriptingFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
