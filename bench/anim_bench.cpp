@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/anim/AnimatorPlayback.h"
-#include "platform/anim/CharacterGenerator.h"
+#include "authoring/CharacterGenerator.h"
 #include "platform/anim/MorphSkin.h"
 
 namespace {

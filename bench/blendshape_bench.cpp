@@ -11,7 +11,7 @@
 #include "input/InputManager.h"
 #include "input/TouchPlane.h"
 #include "platform/anim/AnimAssets.h"
-#include "platform/anim/CharacterGenerator.h"
+#include "authoring/CharacterGenerator.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"

@@ -7,7 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/TestScene.h"
+#include "authoring/TestScene.h"
 #include "platform/render/Window.h"
 
 namespace platform {

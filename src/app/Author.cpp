@@ -10,8 +10,8 @@
 
 #include "audio/SoundSynth.h"
 #include "game/Generator.h"
-#include "progress/ik/PoseAuthoring.h"
-#include "platform/anim/CharacterGenerator.h"
+#include "authoring/CharacterGenerator.h"
+#include "authoring/PoseAuthoring.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 
 namespace app {

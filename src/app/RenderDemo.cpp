@@ -1,9 +1,9 @@
 #include "app/RenderDemo.h"
 
 #include "platform/core/Engine.h"
-#include "platform/render/TestScene.h"
+#include "authoring/TestScene.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TestScreen.h"
+#include "authoring/TestScreen.h"
 
 MARIONETTE_REGISTER_COMPONENT(app::RenderDemo)
 

@@ -16,7 +16,7 @@
 #include "platform/render/RenderSystem.h"
 #include "progress/ik/IKBoneOrientationCache.h"
 #include "progress/ik/IKProgressProvider.h"
-#include "progress/ik/PoseAuthoring.h"
+#include "authoring/PoseAuthoring.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,6 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(game::AudioManager)
 
-AudioManager* AudioManager::Instance = nullptr;
-
 void SoundModel::lazyInitializeSource(SceneObject& owner) {
   if (source.get()) return;
   auto* s = owner.addComponent<AudioSource>();
@@ -32,7 +30,7 @@ void AudioManager::visitFields(FieldVisitor& v) {
 }
 
 void AudioManager::awake() {
-  Instance = this;
+  claim(this);
   engine().setService<FeedbackService>(this);
   index_.clear();
   for (size_t i = 0; i < sounds.size(); ++i) index_.try_emplace(sounds[i].name, i);
@@ -42,7 +40,7 @@ void AudioManager::awake() {
 }
 
 void AudioManager::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  release(this);
   if (engine().service<FeedbackService>() == this) engine().setService<FeedbackService>(nullptr);
 }
 

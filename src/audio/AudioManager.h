@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "audio/SoundModel.h"
+#include "game/Singleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "ui/FeedbackService.h"
 
 namespace game {
 
-class AudioManager : public platform::Component, public FeedbackService {
+class AudioManager : public platform::Component, public FeedbackService,
+                     public Singleton<AudioManager> {
   MARIONETTE_COMPONENT(AudioManager, platform::Component)
  public:
   static constexpr const char* IS_MUSIC_ACTIVE_KEY = "AudioManager_IsMusicActive";
@@ -25,7 +27,6 @@ class AudioManager : public platform::Component, public FeedbackService {
   static constexpr float HAPPY_VOICE_GAP = 15.0f;
   static constexpr int PLACEMENT_SOUNDS = 14;
 
-  static AudioManager* Instance;
 
   std::vector<SoundModel> sounds;
   int placementCounter = 0;

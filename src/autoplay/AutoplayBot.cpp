@@ -24,7 +24,7 @@
 #include "story/stages/LevelCompletionCutScene.h"
 #include "ui/BlendShapeGameOverUI.h"
 #include "ui/BlendShapeGameplayUI.h"
-#include "ui/UIComplete.h"
+#include "game/UIComplete.h"
 #include "ui/UIStart.h"
 
 using namespace platform;

@@ -2,8 +2,6 @@
 
 namespace game {
 
-ChallengesLevelPackManager* ChallengesLevelPackManager::Instance = nullptr;
-
 }  // namespace game
 
 MARIONETTE_REGISTER_COMPONENT(game::ChallengesLevelPackManager)

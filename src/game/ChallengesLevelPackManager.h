@@ -1,14 +1,14 @@
 #pragma once
 // The challenges pack, reduced to its notification mark (stand-in until the meta-game issue).
 
+#include "game/Singleton.h"
 #include "platform/core/Engine.h"
 
 namespace game {
 
-class ChallengesLevelPackManager : public platform::Component {
+class ChallengesLevelPackManager : public platform::Component, public Singleton<ChallengesLevelPackManager> {
   MARIONETTE_COMPONENT(ChallengesLevelPackManager, platform::Component)
  public:
-  static ChallengesLevelPackManager* Instance;
   int exclamationMarksAdded = 0;
   int numberOfCompletedCrateLevels = 0;
   int numberOfCompletedSquidLevels = 0;
@@ -22,9 +22,9 @@ class ChallengesLevelPackManager : public platform::Component {
   virtual void addExclamationMark() { ++exclamationMarksAdded; }
 
  protected:
-  void awake() override { Instance = this; }
+  void awake() override { claim(this); }
   void onDestroy() override {
-    if (Instance == this) Instance = nullptr;
+    release(this);
   }
 };
 

@@ -12,8 +12,6 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(game::FeatureFlags)
 
-FeatureFlags* FeatureFlags::Instance = nullptr;
-
 namespace {
 
 using Flag = bool FeatureFlags::*;
@@ -44,14 +42,14 @@ const std::pair<const char*, Flag> PERSISTED[] = {
 }  // namespace
 
 void FeatureFlags::awake() {
-  Instance = this;
+  claim(this);
   loadState();
 }
 
 void FeatureFlags::start() { startSequence(doMonitorAnalyticsReadiness()); }
 
 void FeatureFlags::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  release(this);
 }
 
 bool FeatureFlags::getPersistedBool(const std::string& key, bool defaultValue) {

@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "game/Singleton.h"
 #include "platform/core/Engine.h"
 
 namespace game {
 
-class FeatureFlags : public platform::Component {
+class FeatureFlags : public platform::Component, public Singleton<FeatureFlags> {
   MARIONETTE_COMPONENT(FeatureFlags, platform::Component)
  public:
-  static FeatureFlags* Instance;
 
   static constexpr const char* APP_COMPATIBILITY_VERSION = "prAppCompatibilityVersion";
   static constexpr const char* APP_FIRST_LAUNCH = "prAppFirstLaunch";

@@ -23,8 +23,6 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(game::GameManager)
 
-GameManager* GameManager::Instance = nullptr;
-
 namespace {
 platform::Preferences* prefs(platform::Engine& e) { return e.service<platform::Preferences>(); }
 }  // namespace
@@ -32,7 +30,7 @@ platform::Preferences* prefs(platform::Engine& e) { return e.service<platform::P
 // ---------------------------------------------------------------- start-up
 
 void GameManager::awake() {
-  Instance = this;
+  claim(this);
   // Far more levels than anyone plays, and far from where ++levelIndex would overflow.
   constexpr int kMaxStoredLevelIndex = 1000000;
   if (auto* p = prefs(engine())) {
@@ -42,7 +40,7 @@ void GameManager::awake() {
 }
 
 void GameManager::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  release(this);
 }
 
 void GameManager::start() {

@@ -9,18 +9,18 @@
 #include "game/AnalyticsHelper.h"
 #include "game/Level.h"
 #include "game/LevelDefinitionList.h"
-#include "ui/InternetRequiredUI.h"
-#include "ui/UIComplete.h"
-#include "ui/UIManager.h"
-#include "ui/UITransition.h"
-#include "ui/VIPRewardUI.h"
+#include "game/InternetRequiredUI.h"
+#include "game/Singleton.h"
+#include "game/UIComplete.h"
+#include "game/UIManager.h"
+#include "game/UITransition.h"
+#include "game/VIPRewardUI.h"
 
 namespace game {
 
-class GameManager : public platform::Component {
+class GameManager : public platform::Component, public Singleton<GameManager> {
   MARIONETTE_COMPONENT(GameManager, platform::Component)
  public:
-  static GameManager* Instance;
   static constexpr const char* LEVEL_INDEX_KEY = "LevelIndex";
   // Level counters stored before the first-launch flag existed are capped here.
   static constexpr int MIGRATION_LEVEL_CAP = 68;

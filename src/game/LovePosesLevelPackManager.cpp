@@ -2,8 +2,6 @@
 
 namespace game {
 
-LovePosesLevelPackManager* LovePosesLevelPackManager::Instance = nullptr;
-
 }  // namespace game
 
 MARIONETTE_REGISTER_COMPONENT(game::LovePosesLevelPackManager)

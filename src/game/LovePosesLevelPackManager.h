@@ -2,19 +2,19 @@
 // One of the extra level packs, reached through its single instance (stand-in until the
 // meta-game issue lands).
 
+#include "game/Singleton.h"
 #include "game/SpecialLevelPackManager.h"
 
 namespace game {
 
-class LovePosesLevelPackManager : public SpecialLevelPackManager {
+class LovePosesLevelPackManager : public SpecialLevelPackManager, public Singleton<LovePosesLevelPackManager> {
   MARIONETTE_COMPONENT(LovePosesLevelPackManager, SpecialLevelPackManager)
  public:
-  static LovePosesLevelPackManager* Instance;
 
  protected:
-  void awake() override { Instance = this; }
+  void awake() override { claim(this); }
   void onDestroy() override {
-    if (Instance == this) Instance = nullptr;
+    release(this);
   }
 };
 

@@ -2,8 +2,6 @@
 
 namespace game {
 
-LoveStoryLevelPackManager* LoveStoryLevelPackManager::Instance = nullptr;
-
 }  // namespace game
 
 MARIONETTE_REGISTER_COMPONENT(game::LoveStoryLevelPackManager)

@@ -2,8 +2,6 @@
 
 namespace game {
 
-PoleDancingLevelPackManager* PoleDancingLevelPackManager::Instance = nullptr;
-
 }  // namespace game
 
 MARIONETTE_REGISTER_COMPONENT(game::PoleDancingLevelPackManager)

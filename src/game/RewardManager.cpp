@@ -2,8 +2,6 @@
 
 namespace game {
 
-RewardManager* RewardManager::Instance = nullptr;
-
 }  // namespace game
 
 MARIONETTE_REGISTER_COMPONENT(game::RewardManager)

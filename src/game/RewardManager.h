@@ -3,13 +3,13 @@
 // meta-game issue lands): no reward is ever current here.
 
 #include "game/RewardDefinition.h"
+#include "game/Singleton.h"
 
 namespace game {
 
-class RewardManager : public platform::Component {
+class RewardManager : public platform::Component, public Singleton<RewardManager> {
   MARIONETTE_COMPONENT(RewardManager, platform::Component)
  public:
-  static RewardManager* Instance;
   int exclamationMarksAdded = 0;
   int currentRewardIndex = 0;
 
@@ -23,9 +23,9 @@ class RewardManager : public platform::Component {
   virtual void addExclamationMark() { ++exclamationMarksAdded; }
 
  protected:
-  void awake() override { Instance = this; }
+  void awake() override { claim(this); }
   void onDestroy() override {
-    if (Instance == this) Instance = nullptr;
+    release(this);
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -26,6 +27,13 @@ class TransformUtils {
 
   // Object active in the hierarchy and, for the game's own components, enabled.
   static bool isActive(const platform::Component* c) { return c && c->isActive(); }
+  // The same for an interface a component implements.
+  template <class T>
+  static bool isActive(const T* c)
+    requires(!std::is_base_of_v<platform::Component, T>)
+  {
+    return isActive(dynamic_cast<const platform::Component*>(c));
+  }
 
   template <class T>
   static T* find(const platform::Transform* t) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/TransformUtils.h"
-#include "ui/GameSounds.h"
+#include "game/GameSounds.h"
 #include "platform/core/Engine.h"
 
 using namespace platform;

@@ -3,6 +3,8 @@
 // deltas. Concrete guide points turn the control point into an effect (an IK effector, blend
 // shapes, a physics limb) and report how far they still are from their goal.
 
+#include <optional>
+
 #include "input/TouchPlane.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -45,6 +47,8 @@ class GuidePoint : public platform::Component {
   virtual platform::vec3 snapToBounds(platform::vec3 p);
   virtual bool canAutocomplete();
   virtual void handleTouchMoved(platform::vec3 worldPosition, platform::vec3 touchDelta);
+  // Where the guide point wants its bone, for the tutorial finger; none by default.
+  virtual std::optional<platform::vec3> hintTarget() { return std::nullopt; }
 
   bool isInitialized() const { return initialized; }
   void autocompleteAfterShortDelay() { autocomplete(0.5f); }

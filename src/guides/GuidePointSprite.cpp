@@ -19,8 +19,6 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(GuidePointSprite)
 
-std::function<std::optional<vec3>(GuidePoint&)> GuidePointSprite::hintTargetOf;
-
 void GuidePointSprite::visitFields(FieldVisitor& v) {
   Component::visitFields(v);
   v("image", image);
@@ -138,8 +136,8 @@ vec3 GuidePointSprite::getHintFromPosition() const {
 
 vec3 GuidePointSprite::getHintToPosition() const {
   GuidePoint* g = guidePoint.get();
-  if (!g || !hintTargetOf) return vec3(0.0f);
-  const std::optional<vec3> target = hintTargetOf(*g);
+  if (!g) return vec3(0.0f);
+  const std::optional<vec3> target = g->hintTarget();
   if (!target) return vec3(0.0f);
   return vec3(canvasPositionOf(*target), 0.0f);
 }

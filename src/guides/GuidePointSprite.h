@@ -45,10 +45,6 @@ class GuidePointSprite : public platform::Component {
   platform::Ref<Level> level;
   bool autocompleted = false;
 
-  // Where a guide point wants its bone, for the tutorial finger; installed by the module of the
-  // guide points that have one (IK). Empty result: no target.
-  static std::function<std::optional<platform::vec3>(GuidePoint&)> hintTargetOf;
-
   void visitFields(platform::FieldVisitor& v) override;
 
   platform::vec3 getHintFromPosition() const;

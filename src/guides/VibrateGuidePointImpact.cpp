@@ -1,6 +1,6 @@
 #include "guides/VibrateGuidePointImpact.h"
 
-#include "ui/GameSounds.h"
+#include "game/GameSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Guard.h"
 

@@ -2,14 +2,14 @@
 
 #include "camera/CameraMultiTarget.h"
 #include "game/TransformUtils.h"
-#include "ui/GameSounds.h"
+#include "game/GameSounds.h"
 #include "guides/GuidePoint.h"
-#include "guides/TypeNameSearch.h"
 #include "input/CreationSearch.h"
 #include "input/InputManager.h"
 #include "platform/core/Engine.h"
 #include "platform/ik/FullBodyBipedIK.h"
 #include "platform/render/Camera.h"
+#include "story/BlendShapeHud.h"
 #include "story/CutScene.h"
 
 using namespace platform;
@@ -17,11 +17,6 @@ using namespace platform;
 namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(BlendShapeLevel)
-
-namespace {
-// The gameplay HUD of story levels lives in the screens module; it is reached by type name.
-constexpr const char* GAMEPLAY_HUD_TYPE = "BlendShapeGameplayUI";
-}  // namespace
 
 void BlendShapeLevel::visitFields(FieldVisitor& v) {
   Level::visitFields(v);
@@ -91,15 +86,15 @@ void BlendShapeLevel::handleCutSceneEnabled(CutScene* cutScene) {
 void BlendShapeLevel::handleCutSceneDisabled(CutScene*) {}
 
 void BlendShapeLevel::updateGuidePoints() {
-  if (Component* hud = TypeNameSearch::findInScene(engine(), GAMEPLAY_HUD_TYPE, 2)) {
-    TypeNameSearch::call(*hud, "updateGuidePoints", OpArg(Ref<Object>(this)));
+  if (BlendShapeHud* hud = TransformUtils::findInScene<BlendShapeHud>(engine(), 2, false)) {
+    hud->updateGuidePoints(this);
   }
   collectGuidePoints(15);
 }
 
 void BlendShapeLevel::hideContinueControls() {
-  if (Component* hud = TypeNameSearch::findInScene(engine(), GAMEPLAY_HUD_TYPE, 3)) {
-    TypeNameSearch::call(*hud, "hideContinueButton");
+  if (BlendShapeHud* hud = TransformUtils::findInScene<BlendShapeHud>(engine(), 3, false)) {
+    hud->hideContinueButton();
   }
 }
 

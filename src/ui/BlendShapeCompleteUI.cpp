@@ -8,8 +8,8 @@
 #include "game/SpecialLevelPackManager.h"
 #include "game/UnlockableItemModel.h"
 #include "ui/CompletionUICustomization.h"
-#include "ui/GameSounds.h"
-#include "ui/RegionalAds.h"
+#include "game/GameSounds.h"
+#include "game/RegionalAds.h"
 
 namespace game {
 

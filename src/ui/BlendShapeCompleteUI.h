@@ -6,8 +6,8 @@
 
 #include "game/UnlockableItemModel.h"
 #include "platform/ui/Button.h"
-#include "ui/ProgressionPanel.h"
-#include "ui/UIComplete.h"
+#include "game/ProgressionPanel.h"
+#include "game/UIComplete.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "game/GameManager.h"
 #include "ui/FailUICustomization.h"
-#include "ui/GameSounds.h"
-#include "ui/RegionalAds.h"
+#include "game/GameSounds.h"
+#include "game/RegionalAds.h"
 
 namespace game {
 

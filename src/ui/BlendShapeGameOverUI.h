@@ -3,7 +3,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 namespace game {
 

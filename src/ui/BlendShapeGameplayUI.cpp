@@ -9,9 +9,9 @@
 #include "platform/tween/TweenManager.h"
 #include "story/BlendShapeLevel.h"
 #include "story/CutScene.h"
-#include "ui/ABConditionalLevelThumbnail.h"
+#include "game/ABConditionalLevelThumbnail.h"
 #include "ui/GuidePointHint.h"
-#include "ui/RegionalAds.h"
+#include "game/RegionalAds.h"
 
 namespace game {
 

@@ -6,15 +6,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "story/BlendShapeHud.h"
 #include "story/stages/ContinueButtonBehavior.h"
 #include "story/stages/ContinueButtonHost.h"
-#include "ui/MessageFeedbackText.h"
+#include "game/MessageFeedbackText.h"
 
 namespace game {
 
 class BlendShapeLevel;
 
-class BlendShapeGameplayUI : public ContinueButtonHost {
+class BlendShapeGameplayUI : public ContinueButtonHost, public BlendShapeHud {
   MARIONETTE_COMPONENT(BlendShapeGameplayUI, ContinueButtonHost)
  public:
   platform::Ref<platform::SceneObject> thinGuidePointImage;
@@ -38,7 +39,7 @@ class BlendShapeGameplayUI : public ContinueButtonHost {
   platform::Ref<platform::SceneObject> mainPanelRoot;
   platform::Ref<platform::Button> startButton;
 
-  void updateGuidePoints(BlendShapeLevel* level);
+  void updateGuidePoints(BlendShapeLevel* level) override;
   void hideAllGuidePointSprites() override;
   void showContinueButton(ContinueButtonBehavior* behavior, ContinueButtonType type) override;
   void hideContinueButton() override;

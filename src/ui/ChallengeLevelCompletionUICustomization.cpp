@@ -4,7 +4,7 @@
 #include "game/TransformUtils.h"
 #include "platform/ui/Text.h"
 #include "ui/BlendShapeCompleteUI.h"
-#include "ui/ProgressionPanel.h"
+#include "game/ProgressionPanel.h"
 
 namespace game {
 

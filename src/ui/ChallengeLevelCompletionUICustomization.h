@@ -3,7 +3,7 @@
 // one circle per round, the rounds played so far green.
 
 #include "ui/CompletionUICustomization.h"
-#include "ui/ProgressionCircle.h"
+#include "game/ProgressionCircle.h"
 
 namespace game {
 

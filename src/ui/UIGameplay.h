@@ -2,7 +2,7 @@
 // The screen shown while a level is played: the level number and short messages.
 
 #include "platform/ui/Text.h"
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 namespace game {
 

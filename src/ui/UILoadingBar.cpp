@@ -4,7 +4,7 @@
 #include "platform/tween/Timeline.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
-#include "ui/RegionalAds.h"
+#include "game/RegionalAds.h"
 
 namespace game {
 

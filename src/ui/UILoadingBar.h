@@ -6,7 +6,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 namespace game {
 

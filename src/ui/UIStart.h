@@ -2,7 +2,7 @@
 // The start screen: shows the game's name; its start button starts the level.
 
 #include "platform/ui/Text.h"
-#include "ui/UIManager.h"
+#include "game/UIManager.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "game/GameManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/haptics/Haptics.h"
-#include "ui/UIComplete.h"
+#include "game/UIComplete.h"
 #include "ui/UIStart.h"
 
 namespace fs = std::filesystem;

@@ -91,7 +91,7 @@ class GuidePointSpriteTest : public GuidePointTest {
   void SetUp() override {
     SceneObject* flagsObject = engine.createObject("Flags");
     flags = flagsObject->addComponent<FeatureFlags>();
-    FeatureFlags::Instance = flags;
+    FeatureFlags::claim(flags);
     SceneObject* canvasObject = engine.createObject("Canvas");
     canvasObject->addComponent<RectTransform>();
     canvasObject->addComponent<Canvas>();
@@ -106,7 +106,6 @@ class GuidePointSpriteTest : public GuidePointTest {
     marker->followedTransform = guide->controlPoint;
     markerObject->setActive(true);
   }
-  void TearDown() override { FeatureFlags::Instance = nullptr; }
 
   TweenManager tweens{engine};
   FeatureFlags* flags = nullptr;

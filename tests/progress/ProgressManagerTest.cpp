@@ -32,7 +32,7 @@ TEST(ProgressManagerTest, FillShowsTheClampedValueAndTheLevelNumbers) {
   gmObject->setActive(false);
   auto* gm = gmObject->addComponent<GameManager>();
   gm->levelIndex = 7;
-  GameManager::Instance = gm;
+  GameManager::claim(gm);
   hud->setActive(true);
 
   EXPECT_EQ(manager->progressProvider.get(), provider);
@@ -49,7 +49,6 @@ TEST(ProgressManagerTest, FillShowsTheClampedValueAndTheLevelNumbers) {
   EXPECT_FALSE(container->activeSelf());
   manager->setProgressProvider(provider);
   EXPECT_TRUE(container->activeSelf());
-  GameManager::Instance = nullptr;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "story/BlendShapeLevel.h"
 #include "story/stages/FinishLevel.h"
 #include "story/stages/LevelCompletionCutScene.h"
-#include "ui/UIComplete.h"
+#include "game/UIComplete.h"
 
 namespace uitest {
 

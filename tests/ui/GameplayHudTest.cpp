@@ -6,9 +6,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "story/BlendShapeLevel.h"
-#include "ui/ABConditionalLevelThumbnail.h"
+#include "game/ABConditionalLevelThumbnail.h"
 #include "ui/BlendShapeGameplayUI.h"
-#include "ui/MessageFeedbackText.h"
+#include "game/MessageFeedbackText.h"
 
 namespace uitest {
 

@@ -11,9 +11,9 @@
 #include "story/BlendShapeLevel.h"
 #include "ui/BlendShapeCompleteUI.h"
 #include "ui/ChallengeLevelCompletionUICustomization.h"
-#include "ui/CurrencyManager.h"
-#include "ui/ProgressionPanel.h"
+#include "game/CurrencyManager.h"
 #include "game/LoveStoryLevelPackManager.h"
+#include "game/ProgressionPanel.h"
 
 namespace uitest {
 

@@ -2,7 +2,7 @@
 
 #include "ScreenFixture.h"
 #include "platform/ui/Text.h"
-#include "ui/UIReward.h"
+#include "game/UIReward.h"
 
 namespace uitest {
 

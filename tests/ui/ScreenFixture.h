@@ -10,15 +10,15 @@
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
 #include "game/LoveStoryLevelPackManager.h"
-#include "ui/CurrencyManager.h"
+#include "game/CurrencyManager.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "ui/RegionalAds.h"
+#include "game/RegionalAds.h"
 #include "ui/UIGameplay.h"
-#include "ui/UITransition.h"
+#include "game/UITransition.h"
 
 namespace uitest {
 

@@ -4,7 +4,7 @@
 #include "ScreenFixture.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "ui/TestAdvert.h"
+#include "game/TestAdvert.h"
 #include "ui/UILoadingBar.h"
 
 namespace uitest {

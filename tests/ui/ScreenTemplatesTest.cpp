@@ -16,9 +16,9 @@
 #include "ui/BlendShapeGameplayUI.h"
 #include "ui/UIGameplay.h"
 #include "ui/UILoadingBar.h"
-#include "ui/UIReward.h"
+#include "game/UIReward.h"
 #include "ui/UIStart.h"
-#include "ui/UITransition.h"
+#include "game/UITransition.h"
 
 namespace uitest {
 

@@ -161,8 +161,8 @@ vec3 FingerHintUI::hintFromOf(const Marker& m) {
 
 vec3 FingerHintUI::hintToOf(const Marker& m) {
   if (auto* sprite = dynamic_cast<GuidePointSprite*>(m.component)) return sprite->getHintToPosition();
-  if (!m.guidePoint || !GuidePointSprite::hintTargetOf) return vec3(0.0f);
-  const std::optional<vec3> target = GuidePointSprite::hintTargetOf(*m.guidePoint);
+  if (!m.guidePoint) return vec3(0.0f);
+  const std::optional<vec3> target = m.guidePoint->hintTarget();
   // The same projection the hint circle places itself with, so both ends share one space.
   const Camera* camera = Camera::main(m.component->engine());
   const Canvas* canvas = Canvas::nearest(m.component->sceneObject());

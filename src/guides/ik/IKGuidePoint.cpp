@@ -19,17 +19,6 @@ using namespace platform;
 MARIONETTE_REGISTER_COMPONENT(IKGuidePoint)
 
 namespace {
-// The finger hint slides from a marker to where its IK guide point wants the limb.
-[[maybe_unused]] const bool hintTargetInstalled = [] {
-  game::GuidePointSprite::hintTargetOf = [](game::GuidePoint& g) -> std::optional<platform::vec3> {
-    if (auto* ik = dynamic_cast<game::IKGuidePoint*>(&g)) return ik->getTargetPosition();
-    return std::nullopt;
-  };
-  return true;
-}();
-}  // namespace
-
-namespace {
 
 constexpr float BODY_MOVEMENT_SCALE_LIMIT = 0.9f;
 constexpr float BODY_MOVEMENT_SCALE = 0.7f;

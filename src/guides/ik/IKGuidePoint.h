@@ -72,6 +72,8 @@ class IKGuidePoint : public GuidePoint {
   void refreshProgressOrientations();
   // Where the best goal record wants the bone; zero without one.
   platform::vec3 getTargetPosition();
+  // The finger hint slides from a marker to where the limb is wanted.
+  std::optional<platform::vec3> hintTarget() override { return getTargetPosition(); }
   void reset();
   void syncEffectorWithControlPoint();
   void syncControlPointWithEffector();

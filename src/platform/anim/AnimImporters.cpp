@@ -26,13 +26,14 @@ std::shared_ptr<Asset> importController(AssetDatabase& db, const std::string& pa
   }
 }
 
+}  // namespace
+
+// Installed by the library's registerTypes().
 void registerAnimImporters(ImporterRegistry& r) {
   r.templates[".glb"] = importGltf;
   r.templates[".gltf"] = importGltf;
   r.formats["marionette-animator"] = importController;
 }
-
-}  // namespace
 
 }  // namespace platform
 

@@ -25,15 +25,7 @@ void Animator::ensureBound() {
   playback_.setController(c ? controller_->controller : nullptr);
   playback_.speed = keepSpeed;
   const auto& names = playback_.boneNames();
-  boneTransforms_.assign(names.size(), Ref<Transform>());
-  pose_.assign(names.size(), BoneTRS{});
-  std::vector<BoneTRS> rest(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (Transform* t = transform().findTrackTarget(names[i])) {
-      boneTransforms_[i] = Ref<Transform>(t);
-      rest[i] = BoneTRS{t->localPosition(), t->localRotation(), t->localScale()};
-    }
-  }
+  const std::vector<BoneTRS> rest = bones_.bind(transform(), names);
   playback_.setRestPose(rest);
   const auto& shapes = playback_.shapeKeys();
   shapeObjects_.assign(shapes.size(), Ref<Transform>());
@@ -126,13 +118,8 @@ void Animator::update(float dt) {
   const bool rootMotion = applyRootMotion || static_cast<bool>(onAnimatorMove);
   playback_.extractRootMotion = rootMotion;
   playback_.advance(dt);
-  playback_.evaluate(pose_);
-  for (size_t i = 0; i < pose_.size(); ++i) {
-    Transform* t = boneTransforms_[i].get();
-    if (!t) continue;
-    t->setLocalPositionAndRotation(pose_[i].translation, pose_[i].rotation);
-    if (t->localScale() != pose_[i].scale) t->setLocalScale(pose_[i].scale);
-  }
+  playback_.evaluate(bones_.pose);
+  bones_.apply();
   if (!shapeWeights_.empty()) {
     playback_.evaluateShapes(shapeWeights_);
     const auto& keys = playback_.shapeKeys();
@@ -149,7 +136,7 @@ void Animator::update(float dt) {
   vec3 travel = playback_.rootMotionDelta();
   const int slot = playback_.rootMotionSlot();
   if (slot >= 0) {
-    if (Transform* bone = boneTransforms_[size_t(slot)].get(); bone && bone->parent()) {
+    if (Transform* bone = bones_.transforms[size_t(slot)].get(); bone && bone->parent()) {
       travel = bone->parent()->transformVector(travel);
     }
   }

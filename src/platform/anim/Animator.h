@@ -9,6 +9,7 @@
 
 #include "platform/anim/AnimAssets.h"
 #include "platform/anim/AnimatorPlayback.h"
+#include "platform/anim/BoneBinding.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -86,8 +87,7 @@ class Animator : public Component {
   std::shared_ptr<AnimatorControllerAsset> controller_;
   AnimatorPlayback playback_;
   const AnimatorController* boundController_ = nullptr;
-  std::vector<Ref<Transform>> boneTransforms_;  // per pose slot
-  std::vector<BoneTRS> pose_;
+  BoneBinding bones_;
   std::vector<Ref<Transform>> shapeObjects_;  // per shape slot: the object with the renderer
   std::vector<float> shapeWeights_;
   vec3 rootPosition_{0.0f};

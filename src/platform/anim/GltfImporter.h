@@ -19,8 +19,4 @@ ModelData importGltfFile(const std::string& path);
 ModelData importGltfMemory(std::span<const uint8_t> bytes, const std::string& name,
                            const std::string& baseDir = "");
 
-// Writes model data as a binary glTF file (the inverse mirroring of the import). Blend shapes
-// become sparse morph targets named in mesh.extras.targetNames. Throws AnimAssetError.
-void writeGlbFile(const ModelData& model, const std::string& path);
-
 }  // namespace platform

@@ -18,15 +18,7 @@ void LegacyAnimation::ensureBound() {
   }
   player_.setClips(std::move(list));
   const auto& names = player_.boneNames();
-  boneTransforms_.assign(names.size(), Ref<Transform>());
-  pose_.assign(names.size(), BoneTRS{});
-  std::vector<BoneTRS> rest(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (Transform* t = transform().findTrackTarget(names[i])) {
-      boneTransforms_[i] = Ref<Transform>(t);
-      rest[i] = BoneTRS{t->localPosition(), t->localRotation(), t->localScale()};
-    }
-  }
+  const std::vector<BoneTRS> rest = bones_.bind(transform(), names);
   player_.setRestPose(rest);
 }
 
@@ -59,13 +51,8 @@ void LegacyAnimation::update(float dt) {
   ensureBound();
   if (!player_.currentClip()) return;
   player_.advance(dt);
-  player_.evaluate(pose_);
-  for (size_t i = 0; i < pose_.size(); ++i) {
-    Transform* t = boneTransforms_[i].get();
-    if (!t) continue;
-    t->setLocalPositionAndRotation(pose_[i].translation, pose_[i].rotation);
-    if (t->localScale() != pose_[i].scale) t->setLocalScale(pose_[i].scale);
-  }
+  player_.evaluate(bones_.pose);
+  bones_.apply();
 }
 
 void LegacyAnimation::visitFields(FieldVisitor& v) {

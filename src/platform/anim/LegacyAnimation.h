@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/anim/AnimAssets.h"
+#include "platform/anim/BoneBinding.h"
 #include "platform/anim/LegacyClipPlayer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -45,8 +46,7 @@ class LegacyAnimation : public Component {
   void ensureBound();
   LegacyClipPlayer player_;
   size_t boundClipCount_ = SIZE_MAX;
-  std::vector<Ref<Transform>> boneTransforms_;
-  std::vector<BoneTRS> pose_;
+  BoneBinding bones_;
 };
 
 }  // namespace platform

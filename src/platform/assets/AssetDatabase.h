@@ -115,8 +115,8 @@ class AssetDatabase {
   std::vector<std::string> loading_;  // files being loaded, to catch cycles
 };
 
-// Importers that the platform modules register for every asset database, from static
-// initialisers (MARIONETTE_REGISTER_IMPORTERS); each new database starts with all of them.
+// Importers that the platform modules register for every asset database, from their
+// registerTypes(); each new database starts with all of them.
 struct ImporterRegistry {
   static ImporterRegistry& global();
   std::unordered_map<std::string, AssetDatabase::TemplateImporter> templates;  // by extension
@@ -124,10 +124,18 @@ struct ImporterRegistry {
   std::vector<std::tuple<std::string, const std::type_info*, AssetDatabase::AssetImporter>> typed;
 };
 
+#ifdef MARIONETTE_IN_LIBRARY
+// In our libraries RegisterTypes.cpp installs the importers; the line only names the function.
+#define MARIONETTE_REGISTER_IMPORTERS(function)                                    \
+  namespace {                                                                      \
+  static_assert(sizeof(&function) > 0);                                            \
+  }
+#else
 #define MARIONETTE_REGISTER_IMPORTERS(function)                                    \
   namespace {                                                                      \
   [[maybe_unused]] const bool MARIONETTE_CONCAT(marionetteImporters_, __COUNTER__) = \
       (function(::platform::ImporterRegistry::global()), true);                   \
   }
+#endif
 
 }  // namespace platform

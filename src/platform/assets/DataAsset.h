@@ -41,10 +41,18 @@ class DataAssetRegistry {
   std::unordered_map<std::string, std::function<std::shared_ptr<DataAsset>()>> factories_;
 };
 
+#ifdef MARIONETTE_IN_LIBRARY
+// In our libraries RegisterTypes.cpp registers the type; the line only checks it.
+#define MARIONETTE_REGISTER_DATA_ASSET(Class)                                            \
+  namespace {                                                                            \
+  static_assert(sizeof(Class::TYPE_NAME) > 0, "not a data asset type");                  \
+  }
+#else
 #define MARIONETTE_REGISTER_DATA_ASSET(Class)                                            \
   namespace {                                                                            \
   [[maybe_unused]] const bool MARIONETTE_CONCAT(marionetteAsset_, __COUNTER__) =         \
       ::platform::DataAssetRegistry::global().add<Class>();                              \
   }
+#endif
 
 }  // namespace platform

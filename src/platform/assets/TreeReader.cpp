@@ -8,32 +8,6 @@ namespace platform {
 
 namespace {
 
-// The field reader shared by components and data assets: unknown fields are errors.
-class StrictFieldReader : public FieldVisitor {
- public:
-  StrictFieldReader(const JsonIn& j, ReadContext& ctx) : json_(j), ctx_(ctx) {}
-  void field(const char* name, void* value, const FieldOps& ops) override {
-    known_.emplace_back(name);
-    auto it = json_.find(name);
-    if (it == json_.end()) return;
-    ctx_.pushPath(name);
-    ops.read(value, *it, ctx_);
-    ctx_.popPath();
-  }
-  void checkUnknown() {
-    for (auto it = json_.begin(); it != json_.end(); ++it) {
-      if (std::find(known_.begin(), known_.end(), it.key()) == known_.end()) {
-        ctx_.fail("unknown field \"" + it.key() + "\"");
-      }
-    }
-  }
-
- private:
-  const JsonIn& json_;
-  ReadContext& ctx_;
-  std::vector<std::string> known_;
-};
-
 const std::vector<std::string> NODE_KEYS = {"name", "active", "tag", "layer", "transform",
                                             "components", "children"};
 const std::vector<std::string> INSTANCE_KEYS = {"instance", "name", "active", "tag", "layer",
@@ -146,9 +120,8 @@ void TreeReader::readDataAsset(const JsonIn& doc, DataAsset& asset) {
 
 void TreeReader::readFields(const JsonIn& fields, const std::function<void(FieldVisitor&)>& visit) {
   if (!fields.is_object()) fail("expected an object of fields, found " + jsonKindName(fields));
-  StrictFieldReader r(fields, *this);
-  visit(r);
-  r.checkUnknown();
+  // The same strict reader as nested records: unknown fields are errors.
+  readVisitable(fields, *this, visit);
 }
 
 void TreeReader::applyNodeBasics(const JsonIn& node, SceneObject& o, bool isInstance) {

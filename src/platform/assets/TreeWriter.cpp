@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/core/JsonOutText.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
@@ -9,31 +10,36 @@ namespace platform {
 
 namespace {
 
+// The documents are put together with the JSON library; the field writers hand over JsonOut.
+using Json = nlohmann::json;
+
 class TreeWriteContext : public WriteContext {
  public:
   TreeWriteContext(const AssetDatabase& db, const SceneObject& root) : db_(db), root_(root) {}
 
-  Json reference(const Object* target) override {
+  JsonOut reference(const Object* target) override {
     const SceneObject* obj = dynamic_cast<const SceneObject*>(target);
     const Component* comp = dynamic_cast<const Component*>(target);
     if (comp) obj = &comp->sceneObject();
-    if (!obj) return Json();
+    if (!obj) return nullptr;
     const SceneObject* top = obj;
     while (top != &root_ && top->parent()) top = top->parent();
     if (top != &root_) {
       const std::string t = db_.templatePath(top);
-      if (!t.empty() && obj == top) return Json{{"template", t}};
-      return Json();  // outside the written tree: cannot be expressed in the file
+      JsonOut r;
+      if (!t.empty() && obj == top) r["template"] = t;
+      return r;  // null outside the written tree: it cannot be expressed in the file
     }
     std::string path;
     for (const SceneObject* o = obj; o != &root_; o = o->parent()) {
       path = o->name() + (path.empty() ? "" : "/" + path);
     }
-    Json r{{"path", path}};
+    JsonOut r;
+    r["path"] = path;
     if (comp) r["type"] = comp->typeName();
     return r;
   }
-  Json assetReference(const Asset* asset) override { return asset->assetPath; }
+  JsonOut assetReference(const Asset* asset) override { return asset->assetPath; }
 
  private:
   const AssetDatabase& db_;
@@ -44,7 +50,7 @@ class JsonFieldWriter : public FieldVisitor {
  public:
   explicit JsonFieldWriter(WriteContext& ctx) : ctx_(ctx) {}
   void field(const char* name, void* value, const FieldOps& ops) override {
-    out[name] = ops.write(value, ctx_);
+    out[name] = toJsonText(ops.write(value, ctx_));
   }
   Json out = Json::object();
 
@@ -179,7 +185,7 @@ Json writeNode(const SceneObject& o, WriteContext& ctx, const AssetDatabase& db)
 
 std::string AssetDatabase::writeTemplate(const SceneObject& root) const {
   TreeWriteContext ctx(*this, root);
-  Json doc{{"format", "marionette-template"}, {"version", 1}};
+  nlohmann::json doc{{"format", "marionette-template"}, {"version", 1}};
   doc["root"] = writeNode(root, ctx, *this);
   return doc.dump(2);
 }

@@ -178,12 +178,13 @@ std::shared_ptr<Asset> importClip(AssetDatabase& db, const std::string& path) {
   }
 }
 
+}  // namespace
+
+// Installed by the library's registerTypes().
 void registerAudioImporters(ImporterRegistry& r) {
   r.typed.emplace_back(".wav", &typeid(AudioClip), importClip);
   r.typed.emplace_back(".ogg", &typeid(AudioClip), importClip);
 }
-
-}  // namespace
 
 }  // namespace platform
 

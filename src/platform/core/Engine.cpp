@@ -57,7 +57,18 @@ Engine::~Engine() {
   for (auto& r : persistentScene_->roots_) stopAll(stopAll, *r);
   activeScene_.reset();
   persistentScene_.reset();
+  for (auto& [key, fn] : teardown_) fn();
   if (currentEngine == this) currentEngine = nullptr;
+}
+
+void Engine::atTeardown(const void* key, std::function<void()> fn) {
+  for (auto& entry : teardown_) {
+    if (entry.first == key) {
+      entry.second = std::move(fn);
+      return;
+    }
+  }
+  teardown_.emplace_back(key, std::move(fn));
 }
 
 // ---------------------------------------------------------------- objects
@@ -427,7 +438,7 @@ void Engine::runStarts() {
   startQueue_.insert(startQueue_.begin(), notDue.begin(), notDue.end());
 }
 
-void Engine::runUpdates(int which) {
+void Engine::runUpdates(UpdateKind which) {
   mergeLive();
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -435,9 +446,9 @@ void Engine::runUpdates(int which) {
     if (!c) continue;
     try {
       switch (which) {
-        case 0: c->update(); break;
-        case 1: c->fixedUpdate(); break;
-        default: c->lateUpdate(); break;
+        case UpdateKind::Update: c->update(); break;
+        case UpdateKind::Fixed: c->fixedUpdate(); break;
+        case UpdateKind::Late: c->lateUpdate(); break;
       }
     } catch (const std::exception& e) {
       logger_.exception(e.what());
@@ -561,12 +572,10 @@ void Engine::step() {
     step(config_.fixedFrameTime);
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  static thread_local Clock::time_point last = Clock::now();
-  const auto now = Clock::now();
-  const float dt = std::chrono::duration<float>(now - last).count();
-  last = now;
-  step(time_.frameCount == 0 ? 1.0f / 60.0f : dt);
+  const auto now = std::chrono::steady_clock::now();
+  const float dt = std::chrono::duration<float>(now - lastStepClock_).count();
+  lastStepClock_ = now;
+  step(time_.frameCount == 0 ? FIRST_FRAME_DELTA : dt);
 }
 
 void Engine::step(float unscaledDelta) {
@@ -599,13 +608,14 @@ void Engine::step(float unscaledDelta) {
   phase_ = Phase::Physics;
   fixedAccumulator_ += frameDelta;
   int steps = 0;
-  while (time_.timeScale > 0.0f && fixedAccumulator_ + 1e-6 >= time_.fixedDeltaTime && steps < 20) {
+  while (time_.timeScale > 0.0f && fixedAccumulator_ + FIXED_STEP_SLACK >= time_.fixedDeltaTime &&
+         steps < MAX_FIXED_STEPS_PER_FRAME) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     ++steps;
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
-    runUpdates(1);
+    runUpdates(UpdateKind::Fixed);
     const float stepLen = time_.fixedDeltaTime;
     forSystems([stepLen](EngineSystem& s) { s.onFixedStep(stepLen); });
     forSystems([stepLen](EngineSystem& s) { s.onSimulate(stepLen); });
@@ -613,11 +623,12 @@ void Engine::step(float unscaledDelta) {
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
   }
-  if (steps == 20) fixedAccumulator_ = 0.0;
+  // A frame too long to catch up with drops the rest instead of stepping ever more per frame.
+  if (steps == MAX_FIXED_STEPS_PER_FRAME) fixedAccumulator_ = 0.0;
 
   // 5. update
   phase_ = Phase::Update;
-  runUpdates(0);
+  runUpdates(UpdateKind::Update);
 
   // 6. sequences waiting a frame or seconds
   phase_ = Phase::Sequences;
@@ -633,7 +644,7 @@ void Engine::step(float unscaledDelta) {
 
   // 10. late phase
   phase_ = Phase::Late;
-  runUpdates(2);
+  runUpdates(UpdateKind::Late);
   forSystems([&](EngineSystem& s) { s.onLateTweens(frameDelta, ud); });
 
   // 11. deferred destruction

@@ -10,6 +10,7 @@
 // Within a phase components run in creation order.
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +119,10 @@ class Engine {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
+  // Runs `fn` when the engine is destroyed, after its objects are freed: for pointers to them kept
+  // outside the engine. One action per key; a later call with the same key replaces it.
+  void atTeardown(const void* key, std::function<void()> fn);
+
   // ---- sequences (used by Component and the awaiters) ----
   SequenceHandle startSequence(Component& owner, Sequence sequence);
   void enqueueWait(const std::shared_ptr<SequenceState>& state);
@@ -135,7 +140,8 @@ class Engine {
     double at;
   };
   void runStarts();
-  void runUpdates(int which);
+  enum class UpdateKind { Update, Fixed, Late };
+  void runUpdates(UpdateKind which);
   void resumeFrameWaiters();
   void resumeList(std::vector<std::shared_ptr<SequenceState>>& list);
   void resume(const std::shared_ptr<SequenceState>& state);
@@ -162,9 +168,18 @@ class Engine {
   std::array<std::string, 32> layerNames_;
   std::vector<EngineSystem*> systems_;
   std::unordered_map<std::type_index, void*> services_;
+  std::vector<std::pair<const void*, std::function<void()>>> teardown_;
   Phase phase_ = Phase::Idle;
   bool quitRequested_ = false;
   double fixedAccumulator_ = 0.0;
+  // Where step() without a delta measured the previous frame; each engine has its own clock.
+  std::chrono::steady_clock::time_point lastStepClock_ = std::chrono::steady_clock::now();
+  // The first frame has no previous one to measure from.
+  static constexpr float FIRST_FRAME_DELTA = 1.0f / 60.0f;
+  // Physics steps per frame at most; beyond it the frame's remaining time is dropped.
+  static constexpr int MAX_FIXED_STEPS_PER_FRAME = 20;
+  // Rounding slack so an accumulator a hair short of a step still takes it.
+  static constexpr double FIXED_STEP_SLACK = 1e-6;
 
   std::vector<Component*> live_;          // started, enabled and active, sorted by id
   std::vector<Component*> liveIncoming_;  // started this frame, merged at a safe point

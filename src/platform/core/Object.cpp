@@ -1,6 +1,9 @@
 #include "platform/core/Object.h"
 
 #include <atomic>
+#include <cstdlib>
+
+#include <cxxabi.h>
 
 namespace platform {
 
@@ -13,5 +16,13 @@ Object::Object() : handle_(std::make_shared<ObjectHandle>()), id_(nextId++) {
 }
 
 Object::~Object() { handle_->object = nullptr; }
+
+std::string readableTypeName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : type.name();
+  std::free(name);
+  return out;
+}
 
 }  // namespace platform

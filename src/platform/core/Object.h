@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace platform {
 
@@ -49,5 +50,8 @@ class Object {
   uint64_t id_;
   bool destroying_ = false;
 };
+
+// A C++ type's name as written in the source ("platform::SceneObject"), for messages.
+std::string readableTypeName(const std::type_info& type);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <typeinfo>
 
 #include "platform/core/Object.h"
@@ -58,7 +59,14 @@ class Ref {
     }
     return ptr_;
   }
-  static const char* typeName() { return typeid(T).name(); }
+  // The registered name of a component type; the readable C++ name of other types.
+  static std::string typeName() {
+    if constexpr (requires { T::TYPE_NAME; }) {
+      return T::TYPE_NAME;
+    } else {
+      return readableTypeName(typeid(T));
+    }
+  }
 
   std::shared_ptr<ObjectHandle> handle_;
   T* ptr_ = nullptr;

@@ -85,6 +85,8 @@ Json FieldTraits<quat>::write(const void* v, WriteContext&) {
 
 namespace {
 
+// The strict field reader of components, data assets and nested records: unknown fields are
+// errors.
 class ReadVisitor : public FieldVisitor {
  public:
   ReadVisitor(const JsonIn& j, ReadContext& ctx) : json_(j), ctx_(ctx) {}

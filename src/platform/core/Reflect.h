@@ -3,8 +3,6 @@
 // visitFields(FieldVisitor&) member. The same list drives loading from JSON, writing back,
 // cloning and the remapping of references inside a cloned tree.
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,14 +14,15 @@
 #include <vector>
 
 #include "platform/core/JsonIn.h"
+#include "platform/core/JsonOut.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
 
-// Written files are built with the JSON library; read files come in as JsonIn documents.
-using Json = nlohmann::json;
+// Written files are built as JsonOut trees; read files come in as JsonIn documents.
+using Json = JsonOut;
 
 // A loaded file asset (material, texture, clip, data asset...), shared by every user.
 class Asset : public Object {

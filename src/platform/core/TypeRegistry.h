@@ -1,6 +1,8 @@
 #pragma once
 // Names of component types, their base types and the operations that event lists may call.
-// Filled by static registrars (MARIONETTE_REGISTER_COMPONENT) before main; read-only afterwards.
+// Filled before main: by each library's registerTypes() (RegisterTypes.cpp in its folder), which
+// every program calls for the libraries it links, and by MARIONETTE_REGISTER_COMPONENT in programs
+// (test doubles); read-only afterwards.
 
 #include <functional>
 #include <memory>
@@ -110,10 +112,20 @@ class TypeRegistry {
 
 #define MARIONETTE_CONCAT_INNER(a, b) a##b
 #define MARIONETTE_CONCAT(a, b) MARIONETTE_CONCAT_INNER(a, b)
+#ifdef MARIONETTE_IN_LIBRARY
+// In our libraries the line names a component type that the library's RegisterTypes.cpp
+// registers (a test checks that every type so named is registered); here it only checks the type.
+#define MARIONETTE_REGISTER_COMPONENT(Class)                                       \
+  namespace {                                                                      \
+  static_assert(sizeof(Class::TYPE_NAME) > 0, "not a component type");             \
+  }
+#else
+// In a program (tests, tools) the type is registered before main.
 #define MARIONETTE_REGISTER_COMPONENT(Class)                                       \
   namespace {                                                                      \
   [[maybe_unused]] const bool MARIONETTE_CONCAT(marionetteRegistered_, __COUNTER__) = \
       ::platform::TypeRegistry::global().registerComponent<Class>();              \
   }
+#endif
 
 }  // namespace platform

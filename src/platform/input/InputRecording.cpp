@@ -6,13 +6,15 @@
 
 #include "platform/core/SafeFile.h"
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 
 std::string inputFrameToJson(int64_t frame, const InputFrame& in) {
-  Json j;
+  nlohmann::json j;
   j["frame"] = frame;
   if (!in.touches.empty()) {
-    Json touches = Json::array();
+    nlohmann::json touches = nlohmann::json::array();
     for (const Touch& t : in.touches)
       touches.push_back({t.fingerId, t.position.x, t.position.y, enumName(t.phase)});
     j["touches"] = touches;
@@ -21,7 +23,7 @@ std::string inputFrameToJson(int64_t frame, const InputFrame& in) {
     j["mouse"] = {in.mousePosition.x, in.mousePosition.y, in.mouseHeld, in.mousePressed,
                   in.mouseReleased};
   if (!in.keysDown.empty()) {
-    Json keys = Json::array();
+    nlohmann::json keys = nlohmann::json::array();
     for (KeyCode k : in.keysDown) keys.push_back(int(k));
     j["keys"] = keys;
   }
@@ -30,7 +32,7 @@ std::string inputFrameToJson(int64_t frame, const InputFrame& in) {
   if (in.quitRequested) j["quit"] = true;
   if (in.focusChanged) j["focus"] = in.hasFocus;
   // Invalid UTF-8 typed by a device must not stop the recording.
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool inputFrameFromJson(const std::string& line, int64_t& frame, InputFrame& in,
@@ -39,16 +41,16 @@ bool inputFrameFromJson(const std::string& line, int64_t& frame, InputFrame& in,
     if (error) *error = why;
     return false;
   };
-  Json j = Json::parse(line, nullptr, false);
+  nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-  auto number = [](const Json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
+  auto number = [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
   if (!j.contains("frame") || !j["frame"].is_number_integer()) return fail("missing frame number");
   frame = j["frame"].get<int64_t>();
   in = InputFrame{};
   if (j.contains("touches")) {
-    const Json& ts = j["touches"];
+    const nlohmann::json& ts = j["touches"];
     if (!ts.is_array()) return fail("touches is not a list");
-    for (const Json& t : ts) {
+    for (const nlohmann::json& t : ts) {
       if (!t.is_array() || t.size() != 4 || !t[0].is_number_integer() || !number(t[1]) ||
           !number(t[2]) || !t[3].is_string())
         return fail("bad touch entry");
@@ -60,7 +62,7 @@ bool inputFrameFromJson(const std::string& line, int64_t& frame, InputFrame& in,
     }
   }
   if (j.contains("mouse")) {
-    const Json& m = j["mouse"];
+    const nlohmann::json& m = j["mouse"];
     if (!m.is_array() || m.size() != 5 || !number(m[0]) || !number(m[1]) || !m[2].is_boolean() ||
         !m[3].is_boolean() || !m[4].is_boolean())
       return fail("bad mouse entry");
@@ -71,7 +73,7 @@ bool inputFrameFromJson(const std::string& line, int64_t& frame, InputFrame& in,
   }
   if (j.contains("keys")) {
     if (!j["keys"].is_array()) return fail("keys is not a list");
-    for (const Json& k : j["keys"]) {
+    for (const nlohmann::json& k : j["keys"]) {
       if (!k.is_number_integer()) return fail("bad key");
       in.keysDown.push_back(KeyCode(k.get<int>()));
     }
@@ -81,7 +83,7 @@ bool inputFrameFromJson(const std::string& line, int64_t& frame, InputFrame& in,
     in.text = j["text"].get<std::string>();
   }
   if (j.contains("screen")) {
-    const Json& s = j["screen"];
+    const nlohmann::json& s = j["screen"];
     if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
         s[0].get<int>() <= 0 || s[1].get<int>() <= 0)
       return fail("bad screen size");
@@ -120,10 +122,10 @@ void InputRecorder::record(int64_t frame, const InputFrame& input) {
 void InputRecorder::close() { out_.close(); }
 
 bool ReplayInputBackend::load(const std::string& path, std::string* error) {
-  std::string why;
-  const auto text = readRegularFile(path, &why);
+  std::string openError;
+  const auto text = readRegularFile(path, &openError);
   if (!text) {
-    if (error) *error = "cannot open replay " + path + ": " + why;
+    if (error) *error = "cannot open replay " + path + ": " + openError;
     return false;
   }
   std::istringstream in(*text);

@@ -25,14 +25,15 @@ std::shared_ptr<Asset> importSprite(AssetDatabase& db, const std::string& path) 
   return sprite;
 }
 
+}  // namespace
+
+// Installed by the library's registerTypes().
 void registerImageImporters(ImporterRegistry& r) {
   for (const char* ext : {".png", ".jpg", ".jpeg"}) {
     r.typed.emplace_back(ext, &typeid(Texture), importTexture);
     r.typed.emplace_back(ext, &typeid(Sprite), importSprite);
   }
 }
-
-}  // namespace
 
 }  // namespace platform
 

@@ -19,7 +19,10 @@ struct FieldTraits<LineColorKey> : DefaultCopy<LineColorKey> {
   }
   static Json write(const void* v, WriteContext& ctx) {
     const auto& k = *static_cast<const LineColorKey*>(v);
-    return Json{{"color", FieldTraits<Color>::write(&k.color, ctx)}, {"time", k.time}};
+    Json key;
+    key["color"] = FieldTraits<Color>::write(&k.color, ctx);
+    key["time"] = k.time;
+    return key;
   }
 };
 
@@ -74,11 +77,7 @@ Bounds LineRenderer::localBounds() const {
 
 Mesh* LineRenderer::meshForDrawing(const Camera& camera) {
   mesh_.setDynamic(true);
-  mesh_.positions.clear();
-  mesh_.normals.clear();
-  mesh_.uvs.clear();
-  mesh_.colors.clear();
-  mesh_.indices.clear();
+  mesh_.clearGeometry();
   const size_t n = positions.size();
   if (n < 2) {
     mesh_.markChanged();

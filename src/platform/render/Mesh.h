@@ -38,6 +38,14 @@ class Mesh : public Asset {
   // Meshes rewritten every frame (lines, particles, UI) use dynamic buffers.
   void setDynamic(bool dynamic) { dynamic_ = dynamic; }
   bool dynamic() const { return dynamic_; }
+  // Empties the vertex and index data for a rebuild (sub-meshes stay), keeping the capacity.
+  void clearGeometry() {
+    positions.clear();
+    normals.clear();
+    uvs.clear();
+    colors.clear();
+    indices.clear();
+  }
   void markChanged() { ++version_; boundsValid_ = false; }
   uint64_t version() const { return version_; }
 

@@ -108,11 +108,7 @@ Bounds ParticleEmitter::localBounds() const {
 Mesh* ParticleEmitter::meshForDrawing(const Camera& camera) {
   if (particles_.empty()) return nullptr;
   mesh_.setDynamic(true);
-  mesh_.positions.clear();
-  mesh_.normals.clear();
-  mesh_.uvs.clear();
-  mesh_.colors.clear();
-  mesh_.indices.clear();
+  mesh_.clearGeometry();
   const vec3 right = camera.transform().right();
   const vec3 up = camera.transform().up();
   const vec3 normal = -camera.transform().forward();

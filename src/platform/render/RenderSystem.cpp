@@ -130,7 +130,7 @@ void RenderSystem::renderCamera(Camera& camera, RenderTexture* target) {
   auto addItems = [&](Mesh* mesh, const mat4& model,
                       const std::vector<std::shared_ptr<Material>>& materials) {
     if (!mesh || mesh->indices.empty()) return false;
-    const MeshHandle handle = mesh->upload(device_);
+    const MeshHandle meshHandle = mesh->upload(device_);
     const float distance = glm::dot(vec3(model[3]) - eye, forward);
     bool drawn = false;
     for (size_t i = 0; i < mesh->subMeshCount(); ++i) {
@@ -140,7 +140,7 @@ void RenderSystem::renderCamera(Camera& camera, RenderTexture* target) {
       Mesh::SubMesh sub = mesh->subMesh(i);
       if (sub.indexCount == 0) continue;
       Item item;
-      item.call.mesh = handle;
+      item.call.mesh = meshHandle;
       item.call.firstIndex = sub.firstIndex;
       item.call.indexCount = sub.indexCount;
       item.call.program = m->program();

@@ -3,7 +3,7 @@
 #include "game/GameManager.h"
 #include "game/TransformUtils.h"
 #include "story/BlendShapeLevel.h"
-#include "ui/GameSounds.h"
+#include "game/GameSounds.h"
 
 namespace game {
 

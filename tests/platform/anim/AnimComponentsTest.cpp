@@ -5,7 +5,7 @@
 #include "AnimTestUtil.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/CharacterGenerator.h"
+#include "authoring/CharacterGenerator.h"
 #include "platform/anim/GltfTemplate.h"
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/anim/SkinnedMeshRenderer.h"

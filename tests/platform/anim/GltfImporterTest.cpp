@@ -13,10 +13,11 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/CharacterGenerator.h"
 #include "platform/anim/GltfTemplate.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
+#include "authoring/CharacterGenerator.h"
+#include "authoring/GltfWriter.h"
 
 namespace platform {
 namespace {

@@ -84,6 +84,28 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheUpdatePhases) {
   EXPECT_THROW((void)ref->name(), MissingReferenceError);
 }
 
+// The messages name the type as the game knows it, not as the compiler mangles it.
+TEST_F(Lifecycle, ReferenceErrorsNameTheType) {
+  auto messageOf = [](auto&& access) {
+    try {
+      access();
+    } catch (const MissingReferenceError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  Ref<Transform> unassigned;
+  EXPECT_EQ(messageOf([&] { (void)unassigned->position(); }),
+            "The reference of type Transform is not assigned.");
+  SceneObject* o = engine.createObject("A");
+  Ref<SceneObject> gone(o);
+  engine.destroy(o);
+  engine.step();
+  EXPECT_EQ(messageOf([&] { (void)gone->name(); }),
+            "The object of type platform::SceneObject has been destroyed but you are still trying "
+            "to access it.");
+}
+
 TEST_F(Lifecycle, DestroyedReferenceInsideUpdateIsCaughtAndTheFrameGoesOn) {
   struct Dereferencer : Component {
     Ref<SceneObject> target;

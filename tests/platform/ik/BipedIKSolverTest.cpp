@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{IKEffectorType::RightHand, {-0.3f, -0.3f, 0.1f}, true},
                       ReachCase{IKEffectorType::LeftFoot, {-0.1f, 0.25f, 0.5f}, true},
                       ReachCase{IKEffectorType::RightFoot, {0.2f, 0.4f, 0.0f}, true}),
-    [](const ::testing::TestParamInfo<ReachCase>& info) {
-      return std::string(ikEffectorTypeName(info.param.type)) +
-             (info.param.othersPinned ? "_OthersPinned" : "");
+    [](const ::testing::TestParamInfo<ReachCase>& p) {
+      return std::string(ikEffectorTypeName(p.param.type)) +
+             (p.param.othersPinned ? "_OthersPinned" : "");
     });
 
 TEST(BipedIKSolver, ZeroWeightsLeaveTheAnimatedPoseExactly) {
@@ -194,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         LimbCase{IKEffectorType::RightHand, BipedBone::RightUpperArm, BipedBone::RightForearm},
         LimbCase{IKEffectorType::LeftFoot, BipedBone::LeftThigh, BipedBone::LeftCalf},
         LimbCase{IKEffectorType::RightFoot, BipedBone::RightThigh, BipedBone::RightCalf}),
-    [](const ::testing::TestParamInfo<LimbCase>& info) {
-      return std::string(ikEffectorTypeName(info.param.type));
+    [](const ::testing::TestParamInfo<LimbCase>& p) {
+      return std::string(ikEffectorTypeName(p.param.type));
     });
 
 TEST(BipedIKSolver, HandAndFootRotationTargetsAreMet) {

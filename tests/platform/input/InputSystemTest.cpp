@@ -126,7 +126,7 @@ uint64_t stateHash(const InputSystem& input, uint64_t h) {
 }
 
 TEST(InputRecording, ARecordedSessionReplaysToTheSameState) {
-  std::string dir = std::string(MARIONETTE_BINARY_DIR) + "/test-output/input";
+  std::string dir = std::string(MARIONETTE_TEST_OUTPUT_DIR);
   std::filesystem::create_directories(dir);
   std::string path = dir + "/session.jsonl";
   uint64_t recordedHash = 0;
@@ -165,7 +165,7 @@ TEST(InputRecording, ARecordedSessionReplaysToTheSameState) {
 }
 
 TEST(InputRecording, MalformedReplaysAreRefusedWithTheLine) {
-  std::string dir = std::string(MARIONETTE_BINARY_DIR) + "/test-output/input";
+  std::string dir = std::string(MARIONETTE_TEST_OUTPUT_DIR);
   std::filesystem::create_directories(dir);
   const char* bad[] = {
       "{\"frame\": 1}\nnot json\n",

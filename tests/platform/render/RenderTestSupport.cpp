@@ -17,6 +17,6 @@ std::unique_ptr<Window> makeOffscreenWindow(int width, int height, std::string* 
 }
 
 std::string goldenDir() { return std::string(MARIONETTE_SOURCE_DIR) + "/tests/fixtures/render"; }
-std::string outputDir() { return std::string(MARIONETTE_BINARY_DIR) + "/test-output/render"; }
+std::string outputDir() { return std::string(MARIONETTE_TEST_OUTPUT_DIR); }
 
 }  // namespace platform::test

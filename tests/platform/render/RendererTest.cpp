@@ -12,7 +12,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/TestScene.h"
+#include "authoring/TestScene.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 
 namespace platform {

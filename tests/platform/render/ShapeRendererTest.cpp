@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{MeshShape::Capsule, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
                       ShapeCase{MeshShape::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, false},
                       ShapeCase{MeshShape::Torus, {-0.5f, -0.1f, -0.5f}, {0.5f, 0.1f, 0.5f}, false}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) {
-      return std::to_string(static_cast<int>(info.param.shape));
+    [](const ::testing::TestParamInfo<ShapeCase>& p) {
+      return std::to_string(static_cast<int>(p.param.shape));
     });
 
 // A template names the shape and its colour; the renderer draws it with a material of that

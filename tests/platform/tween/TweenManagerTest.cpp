@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Loops,
                              LoopCase{"incremental4", LoopType::Incremental, 4, 35, 3.5f, 3, false},
                              LoopCase{"incremental4done", LoopType::Incremental, 4, 50, 4.0f, 4,
                                       true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TweenFixture, RestartAfterCompletionResetsTheValue) {
   Tween t = tweenValue(10.0f, 0.5f).setEase(Ease::Linear);

@@ -6,11 +6,11 @@
 #include "UiTestSupport.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageCompare.h"
-#include "platform/render/TestScene.h"
+#include "authoring/TestScene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RawImage.h"
-#include "platform/ui/TestScreen.h"
+#include "authoring/TestScreen.h"
 #include "platform/input/SdlInputBackend.h"
 #include <SDL2/SDL.h>
 

@@ -105,7 +105,7 @@ TEST(BundledCharacters, BlendShapesVisiblyChangeTheFace) {
   const ImageCompareResult same = compareImages(neutral, expressive, {.channelTolerance = 10});
   EXPECT_GT(same.badPixels, 40) << "the face barely changed: " << same.message;
   const auto golden = compareWithGolden(expressive, platform::test::goldenDir() + "/mannequin_face.png",
-                                        MARIONETTE_BINARY_DIR, "mannequin_face",
+                                        MARIONETTE_TEST_OUTPUT_DIR, "mannequin_face",
                                         {.channelTolerance = 12, .allowedBadPixels = 30});
   EXPECT_TRUE(golden.matches) << golden.message;
 }

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"StoredSixtySeven", true, 67, 67, 0, "LevelV0_3(Clone)", 0},
         // Capped to 68 (68 -> position 3 of 4) and the challenges pack is marked.
         StartupCase{"StoredHundred", true, 100, 68, 0, "LevelV0_4(Clone)", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameScene, AMigratedInstallAlsoForcesTheMetaAndEasierFlagsAndSavesThem) {
   prefs.setInt("LevelIndex", 3);

@@ -21,7 +21,7 @@
 #include "platform/ik/IKSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "progress/ik/IKProgressProvider.h"
-#include "progress/ik/PoseAuthoring.h"
+#include "authoring/PoseAuthoring.h"
 #include "story/BlendShapeLevel.h"
 #include "story/stages/IKCutScene.h"
 
@@ -137,12 +137,12 @@ class IKPosingFixture : public ::testing::Test {
     SceneObject* prototype = assets->loadTemplate(file);
     EXPECT_NE(prototype, nullptr) << file;
     if (!prototype) return nullptr;
-    SceneObject* character = engine.instantiate(*prototype, parent);
-    character->setName(name);
-    character->transform().setPosition(at);
-    auto* solver = character->addComponent<FullBodyBipedIK>();
+    SceneObject* instance = engine.instantiate(*prototype, parent);
+    instance->setName(name);
+    instance->transform().setPosition(at);
+    auto* solver = instance->addComponent<FullBodyBipedIK>();
     EXPECT_TRUE(solver->isInitiated()) << "the mannequin's rig is incomplete";
-    return character;
+    return instance;
   }
 
   // Replaces the hand-built character by the bundled mannequin.

@@ -16,7 +16,7 @@ class SavePoseTest : public IKPosingFixture {
   void SetUp() override {
     IKPosingFixture::SetUp();
     // One folder per test: CTest runs the cases of this program in parallel.
-    root = fs::path(MARIONETTE_BINARY_DIR) /
+    root = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
            (std::string("ik_posing_assets_") +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
@@ -40,9 +40,9 @@ TEST_F(SavePoseTest, WritesTheSolvedPoseIntoTheCacheAndLeavesTheCharacterAlone) 
   ASSERT_TRUE(result.ok) << result.message;
 
   platform::AssetDatabase reader(engine, root.string());
-  SceneObject* level = reader.loadTemplate("templates/level.json");
-  ASSERT_NE(level, nullptr);
-  auto* cache = level->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
+  SceneObject* levelRoot = reader.loadTemplate("templates/level.json");
+  ASSERT_NE(levelRoot, nullptr);
+  auto* cache = levelRoot->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
   ASSERT_NE(cache, nullptr);
   cache->collectOrientations();
   EXPECT_EQ(cache->orientations.size(), static_cast<size_t>(IK_EFFECTOR_COUNT));
@@ -52,7 +52,7 @@ TEST_F(SavePoseTest, WritesTheSolvedPoseIntoTheCacheAndLeavesTheCharacterAlone) 
   // the last millimetre or two.
   EXPECT_LT(glm::distance(rightHand->transform().position(), waveGoal()[0].position), 3e-3f);
   // The saved character keeps its rest pose.
-  EXPECT_LT(glm::distance(level->find("Character/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/"
+  EXPECT_LT(glm::distance(levelRoot->find("Character/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/"
                                       "mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm/"
                                       "mixamorig:RightForeArm/mixamorig:RightHand")
                               ->transform()
@@ -109,9 +109,9 @@ TEST_F(SavePoseTest, RecordsTheWaveClipOfTheBundledMannequin) {
   ASSERT_TRUE(result.ok) << result.message;
 
   platform::AssetDatabase reader(engine, root.string());
-  SceneObject* level = reader.loadTemplate("templates/wave_level.json");
-  ASSERT_NE(level, nullptr);
-  auto* cache = level->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
+  SceneObject* levelRoot = reader.loadTemplate("templates/wave_level.json");
+  ASSERT_NE(levelRoot, nullptr);
+  auto* cache = levelRoot->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
   cache->collectOrientations();
   ASSERT_EQ(cache->orientations.size(), static_cast<size_t>(IK_EFFECTOR_COUNT));
   // The clip's hand at the top of the wave, above the head, where the character stands.

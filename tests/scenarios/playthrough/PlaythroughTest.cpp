@@ -23,11 +23,11 @@
 #include "story/speech/SpeechCutScene.h"
 #include "ui/BlendShapeGameOverUI.h"
 #include "ui/CorvaneLoader.h"
-#include "ui/CurrencyManager.h"
-#include "ui/TestAdvert.h"
+#include "game/CurrencyManager.h"
+#include "game/TestAdvert.h"
+#include "game/UIComplete.h"
+#include "game/UITransition.h"
 #include "ui/UILoadingBar.h"
-#include "ui/UITransition.h"
-#include "ui/UIComplete.h"
 #include "ui/UIStart.h"
 
 namespace playthrough {
@@ -39,7 +39,7 @@ class Playthrough : public ::testing::Test {
  protected:
   void SetUp() override {
     // One folder per test: CTest runs the cases of this program in parallel.
-    dataDir = fs::path(MARIONETTE_BINARY_DIR) /
+    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
               (std::string("playthrough_data_") +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dataDir);
@@ -307,7 +307,7 @@ TEST_F(Playthrough, AWrongChatAnswerFailsAndTheRestartedChatIsSolved) {
 
 // A level file that does not load is reported once and its place in the list is skipped.
 TEST(BrokenLevel, IsReportedAndSkippedToTheNextLevel) {
-  const fs::path root = fs::path(MARIONETTE_BINARY_DIR) / "playthrough_broken";
+  const fs::path root = fs::path(MARIONETTE_TEST_OUTPUT_DIR) / "playthrough_broken";
   fs::remove_all(root);
   fs::create_directories(root / "templates/levels");
   auto write = [&](const char* name, const std::string& text) {

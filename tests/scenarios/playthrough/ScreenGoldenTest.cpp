@@ -12,7 +12,7 @@
 #include "platform/render/ImageCompare.h"
 #include "platform/render/RenderSystem.h"
 #include "ui/UIGameplay.h"
-#include "ui/UIComplete.h"
+#include "game/UIComplete.h"
 #include "ui/UIStart.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +22,7 @@ namespace {
 class ScreenGolden : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir = fs::path(MARIONETTE_BINARY_DIR) / "screen_golden_data";
+    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) / "screen_golden_data";
     fs::remove_all(dataDir);
     app::HostConfig c;
     c.assetDir = MARIONETTE_SOURCE_DIR "/assets";
@@ -54,7 +54,7 @@ class ScreenGolden : public ::testing::Test {
     const platform::ImageData shot = host->render()->readScreen(4);
     const auto r = platform::compareWithGolden(
         shot, std::string(MARIONETTE_SOURCE_DIR) + "/tests/fixtures/screens/" + name + ".png",
-        MARIONETTE_BINARY_DIR, name, {.channelTolerance = 16, .allowedBadPixels = 60});
+        MARIONETTE_TEST_OUTPUT_DIR, name, {.channelTolerance = 16, .allowedBadPixels = 60});
     EXPECT_TRUE(r.matches) << name << ": " << r.message;
   }
   game::GameManager* gm() const { return game::GameManager::Instance; }

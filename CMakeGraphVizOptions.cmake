@@ -1,0 +1,7 @@
+# Read by `cmake --graphviz` (scripts/library-graph): our libraries only.
+set(GRAPHVIZ_GRAPH_NAME "Marionette libraries")
+set(GRAPHVIZ_EXECUTABLES FALSE)
+set(GRAPHVIZ_EXTERNAL_LIBS FALSE)
+set(GRAPHVIZ_INTERFACE_LIBS FALSE)
+set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)
+set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)

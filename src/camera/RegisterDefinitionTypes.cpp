@@ -1,0 +1,24 @@
+// The types this library adds to the registries, in one list. A new component of this library:
+// add its line here; its .cpp keeps its MARIONETTE_REGISTER_COMPONENT line, which checks the type
+// and lets a test find a line missing here. Every program calls registerTypes() of each library
+// it links, dependencies first (see docs/ARCHITECTURE.md).
+
+#include "camera/CameraComponents.h"
+#include "camera/CameraMultiTargetDefinition.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace game_camera_definitions {
+
+void registerTypes() {
+  auto& types = platform::TypeRegistry::global();
+  types.registerComponent<game::FadeCameraMultiTarget>();
+  types.registerComponent<game::RemoveSceneObjectFromCameraDefinition>();
+  types.registerComponent<game::AssignAllActiveAnimatorsToCameraMultiTarget>();
+  types.registerComponent<game::SmoothFollowTransform>();
+  types.registerComponent<game::MoveCameraTo>();
+  types.registerComponent<game::SyncTransformWithCamera>();
+  types.registerComponent<game::CameraMultiTargetDefinition>();
+  types.registerComponent<game::CameraObject>();
+}
+
+}  // namespace game_camera_definitions

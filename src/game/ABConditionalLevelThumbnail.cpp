@@ -1,0 +1,7 @@
+#include "game/ABConditionalLevelThumbnail.h"
+
+namespace game {
+
+MARIONETTE_REGISTER_COMPONENT(game::ABConditionalLevelThumbnail)
+
+}  // namespace game

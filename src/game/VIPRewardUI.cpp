@@ -1,0 +1,3 @@
+#include "game/VIPRewardUI.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::VIPRewardUI)

@@ -1,0 +1,27 @@
+// The types this library adds to the registries, in one list. A new component of this library:
+// add its line here; its .cpp keeps its MARIONETTE_REGISTER_COMPONENT line, which checks the type
+// and lets a test find a line missing here. Every program calls registerTypes() of each library
+// it links, dependencies first (see docs/ARCHITECTURE.md).
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/LegacyAnimation.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace platform {
+void registerAnimImporters(ImporterRegistry& registry);
+}  // namespace platform
+
+namespace platform_anim {
+
+void registerTypes() {
+  auto& types = platform::TypeRegistry::global();
+  types.registerComponent<platform::Animator>();
+  types.registerComponent<platform::LegacyAnimation>();
+  types.registerComponent<platform::SkinnedMeshRenderer>();
+  platform::registerAnimImporters(platform::ImporterRegistry::global());
+}
+
+}  // namespace platform_anim

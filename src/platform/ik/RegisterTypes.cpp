@@ -1,0 +1,19 @@
+// The types this library adds to the registries, in one list. A new component of this library:
+// add its line here; its .cpp keeps its MARIONETTE_REGISTER_COMPONENT line, which checks the type
+// and lets a test find a line missing here. Every program calls registerTypes() of each library
+// it links, dependencies first (see docs/ARCHITECTURE.md).
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ik/FBBIKHeadEffector.h"
+#include "platform/ik/FullBodyBipedIK.h"
+
+namespace platform_ik {
+
+void registerTypes() {
+  auto& types = platform::TypeRegistry::global();
+  types.registerComponent<platform::FBBIKHeadEffector>();
+  types.registerComponent<platform::FullBodyBipedIK>();
+}
+
+}  // namespace platform_ik

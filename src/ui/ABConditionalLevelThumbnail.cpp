@@ -1,7 +1,0 @@
-#include "ui/ABConditionalLevelThumbnail.h"
-
-namespace game {
-
-MARIONETTE_REGISTER_COMPONENT(game::ABConditionalLevelThumbnail)
-
-}  // namespace game

@@ -1,3 +1,0 @@
-#include "ui/VIPRewardUI.h"
-
-MARIONETTE_REGISTER_COMPONENT(game::VIPRewardUI)
