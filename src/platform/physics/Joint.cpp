@@ -75,6 +75,12 @@ void ConfigurableJoint::setTargetRotation(quat q) {
   if (world_) world_->jointTargetsChanged(this);
 }
 
+void ConfigurableJoint::setAngularDrives(const JointDrive& x, const JointDrive& yz) {
+  angularXDrive = x;
+  angularYZDrive = yz;
+  if (world_) world_->jointTargetsChanged(this);
+}
+
 void ConfigurableJoint::setTargetPosition(vec3 p) {
   if (!finite(p)) return;
   targetPosition = p;

@@ -65,13 +65,16 @@ class ConfigurableJoint : public Joint {
   float angularZLimit = 45.0f;
   JointDrive xDrive, yDrive, zDrive;
   JointDrive angularXDrive, angularYZDrive;
-  vec3 targetPosition{0.0f};          // in the joint's frame, from the rest position
-  quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};  // relative to the rest rotation
+  vec3 targetPosition{0.0f};  // in the joint's frame, from the rest position
+  // The connected body's rotation, in this body's space, as a change from the rest: the drives
+  // turn toward it. Identity holds the rest pose.
+  quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
   void visitFields(FieldVisitor& v) override;
-  // Drive targets change without rebuilding the joint.
+  // Drive targets and strengths change without rebuilding the joint.
   void setTargetRotation(quat q);
   void setTargetPosition(vec3 p);
+  void setAngularDrives(const JointDrive& x, const JointDrive& yz);
 };
 
 // One rotation axis (`axis`), optionally limited.

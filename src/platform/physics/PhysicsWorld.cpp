@@ -113,9 +113,24 @@ void setDrive(btGeneric6DofSpring2Constraint& c, int axis, const JointDrive& d) 
   c.setDamping(axis, std::max(d.positionDamper, 0.0f));
 }
 
-void applyTargets(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) {
+// The joint frame's rotation in its body's space, from the axis fields.
+quat jointFrame(const Joint& j) {
+  const vec3 x = safeNormalize(j.axis);
+  const vec3 y = safeNormalize(j.secondaryAxis - x * glm::dot(x, j.secondaryAxis));
+  return glm::quat_cast(mat3(x, y, glm::cross(x, y)));
+}
+
+void applyDrives(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) {
+  setDrive(c, 0, j.xDrive);
+  setDrive(c, 1, j.yDrive);
+  setDrive(c, 2, j.zDrive);
+  setDrive(c, 3, j.angularXDrive);
+  setDrive(c, 4, j.angularYZDrive);
+  setDrive(c, 5, j.angularYZDrive);
   for (int i = 0; i < 3; ++i) c.setEquilibriumPoint(i, j.targetPosition[i]);
-  const btVector3 e = eulerXYZ(toBt(glm::normalize(j.targetRotation)));
+  // The target is given in the body's space; the joint measures it in its own frame.
+  const quat f = jointFrame(j);
+  const btVector3 e = eulerXYZ(toBt(glm::inverse(f) * glm::normalize(j.targetRotation) * f));
   for (int i = 0; i < 3; ++i) c.setEquilibriumPoint(3 + i, e[i]);
 }
 
@@ -345,7 +360,7 @@ void PhysicsWorld::jointTargetsChanged(Joint* joint) {
   auto* six = dynamic_cast<btGeneric6DofSpring2Constraint*>(joint->state_->constraint.get());
   auto* cj = dynamic_cast<ConfigurableJoint*>(joint);
   if (six && cj) {
-    applyTargets(*six, *cj);
+    applyDrives(*six, *cj);
     if (joint->state_->a) joint->state_->a->wakeUp();
     if (joint->state_->b) joint->state_->b->wakeUp();
   }
@@ -557,13 +572,7 @@ void PhysicsWorld::syncTransforms() {
       setAngular(*six, 4, cj->angularYMotion, -std::min(std::abs(cj->angularYLimit), 89.0f),
                  std::min(std::abs(cj->angularYLimit), 89.0f));
       setAngular(*six, 5, cj->angularZMotion, -std::abs(cj->angularZLimit), std::abs(cj->angularZLimit));
-      setDrive(*six, 0, cj->xDrive);
-      setDrive(*six, 1, cj->yDrive);
-      setDrive(*six, 2, cj->zDrive);
-      setDrive(*six, 3, cj->angularXDrive);
-      setDrive(*six, 4, cj->angularYZDrive);
-      setDrive(*six, 5, cj->angularYZDrive);
-      applyTargets(*six, *cj);
+      applyDrives(*six, *cj);
       constraint = std::move(six);
     } else if (auto* hj = dynamic_cast<HingeJoint*>(j)) {
       // The hinge turns about its frame's z: put the axis there.
@@ -644,9 +653,11 @@ void PhysicsWorld::onSimulate(float step) {
     const quat q = fromBt(t.getRotation());
     const vec3 v = fromBt(rb.getLinearVelocity());
     const vec3 w = fromBt(rb.getAngularVelocity());
+    // Kinematic bodies go where they are told; only simulated ones can explode.
+    const bool driven = b->isKinematic();
     const bool sound = finite(p) && finite(q) && finite(v) && finite(w) &&
-                       glm::length(v) <= settings_.maxLinearSpeed &&
-                       glm::length(w) <= settings_.maxAngularSpeed &&
+                       (driven || glm::length(v) <= settings_.maxLinearSpeed) &&
+                       (driven || glm::length(w) <= settings_.maxAngularSpeed) &&
                        glm::length(p) <= settings_.maxPositionMagnitude;
     if (!sound) {
       rb.setWorldTransform(st.soundTransform);
