@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include "platform/anim/AnimationSystem.h"
+#include "app/PhysicsDebugView.h"
 #include "platform/ik/IKSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ragdoll/PuppetSystem.h"
 #include "platform/sdk/SdkStandIns.h"
 #include "platform/tween/TweenManager.h"
 
@@ -50,6 +53,16 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   tweens_ = std::make_unique<platform::TweenManager>(*engine_);
   animation_ = std::make_unique<platform::AnimationSystem>(*engine_);
   ik_ = std::make_unique<platform::IKSystem>(*engine_);
+  // Layers, their collision matrix and gravity come from the project's physics settings.
+  platform::PhysicsSettings physicsSettings;
+  if (auto text = assets_->readText("physics/PhysicsSettings.json")) {
+    std::string settingsError;
+    if (!platform::parsePhysicsSettings(*text, *engine_, physicsSettings, &settingsError))
+      log.error(settingsError);
+  }
+  physics_ = std::make_unique<platform::PhysicsWorld>(*engine_, physicsSettings);
+  // After IK, so that the puppets map the solved pose.
+  puppets_ = std::make_unique<platform::PuppetSystem>(*engine_);
   // Advert, analytics and regional services answer on the main thread from the input phase.
   sdk_ = std::make_unique<platform::SdkStandIns>(*engine_, config.dataDir);
   sdk_->install();
@@ -110,6 +123,12 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
     std::filesystem::create_directories(config.screenshotDir, dirError);
     render_->setScreenshotEvery(config.screenshotEvery, config.screenshotDir, "png");
   }
+  if (config.physicsDebug) {
+    platform::SceneObject* view = engine_->createObject("Physics Debug View");
+    auto* lines = view->addComponent<PhysicsDebugView>();
+    lines->setSharedMaterial(std::make_shared<platform::Material>("Particles/Standard Unlit"));
+    engine_->dontDestroyOnLoad(view);
+  }
 }
 
 GameHost::~GameHost() {
@@ -122,6 +141,8 @@ GameHost::~GameHost() {
   render_.reset();
   window_.reset();
   sdk_.reset();
+  puppets_.reset();
+  physics_.reset();
   ik_.reset();
   animation_.reset();
   tweens_.reset();

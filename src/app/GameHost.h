@@ -14,6 +14,8 @@ namespace platform {
 class TweenManager;
 class AnimationSystem;
 class IKSystem;
+class PhysicsWorld;
+class PuppetSystem;
 class SdkStandIns;
 class Window;
 class RenderSystem;
@@ -40,6 +42,8 @@ struct HostConfig {
   int surfaceHeight = 1920;
   // Off for tests that read the finished frame back after step().
   bool presentFrames = true;
+  // Collider outlines and joints drawn over the scene.
+  bool physicsDebug = false;
 };
 
 class GameHost {
@@ -72,6 +76,8 @@ class GameHost {
   std::unique_ptr<platform::TweenManager> tweens_;
   std::unique_ptr<platform::AnimationSystem> animation_;
   std::unique_ptr<platform::IKSystem> ik_;
+  std::unique_ptr<platform::PhysicsWorld> physics_;
+  std::unique_ptr<platform::PuppetSystem> puppets_;
   std::unique_ptr<platform::SdkStandIns> sdk_;
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<platform::RenderSystem> render_;

@@ -15,7 +15,7 @@ std::string usageText() {
   return "usage: marionette [--headless | --offscreen] [--frames N] [--data-dir DIR]\n"
          "                  [--assets DIR] [--scene NAME] [--seed S] [--autoplay]\n"
          "                  [--record FILE | --replay FILE]\n"
-         "                  [--screenshot-every N --screenshot-dir DIR]\n"
+         "                  [--screenshot-every N --screenshot-dir DIR] [--physics-debug]\n"
          "       marionette author validate PATH...\n"
          "       marionette author make-character\n"
          "       marionette author generate FILE OBJECT_PATH\n"
@@ -56,6 +56,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--offscreen") {
       o.offscreen = true;
+    } else if (a == "--physics-debug") {
+      o.physicsDebug = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--frames") {

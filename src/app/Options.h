@@ -23,6 +23,7 @@ struct Options {
   std::string screenshotDir = "screenshots";
   std::vector<std::string> authorArgs;  // after "author"
   bool showHelp = false;
+  bool physicsDebug = false;
 };
 
 // Parses argv; on a bad command line returns nullopt and fills `error`.

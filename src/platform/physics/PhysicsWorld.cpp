@@ -180,6 +180,7 @@ struct PhysicsWorld::Impl {
   std::map<const Collider*, uint64_t> serials;  // stable pair order across runs
   uint64_t nextSerial = 1;
   bool topologyDirty = true;
+  bool pending = true;  // something was added, removed or changed since the last sync
 
   struct Pair {
     Ref<Collider> a, b;
@@ -242,6 +243,7 @@ void PhysicsWorld::reportFault(const Object& object, bool& reported, const std::
 
 void PhysicsWorld::addBody(RigidBody* body) {
   if (body->world_) return;
+  impl_->pending = true;
   body->world_ = this;
   body->state_ = std::make_unique<BodyState>();
   BodyState& st = *body->state_;
@@ -267,6 +269,7 @@ void PhysicsWorld::addBody(RigidBody* body) {
 
 void PhysicsWorld::removeBody(RigidBody* body) {
   if (body->world_ != this || !body->state_) return;
+  impl_->pending = true;
   for (Joint* j : impl_->joints) {
     JointState& js = *j->state_;
     if (js.a == body || js.b == body) {
@@ -292,6 +295,7 @@ void PhysicsWorld::removeBody(RigidBody* body) {
 
 void PhysicsWorld::addCollider(Collider* collider) {
   if (collider->world_) return;
+  impl_->pending = true;
   collider->world_ = this;
   collider->state_ = std::make_unique<ColliderState>();
   collider->state_->owner.collider = collider;
@@ -302,6 +306,7 @@ void PhysicsWorld::addCollider(Collider* collider) {
 
 void PhysicsWorld::removeCollider(Collider* collider) {
   if (collider->world_ != this || !collider->state_) return;
+  impl_->pending = true;
   ColliderState& st = *collider->state_;
   if (st.object) impl_->world.removeCollisionObject(st.object.get());
   // Out of its body's compound at once: the compound must never point at a freed shape.
@@ -328,6 +333,7 @@ void PhysicsWorld::removeCollider(Collider* collider) {
 
 void PhysicsWorld::addJoint(Joint* joint) {
   if (joint->world_) return;
+  impl_->pending = true;
   joint->world_ = this;
   joint->state_ = std::make_unique<JointState>();
   impl_->joints.push_back(joint);
@@ -342,16 +348,19 @@ void PhysicsWorld::removeJoint(Joint* joint) {
 }
 
 void PhysicsWorld::bodyChanged(RigidBody* body) {
+  impl_->pending = true;
   if (body->state_) body->state_->propsDirty = true;
 }
 
 void PhysicsWorld::colliderChanged(Collider* collider) {
+  impl_->pending = true;
   if (!collider->state_) return;
   collider->state_->dirty = true;
   impl_->topologyDirty = true;
 }
 
 void PhysicsWorld::jointChanged(Joint* joint) {
+  impl_->pending = true;
   if (joint->state_) joint->state_->dirty = true;
 }
 
@@ -468,6 +477,7 @@ void rebuildStandalone(PhysicsWorld::Impl& impl, const PhysicsSettings& settings
 
 void PhysicsWorld::syncTransforms() {
   Impl& impl = *impl_;
+  impl.pending = false;
   // Layers changed by hand re-file the object in the broadphase.
   for (RigidBody* b : impl.bodies) {
     if (b->state_->inWorld && b->state_->layer != b->sceneObject().layer()) b->state_->propsDirty = true;
@@ -802,7 +812,9 @@ bool PhysicsWorld::raycast(vec3 origin, vec3 direction, float maxDistance, Rayca
   if (!finite(origin) || !finite(direction) || !isNonZero(direction) || std::isnan(maxDistance) ||
       maxDistance <= 0.0f)
     return false;
-  syncTransforms();
+  // Queries see the world as the last step left it, plus bodies and colliders added or changed
+  // since; objects moved by hand in between are seen after the next step.
+  if (impl_->pending) syncTransforms();
   maxDistance = std::min(maxDistance, 1.0e5f);
   const vec3 dir = glm::normalize(direction);
   const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
