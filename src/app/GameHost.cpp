@@ -54,6 +54,15 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   animation_ = std::make_unique<platform::AnimationSystem>(*engine_);
   ik_ = std::make_unique<platform::IKSystem>(*engine_);
   // Layers, their collision matrix and gravity come from the project's physics settings.
+  assets_->registerFormatImporter(
+      "marionette-physics-settings", [](platform::AssetDatabase& db, const std::string& path) {
+        platform::PhysicsSettings s;
+        std::string error;
+        auto text = db.readText(path);
+        if (!text || !platform::parsePhysicsSettings(*text, db.engine(), s, &error))
+          throw platform::LoadError(path + ": " + (text ? error : "cannot be read"));
+        return std::make_shared<platform::Asset>();
+      });
   platform::PhysicsSettings physicsSettings;
   if (auto text = assets_->readText("physics/PhysicsSettings.json")) {
     std::string settingsError;
