@@ -106,7 +106,6 @@ void RigidBody::setPosition(vec3 p) {
   t.setOrigin(toBt(p));
   state_->body->setWorldTransform(t);
   state_->body->setInterpolationWorldTransform(t);
-  state_->hasMove = false;
   state_->body->activate(true);
   state_->syncedPosition = transform().position();
   state_->syncedRotation = transform().rotation();
@@ -124,7 +123,6 @@ void RigidBody::setRotation(quat q) {
   t.setRotation(toBt(q));
   state_->body->setWorldTransform(t);
   state_->body->setInterpolationWorldTransform(t);
-  state_->hasMoveRotation = false;
   state_->body->activate(true);
   state_->syncedPosition = transform().position();
   state_->syncedRotation = transform().rotation();

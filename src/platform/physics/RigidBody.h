@@ -37,7 +37,8 @@ class RigidBody : public Component {
 
   vec3 position() const;
   quat rotation() const;
-  // Teleports: no velocity comes from the jump and joints do not drag along.
+  // Teleports: no velocity comes from the jump and joints do not drag along. A kinematic move
+  // already asked for still lands at the next step.
   void setPosition(vec3 p);
   void setRotation(quat q);
   // Kinematic moves, taking effect at the next physics step, so that what hangs on this body by
