@@ -4,6 +4,7 @@
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
 #include "platform/ik/FullBodyBipedIK.h"
+#include "platform/ragdoll/Puppet.h"
 #include "story/BlendShapeLevel.h"
 
 namespace game {
@@ -59,7 +60,9 @@ platform::Sequence IKCutScene::doCompletion() {
     std::vector<platform::FullBodyBipedIK*> solvers;
     TransformUtils::findAll<platform::FullBodyBipedIK>(root, solvers, SEARCH_DEPTH, false);
     for (auto* s : solvers) s->setEnabled(false);
-    // Ragdoll puppets join this step when the physics layer carries them.
+    std::vector<platform::Puppet*> puppets;
+    TransformUtils::findAll<platform::Puppet>(root, puppets, SEARCH_DEPTH, false);
+    for (auto* p : puppets) p->setEnabled(false);
   }
   if (disableGuidePointsOnCompletion && root) {
     std::vector<IKGuidePoint*> points;
