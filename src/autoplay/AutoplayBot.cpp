@@ -23,6 +23,10 @@
 #include "ui/UIComplete.h"
 #include "ui/UIStart.h"
 
+#include "guides/ragdoll/RagdollGuidePoint.h"
+#include "platform/physics/Collider.h"
+#include "progress/physics/CollisionTriggerProgressProvider.h"
+
 using namespace platform;
 
 namespace game {
@@ -102,6 +106,15 @@ float AutoplayBot::stageProgress() const {
 // Where the goal wants the dragged bones, relative to where they are: read from the progress
 // records the guide point shares with its stage.
 bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
+  // A limb dragged into a zone: toward the middle of the zone.
+  if (auto* ragdoll = dynamic_cast<RagdollGuidePoint*>(&point)) {
+    auto* behaviour = dynamic_cast<RagdollCollisionProgressProviderBehavior*>(ragdoll->progressBehavior.get());
+    auto* provider = behaviour ? behaviour->collisionTriggerProgressProvider.get() : nullptr;
+    auto* zone = provider ? provider->sceneObject().getComponent<Collider>() : nullptr;
+    if (!zone || !ragdoll->controlPoint) return false;
+    delta = zone->bounds().center - ragdoll->controlPoint->position();
+    return true;
+  }
   if (auto* limb = dynamic_cast<IKGuidePoint*>(&point)) {
     if (limb->orientationProgresses.empty() || !limb->bone()) return false;
     delta = limb->getTargetPosition() - limb->bone()->position();

@@ -18,7 +18,8 @@ MARIONETTE_REGISTER_COMPONENT(Puppet)
 namespace {
 
 // One limb of the standard humanoid rig. Directions are in the character's space (x right,
-// y up, z forward): `bend` is the axis the limb mostly bends about.
+// y up, z forward): `bend` is the axis the limb mostly bends about. Rigs differ in which way an
+// elbow folds from their rest pose, so elbows may fold both ways, in and across the bend plane.
 struct LimbSpec {
   const char* bone;
   const char* parent;  // parent limb's bone
@@ -34,15 +35,15 @@ constexpr LimbSpec LIMBS[] = {
     {"Spine1", "Hips", "Neck", 0.25f, 0.075f, {1, 0, 0}, -30, 40, 30, 25},
     {"Head", "Spine1", "", 0.08f, 0.065f, {1, 0, 0}, -40, 50, 50, 30},
     {"LeftArm", "Spine1", "LeftForeArm", 0.03f, 0.033f, {0, 1, 0}, -90, 90, 60, 80},
-    {"LeftForeArm", "LeftArm", "LeftHand", 0.02f, 0.03f, {0, 1, 0}, -130, 130, 30, 10},
+    {"LeftForeArm", "LeftArm", "LeftHand", 0.02f, 0.03f, {0, 1, 0}, -130, 130, 30, 100},
     {"LeftHand", "LeftForeArm", "", 0.01f, 0.028f, {0, 1, 0}, -60, 60, 20, 30},
     {"RightArm", "Spine1", "RightForeArm", 0.03f, 0.033f, {0, 1, 0}, -90, 90, 60, 80},
-    {"RightForeArm", "RightArm", "RightHand", 0.02f, 0.03f, {0, 1, 0}, -130, 130, 30, 10},
+    {"RightForeArm", "RightArm", "RightHand", 0.02f, 0.03f, {0, 1, 0}, -130, 130, 30, 100},
     {"RightHand", "RightForeArm", "", 0.01f, 0.028f, {0, 1, 0}, -60, 60, 20, 30},
-    {"LeftUpLeg", "Hips", "LeftLeg", 0.10f, 0.05f, {1, 0, 0}, -90, 60, 30, 40},
+    {"LeftUpLeg", "Hips", "LeftLeg", 0.10f, 0.05f, {1, 0, 0}, -90, 60, 30, 60},
     {"LeftLeg", "LeftUpLeg", "LeftFoot", 0.05f, 0.04f, {1, 0, 0}, -130, 130, 10, 5},
     {"LeftFoot", "LeftLeg", "LeftToeBase", 0.015f, 0.032f, {1, 0, 0}, -40, 40, 10, 20},
-    {"RightUpLeg", "Hips", "RightLeg", 0.10f, 0.05f, {1, 0, 0}, -90, 60, 30, 40},
+    {"RightUpLeg", "Hips", "RightLeg", 0.10f, 0.05f, {1, 0, 0}, -90, 60, 30, 60},
     {"RightLeg", "RightUpLeg", "RightFoot", 0.05f, 0.04f, {1, 0, 0}, -130, 130, 10, 5},
     {"RightFoot", "RightLeg", "RightToeBase", 0.015f, 0.032f, {1, 0, 0}, -40, 40, 10, 20},
 };

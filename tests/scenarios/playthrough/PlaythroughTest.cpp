@@ -113,11 +113,11 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
   ASSERT_TRUE(stepUntil([&] {
     bot.beforeFrame();
     return bot.done();
-  }, 6000));
-  ASSERT_EQ(bot.results().size(), 6u);
+  }, 9000));
+  ASSERT_EQ(bot.results().size(), 9u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
-  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 7 && !loadedLevel().empty() &&
-                                      loadedLevel() != "Level6"; }, 300));
+  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 10 && !loadedLevel().empty() &&
+                                      loadedLevel() != "Level9"; }, 300));
   EXPECT_EQ(loadedLevel(), "Level1");
 }
 

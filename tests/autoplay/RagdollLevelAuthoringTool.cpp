@@ -1,0 +1,243 @@
+// Writes the bundled ragdoll levels: a mannequin with a puppet built from its bones, a guide point
+// jointed to one limb and a zone the limb must reach. Run once after changing a level below; the
+// generated files are committed.
+//
+//   author_ragdoll_levels [ASSET_DIR]
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "camera/CameraMultiTarget.h"
+#include "guides/ragdoll/RagdollGuidePoint.h"
+#include "input/InputManager.h"
+#include "input/TouchPlane.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ragdoll/Puppet.h"
+#include "platform/ragdoll/PuppetSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "progress/physics/CollisionTriggerProgressProvider.h"
+#include "story/BlendShapeLevel.h"
+#include "story/ragdoll/RagdollCutScene.h"
+#include "story/stages/LevelCompletionCutScene.h"
+
+using namespace platform;
+using namespace game;
+
+namespace {
+
+struct RagdollPlan {
+  std::string file;
+  std::string title;
+  std::string limb;                 // the bone whose limb the guide point holds
+  std::vector<std::string> loose;   // limbs that hang free; empty: every limb
+  // From the limb's rest position, world units; x is toward the body's middle.
+  vec3 zoneOffset{0.0f};
+  vec3 zoneSize{0.3f};
+  bool floor = false;
+  float mass = 1.0f;                // of the control point
+};
+
+class Builder {
+ public:
+  Builder(Engine& engine, AssetDatabase& db) : engine_(engine), db_(db) {}
+
+  bool build(const RagdollPlan& plan) {
+    const int character = engine_.layerFromName("Character");
+    const int guideLayer = engine_.layerFromName("GuidePoint");
+    SceneObject* root = engine_.createObject(plan.file.substr(0, plan.file.find('.')));
+    SceneObject* proto = db_.loadTemplate("characters/mannequin_a.glb");
+    if (!proto) return false;
+    SceneObject* mia = engine_.instantiate(*proto, root);
+    mia->setSourceTemplate("characters/mannequin_a.glb");
+    mia->setName("Mia");
+    Transform* toes = mia->transform().findDescendant("mixamorig:RightFoot");
+    if (toes && toes->forward().z > 0.0f) mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
+
+    SceneObject* puppetObject = engine_.createObject("Puppet", root);
+    puppetObject->setLayer(character);
+    puppetObject->setActive(false);
+    auto* puppet = puppetObject->addComponent<Puppet>();
+    puppet->targetRoot = &mia->transform();
+    if (puppet->buildMuscles() < 15) {
+      std::fprintf(stderr, "%s: the mannequin's rig is incomplete\n", plan.file.c_str());
+      return false;
+    }
+    for (Muscle& m : puppet->muscles) {
+      bool loose = plan.loose.empty();
+      for (const std::string& n : plan.loose) loose = loose || puppet->muscleIndex(n) == puppet->muscleIndex(m.name);
+      if (loose) {
+        m.pinWeight = 0.0f;
+        m.muscleWeight = plan.loose.empty() ? 0.05f : 0.0f;
+      }
+    }
+    if (plan.loose.empty()) puppet->pinWeight = 0.0f;
+    Muscle* limb = puppet->muscle(plan.limb);
+    if (!limb) return false;
+    const vec3 limbAt = limb->rigidBody->transform().position();
+    // The guide point settles where the limb hangs after the first half second, and the goal zone
+    // below it moves along: let the puppet hang for a second to see where that is, then put every
+    // bone and limb back.
+    if (plan.floor) {
+      SceneObject* floor = engine_.createObject("Floor", root);
+      floor->transform().setLocalPosition(vec3(0.0f, -0.5f, 0.0f));
+      floor->addComponent<BoxCollider>()->size = vec3(20.0f, 1.0f, 20.0f);
+    }
+
+    std::vector<std::tuple<Transform*, vec3, quat>> saved;
+    collect(*root, saved);
+    puppetObject->setActive(true);
+    for (int i = 0; i < 60; ++i) engine_.step(1.0f / 60.0f);
+    const vec3 settled = limb->rigidBody->transform().position();
+    puppetObject->setActive(false);
+    for (auto& [t, p, r] : saved) t->setLocalPositionAndRotation(p, r);
+
+    SceneObject* cam = engine_.createObject("Main Camera", root);
+    cam->setTag("MainCamera");
+    cam->transform().setLocalPosition(vec3(0.0f, 1.2f, -4.5f));
+    auto* camera = cam->addComponent<Camera>();
+    camera->fieldOfView = 40.0f;
+    camera->backgroundColor = Color(0.86f, 0.90f, 0.93f, 1.0f);
+    auto* framing = cam->addComponent<CameraMultiTarget>();
+    framing->Pitch = 6.0f;
+    framing->PaddingUp = framing->PaddingDown = 0.5f;
+    framing->PaddingLeft = framing->PaddingRight = 0.6f;
+    framing->_camera.reset(camera);
+    SceneObject* light = engine_.createObject("Light", root);
+    light->transform().setLocalEulerAngles(vec3(40.0f, -30.0f, 0.0f));
+    light->addComponent<Light>();
+
+    SceneObject* planeObject = engine_.createObject("Touch Plane", root);
+    planeObject->transform().setLocalPosition(vec3(0.0f, 1.0f, 0.0f));
+    auto* plane = planeObject->addComponent<TouchPlane>();
+
+    SceneObject* guideObject = engine_.createObject("Mia " + plan.limb, planeObject);
+    guideObject->transform().setPosition(settled);
+    SceneObject* control = engine_.createObject("Control", guideObject);
+    control->setLayer(guideLayer);
+    control->setActive(false);
+    control->addComponent<SphereCollider>()->radius = 0.04f;
+    control->addComponent<RigidBody>()->setMass(plan.mass);
+    auto* joint = control->addComponent<ConfigurableJoint>();
+    joint->connectedBody = limb->rigidBody;
+    joint->xMotion = joint->yMotion = joint->zMotion = JointMotion::Locked;
+    auto* guide = guideObject->addComponent<RagdollGuidePoint>();
+    guide->controlPoint = &control->transform();
+    guide->touchPlane = plane;
+    // The limb has moved by the time the point settles: it settles where the limb is.
+    guide->snapToOriginal = {true, true, true};
+
+    // The zone and what marks it on the screen: a square outline in the touch plane.
+    SceneObject* zone = engine_.createObject("Goal Zone", guideObject);
+    // Only the limbs count in the zone, not the control point dragging them.
+    zone->setLayer(engine_.layerFromName("Zone"));
+    const float inward = limbAt.x > mia->transform().position().x ? -1.0f : 1.0f;
+    zone->transform().setPosition(limbAt + vec3(plan.zoneOffset.x * inward, plan.zoneOffset.y, plan.zoneOffset.z));
+    auto* box = zone->addComponent<BoxCollider>();
+    box->size = plan.zoneSize;
+    box->isTrigger = true;
+    auto* provider = zone->addComponent<CollisionTriggerProgressProvider>();
+    zone->addComponent<RagdollCollisionProgressProviderBehavior>()->increaseMassAndImmobilizeWhenAutocompleted = false;
+    auto* outline = zone->addComponent<LineRenderer>();
+    outline->useWorldSpace = false;
+    const vec3 h = plan.zoneSize * 0.5f;
+    outline->positions = {{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}, {-h.x, -h.y, 0}};
+    outline->startWidth = outline->endWidth = 0.02f;
+    outline->startColor = outline->endColor = Color(0.95f, 0.55f, 0.15f, 1.0f);
+
+    for (const char* bone : {"Head", "LeftFoot", "RightFoot", "LeftHand", "RightHand"}) {
+      if (Muscle* m = puppet->muscle(bone)) framing->_targets.emplace_back(&m->target->sceneObject());
+    }
+    framing->_targets.emplace_back(zone);
+
+    SceneObject* stage = engine_.createObject("Stage 1", root);
+    auto* cut = stage->addComponent<RagdollCutScene>();
+    cut->progressProvider = provider;
+    cut->guidePointsToActivate.emplace_back(guide);
+    guideObject->setActive(false);
+    SceneObject* done = engine_.createObject("Completion", root);
+    cut->next = done->addComponent<LevelCompletionCutScene>();
+    done->setActive(false);
+    puppetObject->setActive(true);
+
+    root->setActive(false);
+    root->addComponent<BlendShapeLevel>()->title = plan.title;
+    root->addComponent<InputManager>();
+    const std::string path = "templates/levels/" + plan.file;
+    if (!db_.saveTemplate(*root, path)) return false;
+    std::ifstream in(db_.fullPath(path));
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(in);
+    in.close();
+    j["root"].erase("active");
+    std::ofstream(db_.fullPath(path)) << j.dump(1) << "\n";
+    engine_.destroyImmediately(root);
+    std::printf("wrote %s\n", path.c_str());
+    return true;
+  }
+
+ private:
+  static void collect(SceneObject& o, std::vector<std::tuple<Transform*, vec3, quat>>& out) {
+    out.emplace_back(&o.transform(), o.transform().localPosition(), o.transform().localRotation());
+    for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
+  }
+  Engine& engine_;
+  AssetDatabase& db_;
+};
+
+std::vector<RagdollPlan> levels() {
+  std::vector<RagdollPlan> out;
+  {  // The left arm hangs loose: lift it onto the hook up beside her.
+    RagdollPlan l{"Level7.json", "Hang it on the hook", "LeftHand", {"LeftArm", "LeftForeArm", "LeftHand"}};
+    l.zoneOffset = vec3(0.2f, 0.4f, 0.0f);  // up beside her, an arm's length from the shoulder
+    out.push_back(l);
+  }
+  {  // She lies loose on the floor: pull her by the hips into the light.
+    RagdollPlan l{"Level8.json", "Into the light", "Hips", {}};
+    l.zoneOffset = vec3(-1.0f, -0.55f, 0.0f);  // outward, on the floor
+    l.zoneSize = vec3(0.5f, 0.5f, 0.6f);
+    l.floor = true;
+    l.mass = 2.0f;
+    out.push_back(l);
+  }
+  {  // The right leg swings loose: kick it up into the target.
+    RagdollPlan l{"Level9.json", "Kick it up", "RightFoot", {"RightUpLeg", "RightLeg", "RightFoot"}};
+    l.zoneOffset = vec3(-0.45f, 0.15f, 0.0f);  // out to the side, a leg's length from the hip
+    out.push_back(l);
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Engine engine{EngineConfig{.consoleLog = true}};
+  AssetDatabase db(engine, argc > 1 ? argv[1] : MARIONETTE_SOURCE_DIR "/assets");
+  engine.setService<AssetDatabase>(&db);
+  PhysicsSettings settings;
+  std::string error;
+  auto text = db.readText("physics/PhysicsSettings.json");
+  if (!text || !parsePhysicsSettings(*text, engine, settings, &error)) {
+    std::fprintf(stderr, "physics settings: %s\n", error.c_str());
+    return 1;
+  }
+  PhysicsWorld physics(engine, settings);
+  PuppetSystem puppets(engine);
+  Builder builder(engine, db);
+  int failures = 0;
+  for (const RagdollPlan& plan : levels()) {
+    if (!builder.build(plan)) {
+      std::fprintf(stderr, "failed: %s\n", plan.file.c_str());
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
