@@ -43,7 +43,7 @@ struct RagdollPlan {
   // From the limb's rest position, world units; x is toward the body's middle.
   vec3 zoneOffset{0.0f};
   vec3 zoneSize{0.3f};
-  bool floor = false;
+  bool floor = false;               // a floor to lie on; the zone is then placed from where she lies
   float mass = 1.0f;                // of the control point
 };
 
@@ -141,7 +141,8 @@ class Builder {
     // Only the limbs count in the zone, not the control point dragging them.
     zone->setLayer(engine_.layerFromName("Zone"));
     const float inward = limbAt.x > mia->transform().position().x ? -1.0f : 1.0f;
-    zone->transform().setPosition(limbAt + vec3(plan.zoneOffset.x * inward, plan.zoneOffset.y, plan.zoneOffset.z));
+    zone->transform().setPosition((plan.floor ? settled : limbAt) +
+                                  vec3(plan.zoneOffset.x * inward, plan.zoneOffset.y, plan.zoneOffset.z));
     auto* box = zone->addComponent<BoxCollider>();
     box->size = plan.zoneSize;
     box->isTrigger = true;
@@ -202,7 +203,7 @@ std::vector<RagdollPlan> levels() {
   }
   {  // She lies loose on the floor: pull her by the hips into the light.
     RagdollPlan l{"Level8.json", "Into the light", "Hips", {}};
-    l.zoneOffset = vec3(-1.0f, -0.55f, 0.0f);  // outward, on the floor
+    l.zoneOffset = vec3(-1.1f, 0.1f, 0.0f);  // along the floor
     l.zoneSize = vec3(0.5f, 0.5f, 0.6f);
     l.floor = true;
     l.mass = 2.0f;
