@@ -36,6 +36,7 @@
 #include "story/BlendShapeLevel.h"
 #include "story/stages/IKCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"
+#include "LevelTemplateWriting.h"
 
 using namespace platform;
 using namespace game;
@@ -99,17 +100,8 @@ class Builder {
     }
 
     // Framing: a camera of the level's own, aimed at every character.
-    SceneObject* cam = engine_.createObject("Main Camera", root);
-    cam->setTag("MainCamera");
-    cam->transform().setLocalPosition(vec3(0.0f, 1.2f, -4.5f));
-    auto* camera = cam->addComponent<Camera>();
-    camera->fieldOfView = 40.0f;
-    camera->backgroundColor = Color(0.93f, 0.86f, 0.80f, 1.0f);
-    auto* framing = cam->addComponent<CameraMultiTarget>();
-    framing->Pitch = 6.0f;
-    framing->PaddingUp = framing->PaddingDown = 0.5f;
-    framing->PaddingLeft = framing->PaddingRight = 0.6f;
-    framing->_camera.reset(camera);
+    CameraMultiTarget* framing =
+        leveltool::addCameraAndLight(engine_, root, Color(0.93f, 0.86f, 0.80f, 1.0f));
     // Head, feet and hands of every character, so the whole body stays in frame however it is
     // posed.
     for (SceneObject* c : characters) {
@@ -124,9 +116,6 @@ class Builder {
         }
       }
     }
-    SceneObject* light = engine_.createObject("Light", root);
-    light->transform().setLocalEulerAngles(vec3(40.0f, -30.0f, 0.0f));
-    light->addComponent<Light>();
 
     if (plan.prop) {
       SceneObject* ball = engine_.createObject("Bar", root);
@@ -198,8 +187,8 @@ class Builder {
       cut->progressProvider.reset(provider);
 
       // Pose, record, and put every bone back where the template keeps it.
-      std::vector<std::tuple<Transform*, vec3, quat>> saved;
-      collect(ik->sceneObject(), saved);
+      leveltool::Poses saved;
+      leveltool::collectPoses(ik->sceneObject(), saved);
       std::map<IKEffectorType, vec3> rest;
       for (int e = 0; e < IK_EFFECTOR_COUNT; ++e) {
         const auto t = static_cast<IKEffectorType>(e);
@@ -251,29 +240,10 @@ class Builder {
     }
     done->setActive(false);
 
-    // The level's own components come last, on an inactive root: their creation steps would
-    // otherwise run now (and zero the solvers' weights for the level's first frames).
-    root->setActive(false);
-    root->addComponent<BlendShapeLevel>()->title = plan.title;
-    root->addComponent<InputManager>();
-    const std::string path = "templates/levels/" + plan.file;
-    if (!db_.saveTemplate(*root, path)) return false;
-    // Saved from an inactive root; the template itself is active.
-    std::ifstream in(db_.fullPath(path));
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(in);
-    in.close();
-    j["root"].erase("active");
-    std::ofstream(db_.fullPath(path)) << j.dump(1) << "\n";
-    engine_.destroyImmediately(root);
-    std::printf("wrote %s\n", path.c_str());
-    return true;
+    return leveltool::saveLevel(engine_, db_, root, plan.title, plan.file);
   }
 
  private:
-  static void collect(SceneObject& o, std::vector<std::tuple<Transform*, vec3, quat>>& out) {
-    out.emplace_back(&o.transform(), o.transform().localPosition(), o.transform().localRotation());
-    for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
-  }
   Engine& engine_;
   AssetDatabase& db_;
 };

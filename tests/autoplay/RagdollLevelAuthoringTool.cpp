@@ -29,6 +29,7 @@
 #include "story/BlendShapeLevel.h"
 #include "story/ragdoll/RagdollCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"
+#include "LevelTemplateWriting.h"
 
 using namespace platform;
 using namespace game;
@@ -93,28 +94,16 @@ class Builder {
       floor->addComponent<BoxCollider>()->size = vec3(20.0f, 1.0f, 20.0f);
     }
 
-    std::vector<std::tuple<Transform*, vec3, quat>> saved;
-    collect(*root, saved);
+    leveltool::Poses saved;
+    leveltool::collectPoses(*root, saved);
     puppetObject->setActive(true);
     for (int i = 0; i < 60; ++i) engine_.step(1.0f / 60.0f);
     const vec3 settled = limb->rigidBody->transform().position();
     puppetObject->setActive(false);
-    for (auto& [t, p, r] : saved) t->setLocalPositionAndRotation(p, r);
+    leveltool::restorePoses(saved);
 
-    SceneObject* cam = engine_.createObject("Main Camera", root);
-    cam->setTag("MainCamera");
-    cam->transform().setLocalPosition(vec3(0.0f, 1.2f, -4.5f));
-    auto* camera = cam->addComponent<Camera>();
-    camera->fieldOfView = 40.0f;
-    camera->backgroundColor = Color(0.86f, 0.90f, 0.93f, 1.0f);
-    auto* framing = cam->addComponent<CameraMultiTarget>();
-    framing->Pitch = 6.0f;
-    framing->PaddingUp = framing->PaddingDown = 0.5f;
-    framing->PaddingLeft = framing->PaddingRight = 0.6f;
-    framing->_camera.reset(camera);
-    SceneObject* light = engine_.createObject("Light", root);
-    light->transform().setLocalEulerAngles(vec3(40.0f, -30.0f, 0.0f));
-    light->addComponent<Light>();
+    CameraMultiTarget* framing =
+        leveltool::addCameraAndLight(engine_, root, Color(0.86f, 0.90f, 0.93f, 1.0f));
 
     SceneObject* planeObject = engine_.createObject("Touch Plane", root);
     planeObject->transform().setLocalPosition(vec3(0.0f, 1.0f, 0.0f));
@@ -170,26 +159,10 @@ class Builder {
     done->setActive(false);
     puppetObject->setActive(true);
 
-    root->setActive(false);
-    root->addComponent<BlendShapeLevel>()->title = plan.title;
-    root->addComponent<InputManager>();
-    const std::string path = "templates/levels/" + plan.file;
-    if (!db_.saveTemplate(*root, path)) return false;
-    std::ifstream in(db_.fullPath(path));
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(in);
-    in.close();
-    j["root"].erase("active");
-    std::ofstream(db_.fullPath(path)) << j.dump(1) << "\n";
-    engine_.destroyImmediately(root);
-    std::printf("wrote %s\n", path.c_str());
-    return true;
+    return leveltool::saveLevel(engine_, db_, root, plan.title, plan.file);
   }
 
  private:
-  static void collect(SceneObject& o, std::vector<std::tuple<Transform*, vec3, quat>>& out) {
-    out.emplace_back(&o.transform(), o.transform().localPosition(), o.transform().localRotation());
-    for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
-  }
   Engine& engine_;
   AssetDatabase& db_;
 };
