@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "camera/CameraMultiTarget.h"
+#include "guides/crate/CrateFootKGuidePoint.h"
 #include "guides/ragdoll/RagdollGuidePoint.h"
 #include "input/InputManager.h"
 #include "input/TouchPlane.h"
@@ -20,14 +21,19 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ik/FullBodyBipedIK.h"
 #include "platform/ragdoll/Puppet.h"
 #include "platform/ragdoll/PuppetSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
+#include "progress/ik/IKBoneOrientationCache.h"
+#include "progress/ik/IKProgressProvider.h"
+#include "progress/ik/PoseAuthoring.h"
 #include "progress/physics/CollisionTriggerProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/ragdoll/RagdollCutScene.h"
+#include "story/stages/IKCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"
 #include "LevelTemplateWriting.h"
 
@@ -162,6 +168,82 @@ class Builder {
     return leveltool::saveLevel(engine_, db_, root, plan.title, plan.file);
   }
 
+  // A posing level: the right foot is lifted onto a crate, and falls onto it when let go.
+  bool buildCrateLevel(const std::string& file, const std::string& title, vec3 step) {
+    SceneObject* root = engine_.createObject(file.substr(0, file.find('.')));
+    SceneObject* proto = db_.loadTemplate("characters/mannequin_a.glb");
+    if (!proto) return false;
+    SceneObject* mia = engine_.instantiate(*proto, root);
+    mia->setSourceTemplate("characters/mannequin_a.glb");
+    mia->setName("Mia");
+    auto* ik = mia->addComponent<FullBodyBipedIK>();
+    if (!ik->isInitiated()) return false;
+    if (ik->references.rightFoot->forward().z > 0.0f) mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
+    CameraMultiTarget* framing =
+        leveltool::addCameraAndLight(engine_, root, Color(0.92f, 0.88f, 0.80f, 1.0f));
+    for (Transform* t : {ik->references.head.get(), ik->references.leftFoot.get(), ik->references.rightFoot.get(),
+                         ik->references.leftHand.get(), ik->references.rightHand.get()}) {
+      framing->_targets.emplace_back(&t->sceneObject());
+    }
+    SceneObject* floor = engine_.createObject("Floor", root);
+    floor->setLayer(engine_.layerFromName("Obstacle"));
+    floor->transform().setLocalPosition(vec3(0.0f, -0.5f, 0.0f));
+    floor->addComponent<BoxCollider>()->size = vec3(20.0f, 1.0f, 20.0f);
+
+    SceneObject* planeObject = engine_.createObject("Touch Plane", root);
+    planeObject->transform().setLocalPosition(vec3(0.0f, 1.0f, 0.0f));
+    auto* plane = planeObject->addComponent<TouchPlane>();
+    SceneObject* stage = engine_.createObject("Stage 1", root);
+    auto* cut = stage->addComponent<IKCutScene>();
+    SceneObject* guideObject = engine_.createObject("Mia RightFoot", planeObject);
+    SceneObject* control = engine_.createObject("Control", guideObject);
+    auto* foot = guideObject->addComponent<CrateFootKGuidePoint>();
+    foot->ik.reset(ik);
+    foot->effectorType = IKEffectorType::RightFoot;
+    foot->controlPoint.reset(&control->transform());
+    foot->touchPlane.reset(plane);
+    cut->guidePointsToActivate.emplace_back(foot);
+
+    SceneObject* goal = engine_.createObject("Goal", stage);
+    auto* provider = goal->addComponent<IKProgressProvider>();
+    provider->types = {IKEffectorType::RightFoot};
+    SceneObject* poseObject = engine_.createObject("Pose", goal);
+    auto* cache = poseObject->addComponent<IKBoneOrientationCache>();
+    cache->ik.reset(ik);
+    cut->progressProvider.reset(provider);
+    leveltool::Poses saved;
+    leveltool::collectPoses(*mia, saved);
+    // Outward is away from the body's middle, whichever way she faces.
+    const float outward = ik->references.rightFoot->position().x > mia->transform().position().x ? 1.0f : -1.0f;
+    const vec3 worldStep(step.x * outward, step.y, step.z);
+    const vec3 target = ik->transform().inverseTransformPoint(ik->references.rightFoot->position() + worldStep);
+    solveToTargets(*ik, {{IKEffectorType::RightFoot, target, std::nullopt}}, true);
+    cache->generate();
+    const vec3 goalFoot = ik->references.rightFoot->position();
+    leveltool::restorePoses(saved);
+
+    // The crate stands under the goal, its top a little below the foot bone: a foot let go above
+    // it comes to rest on it.
+    SceneObject* crate = engine_.createObject("Crate", root);
+    crate->setLayer(engine_.layerFromName("Obstacle"));
+    const float top = goalFoot.y - 0.12f;
+    crate->transform().setPosition(vec3(goalFoot.x, top * 0.5f, goalFoot.z));
+    crate->addComponent<BoxCollider>()->size = vec3(0.4f, top, 0.4f);
+    auto* outline = crate->addComponent<LineRenderer>();
+    outline->useWorldSpace = false;
+    const vec3 h(0.2f, top * 0.5f, 0.0f);
+    outline->positions = {{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}, {-h.x, -h.y, 0},
+                          {h.x, h.y, 0}};
+    outline->startWidth = outline->endWidth = 0.02f;
+    outline->startColor = outline->endColor = Color(0.55f, 0.35f, 0.15f, 1.0f);
+
+    SceneObject* done = engine_.createObject("Completion", root);
+    cut->next.reset(done->addComponent<LevelCompletionCutScene>());
+    guideObject->setActive(false);
+    done->setActive(false);
+    return leveltool::saveLevel(engine_, db_, root, title, file);
+  }
+
  private:
   Engine& engine_;
   AssetDatabase& db_;
@@ -212,6 +294,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "failed: %s\n", plan.file.c_str());
       ++failures;
     }
+  }
+  if (!builder.buildCrateLevel("Level10.json", "Step up on the crate", vec3(0.25f, 0.35f, 0.0f))) {
+    std::fprintf(stderr, "failed: Level10.json\n");
+    ++failures;
   }
   return failures == 0 ? 0 : 1;
 }

@@ -38,8 +38,9 @@ void CrateFootKGuidePoint::updateGuidePoint() {
 Sequence CrateFootKGuidePoint::afterFrame() {
   co_await endOfFrame();
   followPending_ = false;
-  Transform* b = bone();
-  if (b && controlPoint) b->setPosition(controlPoint->position());
+  // The foot reaches its control point through the solver's effector: moving the bone itself
+  // would tear it off the leg wherever the leg's reach stops short, and the solver starts from
+  // the bones as they are.
   if (!isTouchDown) gravityStep();
 }
 

@@ -4,9 +4,9 @@
 
 namespace game {
 
-// A foot guide point that falls to the ground when let go: at the end of each frame the foot
-// follows its control point, and while not held the control point sinks until a ray down from
-// the foot finds ground within `gravityRaycastLength`.
+// A foot guide point that falls to the ground when let go: at the end of each frame, while not
+// held, the control point sinks until a ray down from the foot finds ground within
+// `gravityRaycastLength`.
 class CrateFootKGuidePoint : public IKGuidePoint {
   MARIONETTE_COMPONENT(CrateFootKGuidePoint, IKGuidePoint)
  public:

@@ -25,9 +25,10 @@ TEST_F(CrateFootTest, ReleasedFootFallsOntoTheGroundBelowIt) {
   foot->controlPoint.reset(&control->transform());
   foot->touchPlane.reset(plane);
   stepSeconds(0.5f);
-  drag(*foot, control->transform().position(), control->transform().position() + vec3(0, 1.0f, 0), 30, true);
-  stepSeconds(0.1f);
-  EXPECT_GT(bone("mixamorig:RightFoot").position().y, 0.5f);
+  drag(*foot, control->transform().position(), control->transform().position() + vec3(0, 0.6f, 0), 30, true);
+  engine.step();
+  const float lifted = bone("mixamorig:RightFoot").position().y;
+  EXPECT_GT(lifted, 0.3f + foot->gravityRaycastLength + 0.05f);
   EXPECT_FALSE(foot->hasLandedOnGroundSinceLastTouch);
   stepSeconds(3.0f);
   const float y = bone("mixamorig:RightFoot").position().y;
