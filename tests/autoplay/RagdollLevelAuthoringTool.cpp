@@ -14,6 +14,8 @@
 
 #include "camera/CameraMultiTarget.h"
 #include "guides/crate/CrateFootKGuidePoint.h"
+#include "guides/ik/IKMultiGuidePoint.h"
+#include "guides/puppet/PuppetLevelComponents.h"
 #include "guides/ragdoll/RagdollGuidePoint.h"
 #include "input/InputManager.h"
 #include "input/TouchPlane.h"
@@ -168,6 +170,105 @@ class Builder {
     return leveltool::saveLevel(engine_, db_, root, plan.title, plan.file);
   }
 
+  // A posing level that ends in physics: both hands go up to a bar, and once the pose is reached
+  // the character lets go of her pose and hangs from the bar as a ragdoll.
+  bool buildHangingLevel(const std::string& file, const std::string& title, vec3 lift) {
+    SceneObject* root = engine_.createObject(file.substr(0, file.find('.')));
+    SceneObject* proto = db_.loadTemplate("characters/mannequin_a.glb");
+    if (!proto) return false;
+    SceneObject* mia = engine_.instantiate(*proto, root);
+    mia->setSourceTemplate("characters/mannequin_a.glb");
+    mia->setName("Mia");
+    auto* ik = mia->addComponent<FullBodyBipedIK>();
+    if (!ik->isInitiated()) return false;
+    if (ik->references.rightFoot->forward().z > 0.0f) mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
+    CameraMultiTarget* framing =
+        leveltool::addCameraAndLight(engine_, root, Color(0.88f, 0.86f, 0.94f, 1.0f));
+    for (Transform* t : {ik->references.head.get(), ik->references.leftFoot.get(), ik->references.rightFoot.get(),
+                         ik->references.leftHand.get(), ik->references.rightHand.get()}) {
+      framing->_targets.emplace_back(&t->sceneObject());
+    }
+    // The puppet follows the posed body exactly until it lets go.
+    SceneObject* puppetObject = engine_.createObject("Puppet", root);
+    puppetObject->setLayer(engine_.layerFromName("Character"));
+    puppetObject->setActive(false);
+    auto* puppet = puppetObject->addComponent<Puppet>();
+    puppet->targetRoot = &mia->transform();
+    if (puppet->buildMuscles() < 15) return false;
+    puppet->setMode(PuppetMode::Kinematic);
+    puppet->mappingWeight = 0.0f;
+
+    SceneObject* planeObject = engine_.createObject("Touch Plane", root);
+    planeObject->transform().setLocalPosition(vec3(0.0f, 1.0f, 0.0f));
+    auto* plane = planeObject->addComponent<TouchPlane>();
+    SceneObject* stage = engine_.createObject("Stage 1", root);
+    auto* cut = stage->addComponent<IKCutScene>();
+    // The stage must not switch the puppet off: it is about to take over.
+    cut->disableIKOnCompletion = false;
+    SceneObject* guideObject = engine_.createObject("Mia Both Hands", planeObject);
+    SceneObject* control = engine_.createObject("Control", guideObject);
+    auto* hands = guideObject->addComponent<IKMultiGuidePoint>();
+    hands->ik.reset(ik);
+    hands->effectorTypes = {IKEffectorType::LeftHand, IKEffectorType::RightHand};
+    hands->controlPoint.reset(&control->transform());
+    hands->touchPlane.reset(plane);
+    cut->guidePointsToActivate.emplace_back(hands);
+
+    SceneObject* goal = engine_.createObject("Goal", stage);
+    auto* provider = goal->addComponent<IKProgressProvider>();
+    provider->types = {IKEffectorType::LeftHand, IKEffectorType::RightHand};
+    SceneObject* poseObject = engine_.createObject("Pose", goal);
+    auto* cache = poseObject->addComponent<IKBoneOrientationCache>();
+    cache->ik.reset(ik);
+    cut->progressProvider.reset(provider);
+    leveltool::Poses saved;
+    leveltool::collectPoses(*mia, saved);
+    std::vector<PoseEffectorTarget> targets;
+    for (IKEffectorType t : {IKEffectorType::LeftHand, IKEffectorType::RightHand}) {
+      const vec3 at = ik->transform().inverseTransformPoint(ik->solver.getEffector(t).bone->position());
+      targets.push_back({t, at + lift, std::nullopt});
+    }
+    solveToTargets(*ik, targets, true);
+    cache->generate();
+    const vec3 left = ik->references.leftHand->position();
+    const vec3 right = ik->references.rightHand->position();
+    leveltool::restorePoses(saved);
+
+    // The bar between the goal hands: a fixed body whose joints take hold of the hands once the
+    // pose is reached.
+    SceneObject* bar = engine_.createObject("Bar", root);
+    bar->setLayer(engine_.layerFromName("Obstacle"));
+    bar->transform().setPosition((left + right) * 0.5f);
+    bar->addComponent<RigidBody>()->setKinematic(true);
+    for (const auto& [hand, at] : {std::pair{"LeftHand", left}, std::pair{"RightHand", right}}) {
+      auto* grip = bar->addComponent<ConfigurableJoint>();
+      grip->connectedBody = puppet->muscle(hand)->rigidBody;
+      grip->anchor = bar->transform().inverseTransformPoint(at);  // where the posed hand will be
+      grip->xMotion = grip->yMotion = grip->zMotion = JointMotion::Locked;
+    }
+    SceneObject* look = engine_.createObject("Bar Look", root);
+    auto* line = look->addComponent<LineRenderer>();
+    line->positions = {left + (left - right) * 0.3f, right + (right - left) * 0.3f};
+    line->startWidth = line->endWidth = 0.04f;
+    line->startColor = line->endColor = Color(0.35f, 0.35f, 0.40f, 1.0f);
+
+    // Reaching the pose hands over to the celebration, and she lets go into the ragdoll.
+    SceneObject* done = engine_.createObject("Completion", root);
+    cut->next.reset(done->addComponent<LevelCompletionCutScene>());
+    auto* drop = done->addComponent<TransitionFromIKToHangingRagdoll>();
+    drop->ik.reset(ik);
+    drop->configuredJoint.reset(&bar->transform());
+    drop->ragdollRig.reset(puppet);
+    auto* active = done->addComponent<SetRagdollRigMode>();
+    active->puppet.reset(puppet);
+    active->mode = PuppetMode::Active;
+    bar->setActive(false);
+    guideObject->setActive(false);
+    done->setActive(false);
+    puppetObject->setActive(true);
+    return leveltool::saveLevel(engine_, db_, root, title, file);
+  }
+
   // A posing level: the right foot is lifted onto a crate, and falls onto it when let go.
   bool buildCrateLevel(const std::string& file, const std::string& title, vec3 step) {
     SceneObject* root = engine_.createObject(file.substr(0, file.find('.')));
@@ -294,6 +395,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "failed: %s\n", plan.file.c_str());
       ++failures;
     }
+  }
+  if (!builder.buildHangingLevel("Level11.json", "Hang from the bar", vec3(0.0f, 0.55f, 0.0f))) {
+    std::fprintf(stderr, "failed: Level11.json\n");
+    ++failures;
   }
   if (!builder.buildCrateLevel("Level10.json", "Step up on the crate", vec3(0.25f, 0.35f, 0.0f))) {
     std::fprintf(stderr, "failed: Level10.json\n");

@@ -258,8 +258,24 @@ void Puppet::applyMode() {
     root->setActive(mode_ != PuppetMode::Disabled);
   }
   const bool kinematic = mode_ == PuppetMode::Kinematic || state_ == PuppetState::Frozen;
-  for (Muscle& m : muscles) {
-    if (RigidBody* rb = m.rigidBody.get()) rb->setKinematic(kinematic);
+  const bool waking = !kinematic && wasKinematic_;
+  wasKinematic_ = kinematic;
+  if (poses_.size() != muscles.size()) poses_.resize(muscles.size());
+  for (size_t i = 0; i < muscles.size(); ++i) {
+    Muscle& m = muscles[i];
+    RigidBody* rb = m.rigidBody.get();
+    if (!rb) continue;
+    rb->setKinematic(kinematic);
+    if (!waking) continue;
+    // Led by the target, the limbs may have left their joints' rest and limits far behind:
+    // taking over from where they stand keeps the joints from snapping them back at once.
+    rb->setVelocity(vec3(0.0f));
+    rb->setAngularVelocity(vec3(0.0f));
+    const int p = m.parent;
+    if (RigidBody* prb = p >= 0 && p < static_cast<int>(muscles.size()) ? muscles[p].rigidBody.get() : nullptr) {
+      poses_[i].restRelative = glm::inverse(prb->rotation()) * rb->rotation();
+    }
+    if (ConfigurableJoint* j = m.joint.get()) j->markChanged();
   }
 }
 

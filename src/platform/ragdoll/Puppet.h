@@ -103,6 +103,7 @@ class Puppet : public Component {
   PuppetMode mode_ = PuppetMode::Active;
   PuppetState state_ = PuppetState::Alive;
   bool targetsCaptured_ = false;
+  bool wasKinematic_ = false;
   PuppetSystem* system_ = nullptr;
 };
 

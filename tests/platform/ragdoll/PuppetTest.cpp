@@ -112,3 +112,34 @@ TEST_F(PuppetTest, UnpinnedPuppetFallsSettlesWithoutExplodingAndGetsUp) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A posed puppet taking hold of a bar and then going loose hangs from it.
+TEST_F(PuppetTest, KinematicPuppetLetGoOntoABarHangsFromIt) {
+  puppet->setMode(PuppetMode::Kinematic);
+  seconds(0.2f);
+  SceneObject* bar = engine.createObject("Bar");
+  bar->setActive(false);
+  bar->transform().setPosition({0, 1.44f, 0});
+  bar->addComponent<RigidBody>()->setKinematic(true);
+  for (const char* hand : {"LeftHand", "RightHand"}) {
+    auto* grip = bar->addComponent<ConfigurableJoint>();
+    grip->connectedBody = muscle(hand).rigidBody;
+    grip->anchor = bar->transform().inverseTransformPoint(bone(hand).position());
+    grip->xMotion = grip->yMotion = grip->zMotion = JointMotion::Locked;
+  }
+  bar->setActive(true);
+  seconds(0.1f);
+  puppet->pinWeight = 0.0f;
+  puppet->setMode(PuppetMode::Active);
+  seconds(2.0f);
+  // Held up by the hands: they sag a little under the body's weight, nothing more.
+  EXPECT_NEAR(muscle("LeftHand").rigidBody->position().y, 1.44f, 0.1f);
+  EXPECT_NEAR(muscle("RightHand").rigidBody->position().y, 1.44f, 0.1f);
+  EXPECT_GT(muscle("Head").rigidBody->position().y, 0.9f);  // hanging, not lying on the ground
+}
+
+}  // namespace
+}  // namespace platform

@@ -114,10 +114,10 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
     bot.beforeFrame();
     return bot.done();
   }, 9000));
-  ASSERT_EQ(bot.results().size(), 10u);
+  ASSERT_EQ(bot.results().size(), 11u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
-  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 11 && !loadedLevel().empty() &&
-                                      loadedLevel() != "Level10"; }, 300));
+  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 12 && !loadedLevel().empty() &&
+                                      loadedLevel() != "Level11"; }, 300));
   EXPECT_EQ(loadedLevel(), "Level1");
 }
 
