@@ -170,24 +170,31 @@ class Builder {
     return leveltool::saveLevel(engine_, db_, root, plan.title, plan.file);
   }
 
-  // A posing level that ends in physics: both hands go up to a bar, and once the pose is reached
-  // the character lets go of her pose and hangs from the bar as a ragdoll.
-  bool buildHangingLevel(const std::string& file, const std::string& title, vec3 lift) {
-    SceneObject* root = engine_.createObject(file.substr(0, file.find('.')));
+  // The bundled mannequin facing the camera, with a full-body solver, framed by the level's camera.
+  FullBodyBipedIK* addPosedMannequin(SceneObject* root, Color background) {
     SceneObject* proto = db_.loadTemplate("characters/mannequin_a.glb");
-    if (!proto) return false;
+    if (!proto) return nullptr;
     SceneObject* mia = engine_.instantiate(*proto, root);
     mia->setSourceTemplate("characters/mannequin_a.glb");
     mia->setName("Mia");
     auto* ik = mia->addComponent<FullBodyBipedIK>();
-    if (!ik->isInitiated()) return false;
+    if (!ik->isInitiated()) return nullptr;
     if (ik->references.rightFoot->forward().z > 0.0f) mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
-    CameraMultiTarget* framing =
-        leveltool::addCameraAndLight(engine_, root, Color(0.88f, 0.86f, 0.94f, 1.0f));
+    CameraMultiTarget* framing = leveltool::addCameraAndLight(engine_, root, background);
     for (Transform* t : {ik->references.head.get(), ik->references.leftFoot.get(), ik->references.rightFoot.get(),
                          ik->references.leftHand.get(), ik->references.rightHand.get()}) {
       framing->_targets.emplace_back(&t->sceneObject());
     }
+    return ik;
+  }
+
+  // A posing level that ends in physics: both hands go up to a bar, and once the pose is reached
+  // the character lets go of her pose and hangs from the bar as a ragdoll.
+  bool buildHangingLevel(const std::string& file, const std::string& title, vec3 lift) {
+    SceneObject* root = engine_.createObject(file.substr(0, file.find('.')));
+    FullBodyBipedIK* ik = addPosedMannequin(root, Color(0.88f, 0.86f, 0.94f, 1.0f));
+    if (!ik) return false;
+    SceneObject* mia = &ik->sceneObject();
     // The puppet follows the posed body exactly until it lets go.
     SceneObject* puppetObject = engine_.createObject("Puppet", root);
     puppetObject->setLayer(engine_.layerFromName("Character"));
@@ -272,20 +279,9 @@ class Builder {
   // A posing level: the right foot is lifted onto a crate, and falls onto it when let go.
   bool buildCrateLevel(const std::string& file, const std::string& title, vec3 step) {
     SceneObject* root = engine_.createObject(file.substr(0, file.find('.')));
-    SceneObject* proto = db_.loadTemplate("characters/mannequin_a.glb");
-    if (!proto) return false;
-    SceneObject* mia = engine_.instantiate(*proto, root);
-    mia->setSourceTemplate("characters/mannequin_a.glb");
-    mia->setName("Mia");
-    auto* ik = mia->addComponent<FullBodyBipedIK>();
-    if (!ik->isInitiated()) return false;
-    if (ik->references.rightFoot->forward().z > 0.0f) mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
-    CameraMultiTarget* framing =
-        leveltool::addCameraAndLight(engine_, root, Color(0.92f, 0.88f, 0.80f, 1.0f));
-    for (Transform* t : {ik->references.head.get(), ik->references.leftFoot.get(), ik->references.rightFoot.get(),
-                         ik->references.leftHand.get(), ik->references.rightHand.get()}) {
-      framing->_targets.emplace_back(&t->sceneObject());
-    }
+    FullBodyBipedIK* ik = addPosedMannequin(root, Color(0.92f, 0.88f, 0.80f, 1.0f));
+    if (!ik) return false;
+    SceneObject* mia = &ik->sceneObject();
     SceneObject* floor = engine_.createObject("Floor", root);
     floor->setLayer(engine_.layerFromName("Obstacle"));
     floor->transform().setLocalPosition(vec3(0.0f, -0.5f, 0.0f));
