@@ -5,7 +5,10 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/haptics/Haptics.h"
+#include "app/PhysicsDebugView.h"
 #include "platform/ik/IKSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ragdoll/PuppetSystem.h"
 #include "platform/sdk/SdkStandIns.h"
 #include "platform/tween/TweenManager.h"
 
@@ -52,6 +55,25 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   tweens_ = std::make_unique<platform::TweenManager>(*engine_);
   animation_ = std::make_unique<platform::AnimationSystem>(*engine_);
   ik_ = std::make_unique<platform::IKSystem>(*engine_);
+  // Layers, their collision matrix and gravity come from the project's physics settings.
+  assets_->registerFormatImporter(
+      "marionette-physics-settings", [](platform::AssetDatabase& db, const std::string& path) {
+        platform::PhysicsSettings s;
+        std::string error;
+        auto text = db.readText(path);
+        if (!text || !platform::parsePhysicsSettings(*text, db.engine(), s, &error))
+          throw platform::LoadError(path + ": " + (text ? error : "cannot be read"));
+        return std::make_shared<platform::Asset>();
+      });
+  platform::PhysicsSettings physicsSettings;
+  if (auto text = assets_->readText("physics/PhysicsSettings.json")) {
+    std::string settingsError;
+    if (!platform::parsePhysicsSettings(*text, *engine_, physicsSettings, &settingsError))
+      log.error(settingsError);
+  }
+  physics_ = std::make_unique<platform::PhysicsWorld>(*engine_, physicsSettings);
+  // After IK, so that the puppets map the solved pose.
+  puppets_ = std::make_unique<platform::PuppetSystem>(*engine_);
   // Advert, analytics and regional services answer on the main thread from the input phase.
   sdk_ = std::make_unique<platform::SdkStandIns>(*engine_, config.dataDir);
   sdk_->install();
@@ -121,6 +143,12 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
     std::filesystem::create_directories(config.screenshotDir, dirError);
     render_->setScreenshotEvery(config.screenshotEvery, config.screenshotDir, "png");
   }
+  if (config.physicsDebug) {
+    platform::SceneObject* view = engine_->createObject("Physics Debug View");
+    auto* lines = view->addComponent<PhysicsDebugView>();
+    lines->setSharedMaterial(std::make_shared<platform::Material>("Particles/Standard Unlit"));
+    engine_->dontDestroyOnLoad(view);
+  }
 }
 
 GameHost::~GameHost() {
@@ -135,6 +163,8 @@ GameHost::~GameHost() {
   haptics_.reset();
   audio_.reset();
   sdk_.reset();
+  puppets_.reset();
+  physics_.reset();
   ik_.reset();
   animation_.reset();
   tweens_.reset();

@@ -14,6 +14,8 @@ namespace platform {
 class TweenManager;
 class AnimationSystem;
 class IKSystem;
+class PhysicsWorld;
+class PuppetSystem;
 class SdkStandIns;
 class Window;
 class RenderSystem;
@@ -44,6 +46,8 @@ struct HostConfig {
   bool presentFrames = true;
   // The device reports no internet connection, whatever the network says.
   bool offline = false;
+  // Collider outlines and joints drawn over the scene.
+  bool physicsDebug = false;
 };
 
 class GameHost {
@@ -76,6 +80,8 @@ class GameHost {
   std::unique_ptr<platform::TweenManager> tweens_;
   std::unique_ptr<platform::AnimationSystem> animation_;
   std::unique_ptr<platform::IKSystem> ik_;
+  std::unique_ptr<platform::PhysicsWorld> physics_;
+  std::unique_ptr<platform::PuppetSystem> puppets_;
   std::unique_ptr<platform::SdkStandIns> sdk_;
   std::unique_ptr<platform::AudioSystem> audio_;
   std::unique_ptr<platform::Haptics> haptics_;

@@ -32,6 +32,7 @@ std::string usageText() {
          "  --screenshot-every N   save every Nth frame as a PNG in --screenshot-dir\n"
          "  --screenshot-dir DIR   where screenshots go (default screenshots/)\n"
          "  --offline              the device reports no internet connection\n"
+         "  --physics-debug        draw colliders and joints over the scene\n"
          "  --verbose              also print advert, analytics and publisher messages\n"
          "  --help                 this text\n"
          "\n"
@@ -88,6 +89,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.offscreen = true;
     } else if (a == "--offline") {
       o.offline = true;
+    } else if (a == "--physics-debug") {
+      o.physicsDebug = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--frames") {

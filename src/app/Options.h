@@ -26,6 +26,7 @@ struct Options {
   bool showHelp = false;
   // Advert, analytics and publisher lines on the console too.
   bool verbose = false;
+  bool physicsDebug = false;
 };
 
 // Parses argv; on a bad command line returns nullopt and fills `error`.

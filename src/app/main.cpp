@@ -50,6 +50,7 @@ int runGame(const app::Options& o, const std::string& argv0) {
   hc.screenshotEvery = o.screenshotEvery;
   hc.screenshotDir = o.screenshotDir;
   hc.offline = o.offline;
+  hc.physicsDebug = o.physicsDebug;
   std::unique_ptr<app::GameHost> hostPtr;
   try {
     hostPtr = std::make_unique<app::GameHost>(hc);

@@ -27,6 +27,10 @@
 #include "game/UIComplete.h"
 #include "ui/UIStart.h"
 
+#include "guides/ragdoll/RagdollGuidePoint.h"
+#include "platform/physics/Collider.h"
+#include "progress/physics/CollisionTriggerProgressProvider.h"
+
 using namespace platform;
 
 namespace game {
@@ -111,6 +115,15 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
   if (auto* shape = dynamic_cast<BlendShapeGuidePoint*>(&point)) {
     if (!shape->controlPoint) return false;
     delta = shape->solutionWorldPosition() - shape->controlPoint->position();
+    return true;
+  }
+  // A limb dragged into a zone: toward the middle of the zone.
+  if (auto* ragdoll = dynamic_cast<RagdollGuidePoint*>(&point)) {
+    auto* behaviour = dynamic_cast<RagdollCollisionProgressProviderBehavior*>(ragdoll->progressBehavior.get());
+    auto* provider = behaviour ? behaviour->collisionTriggerProgressProvider.get() : nullptr;
+    auto* zone = provider ? provider->sceneObject().getComponent<Collider>() : nullptr;
+    if (!zone || !ragdoll->controlPoint) return false;
+    delta = zone->bounds().center - ragdoll->controlPoint->position();
     return true;
   }
   if (auto* limb = dynamic_cast<IKGuidePoint*>(&point)) {

@@ -69,9 +69,12 @@ void GuidePoint::handleTouchMoved(vec3, vec3 touchDelta) {
   Transform* control = controlPoint.get();
   if (!control) return;
   const vec3 target = snapToBounds(control->position() + touchDelta);
-  // A control-point body would be moved kinematically at the next physics step; that path
-  // arrives with the physics layer. Without a body the point moves at once.
-  control->setPosition(target);
+  // A body is moved kinematically at the next physics step, so what hangs on it follows.
+  if (RigidBody* rb = controlPointRb.get()) {
+    rb->movePosition(target);
+  } else {
+    control->setPosition(target);
+  }
 }
 
 void GuidePoint::triggerVibrationFeedbackForAutocompletion() {
@@ -90,8 +93,10 @@ void GuidePoint::triggerVibrationFeedbackForAutocompletion() {
 
 void GuidePoint::initialieReferences() {
   touchPlane.reset(TransformUtils::findParent<TouchPlane>(&transform(), true));
-  // Rigid bodies come with the physics layer; until then no control point has one.
-  if (useRigidBodyWhenExissts) controlPointRb.reset();
+  if (useRigidBodyWhenExissts) {
+    controlPointRb.reset(controlPoint ? TransformUtils::find<RigidBody>(controlPoint.get(), 5, false)
+                                      : nullptr);
+  }
 }
 
 float GuidePoint::getTouchDistanceToControlPoint() const {
@@ -125,8 +130,8 @@ Sequence GuidePoint::doInitialize() {
 }
 
 void GuidePoint::fixedUpdate() {
-  // A control-point body has its velocity zeroed every step so it never drifts; nothing to do
-  // without one.
+  // The control point never drifts by physics.
+  if (RigidBody* rb = controlPointRb.get()) rb->setVelocity(vec3(0.0f));
 }
 
 void GuidePoint::onEnable() {

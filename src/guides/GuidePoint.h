@@ -11,6 +11,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/RigidBody.h"
 
 namespace game {
 
@@ -22,8 +23,8 @@ class GuidePoint : public platform::Component {
   bool isTouchPaused = false;
   platform::vec3 worldTouchPosition{0.0f};
   platform::Ref<platform::Transform> controlPoint;
-  // The control point's rigid body once the physics layer provides one; moves go through it.
-  platform::Ref<platform::Component> controlPointRb;
+  // The control point's rigid body, if it has one: moves go through it.
+  platform::Ref<platform::RigidBody> controlPointRb;
   bool useRigidBodyWhenExissts = true;
   bool allowGreenCircleHints = true;
   bool allowAutocomplete = true;

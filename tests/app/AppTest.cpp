@@ -194,6 +194,8 @@ TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A chat is won by its answers, which the bubbles show; there is no pose to picture.
     if (text.find("\"type\": \"SpeechCutScene\"") != std::string::npos) continue;
+    // A limb dragged into a zone has the zone drawn in the scene as its goal.
+    if (text.find("\"type\": \"RagdollCollisionProgressProviderBehavior\"") != std::string::npos) continue;
     EXPECT_NE(text.find("\"sprite\": \"" + picture + "\""), std::string::npos);
     EXPECT_NE(text.find("\"type\": \"LevelThumbnail\""), std::string::npos);
     EXPECT_GT(fs::file_size(assets / picture), 1000u);

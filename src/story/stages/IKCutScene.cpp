@@ -5,6 +5,7 @@
 #include "guides/ik/IKMultiGuidePoint.h"
 #include "platform/anim/Animator.h"
 #include "platform/ik/FullBodyBipedIK.h"
+#include "platform/ragdoll/Puppet.h"
 #include "story/BlendShapeLevel.h"
 
 namespace game {
@@ -66,7 +67,9 @@ platform::Sequence IKCutScene::doCompletion() {
         animator->setEnabled(false);
       }
     }
-    // Ragdoll puppets join this step when the physics layer carries them.
+    std::vector<platform::Puppet*> puppets;
+    TransformUtils::findAll<platform::Puppet>(root, puppets, SEARCH_DEPTH, false);
+    for (auto* p : puppets) p->setEnabled(false);
   }
   if (disableGuidePointsOnCompletion && root) {
     std::vector<IKGuidePoint*> points;

@@ -123,11 +123,11 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
   ASSERT_TRUE(stepUntil([&] {
     bot.beforeFrame();
     return bot.done();
-  }, 20000));
-  ASSERT_EQ(bot.results().size(), 18u);
+  }, 26000));
+  ASSERT_EQ(bot.results().size(), 23u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
-  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 19 && !loadedLevel().empty() &&
-                                      loadedLevel() != "Level18"; }, 300));
+  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 24 && !loadedLevel().empty() &&
+                                      loadedLevel() != "Level23"; }, 300));
   EXPECT_EQ(loadedLevel(), "Level1");
 }
 
