@@ -5,7 +5,9 @@
 // never generates.
 //
 // Course coordinates: relative to the car pixel (cx, cy), texture pixel (x, y) is at
-// (0, y - cy, x - cx): the image's x runs along the course (world z), its y is height.
+// (0, y - cy, x - cx): the image's x runs along the course (z), its y is height. Generated objects
+// are children of the generator's object and these are their local coordinates, so a course can
+// be moved and turned inside a level; a generator at the origin puts them at those world places.
 
 #include <memory>
 #include <optional>
@@ -164,6 +166,9 @@ class LevelGenerator : public Generator {
   MARIONETTE_COMPONENT(LevelGenerator, Generator)
  public:
   static constexpr int MAX_TEXTURE_SIZE = 4096;
+
+  // A new run replaces the last one unless the level says otherwise.
+  LevelGenerator() { clearOnGenerate = true; }
 
   // Colour images, one per layer, as paths inside the assets folder. They are read when
   // generating (never while playing), so a broken image is reported by the run, not by loading.

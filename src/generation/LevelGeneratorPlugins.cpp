@@ -86,11 +86,11 @@ void SingleTemplateLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorCont
   for (size_t i = 0; i < coordsInTexture.size(); ++i) {
     SceneObject* o = generator.InstantiateTemplate(*tmpl, context, true);
     vec3 position = getUntransformedWorldPosition(context, i);
-    quat rotation = tmpl->transform().rotation();
+    quat rotation = tmpl->transform().localRotation();
     generator.applyTransformer(position, rotation);
-    o->transform().setPosition(position);
-    o->transform().setRotation(rotation);
-    engine().logger().log("Generating instance at " + platform::vectorText(o->transform().position()) +
+    o->transform().setLocalPosition(position);
+    o->transform().setLocalRotation(rotation);
+    engine().logger().log("Generating instance at " + platform::vectorText(o->transform().localPosition()) +
                           " for " + typeName());
     instances.push_back(o);
   }
@@ -122,10 +122,10 @@ void FinishRampLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext&
     const vec3 p = getUntransformedWorldPosition(context, 0);
     const vec3 tangent = t.getTangent(p);
     const vec3 c = glm::cross(tangent, t.getNormal(p));
-    ramp->transform().setRotation(t.transformRotation(p, tmpl->transform().rotation()));
-    ramp->transform().setPosition(ramp->transform().position() + c * -0.25f - tangent * 0.5f);
+    ramp->transform().setLocalRotation(t.transformRotation(p, tmpl->transform().localRotation()));
+    ramp->transform().setLocalPosition(ramp->transform().localPosition() + c * -0.25f - tangent * 0.5f);
   } else {
-    ramp->transform().setPosition(ramp->transform().position() + vec3(0.0f, -0.25f, -0.5f));
+    ramp->transform().setLocalPosition(ramp->transform().localPosition() + vec3(0.0f, -0.25f, -0.5f));
   }
 }
 
@@ -163,10 +163,10 @@ SceneObject* PlatformLevelGeneratorPlugin::generatePlatform(ScannedShape&, Level
                                                             LevelGeneratorContext& context) {
   SceneObject* o = generator.InstantiateTemplate(tmpl, context, true);
   vec3 position(0.0f, bounds.center.y, bounds.center.x);
-  quat rotation = tmpl.transform().rotation();
+  quat rotation = tmpl.transform().localRotation();
   generator.applyTransformer(position, rotation);
-  o->transform().setPosition(position);
-  o->transform().setRotation(rotation);
+  o->transform().setLocalPosition(position);
+  o->transform().setLocalRotation(rotation);
   o->transform().setLocalScale(vec3(1.0f, bounds.size().y, bounds.size().x));
   return o;
 }
@@ -185,10 +185,10 @@ void PlatformLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext& c
   for (ScannedShape& shape : shapes) {
     SceneObject* o = context.levelGenerator->InstantiateTemplate(*collectibleGeneratorTemplate, context, true);
     vec3 position(0.0f, shape.bounds.max().y, shape.bounds.center.x);
-    quat rotation = collectibleGeneratorTemplate->transform().rotation();
+    quat rotation = collectibleGeneratorTemplate->transform().localRotation();
     context.levelGenerator->applyTransformer(position, rotation);
-    o->transform().setPosition(position);
-    o->transform().setRotation(rotation);
+    o->transform().setLocalPosition(position);
+    o->transform().setLocalRotation(rotation);
   }
 }
 
@@ -204,7 +204,7 @@ void SpringPlatformLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorCont
   for (ScannedShape& shape : shapes) {
     moveToCar(shape, car);
     SceneObject* o = context.levelGenerator->InstantiateTemplate(*tmpl, context, true);
-    o->transform().setPosition(vec3(0.0f, shape.bounds.center.y, shape.bounds.center.x));
+    o->transform().setLocalPosition(vec3(0.0f, shape.bounds.center.y, shape.bounds.center.x));
     vec3 scale = o->transform().localScale();
     scale.x = shape.bounds.size().x;
     o->transform().setLocalScale(scale);
@@ -227,8 +227,8 @@ void CarControlGuideLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorCon
     vec3 position(0.0f, shape.bounds.center.y, shape.bounds.center.x);
     quat rotation(1, 0, 0, 0);
     context.levelGenerator->applyTransformer(position, rotation);
-    o->transform().setPosition(position);
-    o->transform().setRotation(rotation);
+    o->transform().setLocalPosition(position);
+    o->transform().setLocalRotation(rotation);
     vec3 scale = o->transform().localScale();
     scale.y = shape.bounds.size().y;
     scale.z = shape.bounds.size().x;
@@ -260,10 +260,10 @@ void CollectibleLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext
                                                    : ground->bounds.max().y - float(car.y);
     SceneObject* o = context.levelGenerator->InstantiateTemplate(*collectibleGeneratorTemplate, context, true);
     vec3 position(0.0f, top, float(c.x - car.x));
-    quat rotation = collectibleGeneratorTemplate->transform().rotation();
+    quat rotation = collectibleGeneratorTemplate->transform().localRotation();
     context.levelGenerator->applyTransformer(position, rotation);
-    o->transform().setPosition(position);
-    o->transform().setRotation(rotation);
+    o->transform().setLocalPosition(position);
+    o->transform().setLocalRotation(rotation);
     instances.push_back(o);
   }
 }
@@ -306,16 +306,16 @@ void RedObstacleLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext
       const float top = right->bounds.max().y;
       const float left = right->bounds.min().x;
       const float groundTop = ground->bounds.max().y;
-      const float pitch = glm::radians(o->transform().eulerAngles().x);
+      const float pitch = glm::radians(o->transform().localEulerAngles().x);
       scale.y = (top - groundTop) / std::cos(pitch);
       o->transform().setLocalScale(scale);
-      const quat r = o->transform().rotation();
+      const quat r = o->transform().localRotation();
       const vec3 v = r * vec3(0.0f, scale.y * 0.5f, -scale.z * 0.5f);
       vec3 position(-v.x, top - v.y - 0.1f, left - v.z);
       quat rotation = r;
       generator.applyTransformer(position, rotation);
-      o->transform().setPosition(position);
-      o->transform().setRotation(rotation);
+      o->transform().setLocalPosition(position);
+      o->transform().setLocalRotation(rotation);
       continue;
     }
     engine().logger().log("Generating obstacle " + platform::boundsText(b));
@@ -323,14 +323,14 @@ void RedObstacleLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext
     if (width > 0.0f) {
       if (!stairCylindersObstacelTemplate) throw GenerationError("stairCylindersObstacelTemplate is not set");
       SceneObject* o = generator.InstantiateTemplate(*stairCylindersObstacelTemplate, context, true);
-      o->transform().setPosition(vec3(0.0f, dy - 0.5f - height * 0.5f, dz + width * 0.5f + 0.5f));
+      o->transform().setLocalPosition(vec3(0.0f, dy - 0.5f - height * 0.5f, dz + width * 0.5f + 0.5f));
       vec3 scale = o->transform().localScale();
       scale.y = height + 1.0f;
       o->transform().setLocalScale(scale);
     } else if (height == 0.0f) {
       if (!cylinderObstacelTemplate) throw GenerationError("cylinderObstacelTemplate is not set");
       SceneObject* o = generator.InstantiateTemplate(*cylinderObstacelTemplate, context, true);
-      o->transform().setPosition(vec3(0.0f, dy - 0.5f, dz));
+      o->transform().setLocalPosition(vec3(0.0f, dy - 0.5f, dz));
     }
   }
 }
