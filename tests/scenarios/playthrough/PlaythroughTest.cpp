@@ -114,10 +114,10 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
     bot.beforeFrame();
     return bot.done();
   }, 12000));
-  ASSERT_EQ(bot.results().size(), 12u);
+  ASSERT_EQ(bot.results().size(), 14u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
-  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 13 && !loadedLevel().empty() &&
-                                      loadedLevel() != "Level12"; }, 300));
+  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 15 && !loadedLevel().empty() &&
+                                      loadedLevel() != "CourseSteps"; }, 300));
   EXPECT_EQ(loadedLevel(), "Level1");
 }
 
