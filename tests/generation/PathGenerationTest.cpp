@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "generation/PathGeneration.h"
+#include "platform/path/BezierPath.h"
+
+using namespace game;
+using platform::SceneObject;
+using platform::vec3;
+
+namespace {
+
+class PathGenerationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    level = engine.createObject("Level");
+    SceneObject* road = engine.createObject("Road", level);
+    path = road->addComponent<platform::PathComponent>();
+    const vec3 climb[] = {{0, 0, 0}, {0, 2, 5}, {0, 4, 10}};
+    path->setBezierPath(platform::BezierPath(climb, false, platform::PathSpace::XYZ));
+    snapper = engine.createObject("Snapper", level)->addComponent<SnapToPathGenerator>();
+    snapper->snapRotation = false;
+  }
+  PathSnappable* snappable(vec3 at) {
+    SceneObject* o = engine.createObject("Prop", level);
+    o->transform().setPosition(at);
+    return o->addComponent<PathSnappable>();
+  }
+  platform::Engine engine;
+  SceneObject* level = nullptr;
+  platform::PathComponent* path = nullptr;
+  SnapToPathGenerator* snapper = nullptr;
+};
+
+TEST_F(PathGenerationTest, SnappingKeepsTheHeightOfAClimbingPath) {
+  PathSnappable* near = snappable({0.3f, 2.0f, 5.0f});
+  PathSnappable* far = snappable({1.0f, 2.0f, 5.0f});
+  snapper->sidePathDistanceSnappingThreshold = 0.5f;
+  snapper->generate();
+  EXPECT_EQ(near->transform().position(), vec3(0.3f, 2.0f, 5.0f));  // already close enough
+  const vec3 p = far->transform().position();
+  EXPECT_NEAR(p.x, 0.0f, 0.05f);
+  EXPECT_NEAR(p.y, 2.0f, 0.1f);  // on the path, not on the ground plane
+  EXPECT_EQ(path->bezierPath().space(), platform::PathSpace::XYZ);
+  const vec3 top = path->path().pointAtDistance(1e6f, platform::EndOfPathInstruction::Stop);
+  EXPECT_NEAR(top.y, 4.0f, 1e-3f);
+}
+
+TEST_F(PathGenerationTest, GridIsCentredOnTheGenerator) {
+  SceneObject* item = engine.createObject("Item");
+  auto* grid = engine.createObject("Grid", level)->addComponent<GenerateInGrid>();
+  grid->tmpl = item;
+  grid->count = {3, 1, 1};
+  grid->itemSize = {2, 1, 1};
+  grid->generate();
+  ASSERT_EQ(grid->sceneObject().childCount(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(grid->sceneObject().child(size_t(i))->transform().localPosition(), vec3(-2.0f + 2.0f * i, 0, 0));
+  grid->clearGenerated();
+  grid->count = {0, 1, 1};
+  grid->generate();
+  EXPECT_EQ(grid->sceneObject().childCount(), 0u);
+}
+
+}  // namespace
