@@ -159,9 +159,10 @@ void ScreenshotRecorder::CaptureScreenshot() {
     std::string file = uniqueFilename(w, h);
     if (!overrideFileName.empty()) file = folder + "/" + overrideFileName;
     engine().logger().log("Capturing screenshots: " + folder + " Filename: " + file);
-    if (optimizeForManyScreenshots)
-      screenShot = std::make_shared<platform::ImageData>(pixels);
-    ScreenshotWriters::write(file, std::move(pixels), format, &engine().logger());
+    // The writer shares the pixels with screenShot: no copy on the frame.
+    auto shot = std::make_shared<const platform::ImageData>(std::move(pixels));
+    if (optimizeForManyScreenshots) screenShot = shot;
+    ScreenshotWriters::write(file, std::move(shot), format, &engine().logger());
 
     if (hideSceneObject) hideSceneObject->setActive(true);
     if (!optimizeForManyScreenshots) {

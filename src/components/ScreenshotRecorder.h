@@ -32,7 +32,7 @@ class ScreenshotRecorder : public Generator {
   std::string folder;
   platform::vec4 rect{0.0f};
   std::shared_ptr<platform::RenderTexture> renderTexture;
-  std::shared_ptr<platform::ImageData> screenShot;
+  std::shared_ptr<const platform::ImageData> screenShot;
   int counter = 0;
   bool captureScreenshotOnUpdate = false;
   bool transparentBackground = false;

@@ -97,10 +97,10 @@ std::vector<uint8_t> encodeScreenshot(const platform::ImageData& image, Screensh
   return {};
 }
 
-void ScreenshotWriters::write(std::string path, platform::ImageData image, ScreenshotFormat format,
-                              platform::Logger* logger) {
+void ScreenshotWriters::write(std::string path, std::shared_ptr<const platform::ImageData> image,
+                              ScreenshotFormat format, platform::Logger* logger) {
 #ifdef MARIONETTE_NO_THREADS
-  writeNow(path, image, format, logger);
+  writeNow(path, *image, format, logger);
 #else
   State& s = state();
   std::lock_guard lock(s.mutex);
@@ -108,7 +108,7 @@ void ScreenshotWriters::write(std::string path, platform::ImageData image, Scree
   if (!s.threaded) {
     // An earlier threaded write to this path must not land after this one.
     if (auto it = s.lastByPath.find(path); it != s.lastByPath.end()) it->second.wait();
-    writeNow(path, image, format, logger);
+    writeNow(path, *image, format, logger);
     return;
   }
   std::shared_future<void> before;
@@ -118,7 +118,7 @@ void ScreenshotWriters::write(std::string path, platform::ImageData image, Scree
   s.lastByPath[path] = done;
   std::thread thread([path, image = std::move(image), format, logger, before, promise]() {
     if (before.valid()) before.wait();
-    writeNow(path, image, format, logger);
+    writeNow(path, *image, format, logger);
     promise->set_value();
   });
   s.pending.push_back(Pending{std::move(thread), done});

@@ -5,6 +5,7 @@
 // two recorders or two sizes with one file name never interleave their bytes.
 // Without threads (a browser build without pthreads, or setThreaded(false)) the write is inline.
 
+#include <memory>
 #include <string>
 
 #include "platform/render/ImageData.h"
@@ -28,9 +29,10 @@ std::vector<uint8_t> encodeScreenshot(const platform::ImageData& image, Screensh
 
 class ScreenshotWriters {
  public:
-  // Takes the image; logs "Wrote screenshot <path> of size <bytes after the header>" when done.
-  static void write(std::string path, platform::ImageData image, ScreenshotFormat format,
-                    platform::Logger* logger);
+  // Shares the image (nobody may change it afterwards); logs "Wrote screenshot <path> of size
+  // <bytes after the header>" when done.
+  static void write(std::string path, std::shared_ptr<const platform::ImageData> image,
+                    ScreenshotFormat format, platform::Logger* logger);
   // Blocks until every write asked for so far has finished (tests, shutdown).
   static void waitAll();
   static void setThreaded(bool threaded);
