@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "generation/PathGeneration.h"
+#include "generation/RoadSurface.h"
+#include "platform/render/Mesh.h"
 #include "platform/path/BezierPath.h"
 
 using namespace game;
@@ -59,6 +61,48 @@ TEST_F(PathGenerationTest, GridIsCentredOnTheGenerator) {
   grid->count = {0, 1, 1};
   grid->generate();
   EXPECT_EQ(grid->sceneObject().childCount(), 0u);
+}
+
+TEST(RoadSurfaceDefinition, ProfileNormalsFaceOutwardsFromTheSurface) {
+  RoadSurfaceDefinition one;
+  one.points = {{0, 0}};
+  one.calculateNormals();
+  EXPECT_EQ(one.normals, (std::vector<platform::vec2>{{0, 1}}));
+  RoadSurfaceDefinition kerb;
+  kerb.points = {{0, 0}, {1, 0}, {2, 1}};
+  kerb.calculateNormals();
+  EXPECT_EQ(kerb.normals[0], platform::vec2(0, 1));
+  EXPECT_NEAR(kerb.normals[2].x, -std::sqrt(0.5f), 1e-5f);  // up and inwards on the rising kerb
+  EXPECT_NEAR(kerb.normals[2].y, std::sqrt(0.5f), 1e-5f);
+}
+
+TEST_F(PathGenerationTest, RoadSlabFollowsThePathWithItsThickness) {
+  const vec3 straight[] = {{0, 1, 0}, {0, 1, 10}};
+  path->setBezierPath(platform::BezierPath(straight, false, platform::PathSpace::XYZ));
+  auto* surface = path->sceneObject().addComponent<RoadSurfaceDefinition>();
+  surface->points = {{0, 0}, {1.5f, 0}};
+  surface->height = 0.5f;
+  auto* holder = path->sceneObject().addComponent<PathHolder>();
+  holder->pathCreator = path;
+  holder->surface = surface;
+  EXPECT_TRUE(holder->isStraightPath());
+  auto mesh = holder->buildRoadMesh();
+  ASSERT_TRUE(mesh);
+  const size_t points = path->path().numPoints();
+  ASSERT_EQ(mesh->positions.size(), points * 12);  // 4 rings of 2 and 4 wall vertices each
+  ASSERT_EQ(mesh->subMeshes.size(), 3u);
+  // Per segment: the centre quad and one strip per side, two triangles each.
+  EXPECT_EQ(mesh->subMeshes[0].indexCount, (points - 1) * 3 * 6);
+  float top = -1e9f, bottom = 1e9f, width = 0.0f;
+  for (const vec3& p : mesh->positions) {
+    top = std::max(top, p.y);
+    bottom = std::min(bottom, p.y);
+    width = std::max(width, std::abs(p.x));
+  }
+  EXPECT_NEAR(top, 1.0f, 1e-4f);
+  EXPECT_NEAR(bottom, 0.5f, 1e-4f);
+  EXPECT_NEAR(width, 1.5f, 1e-4f);
+  for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
 }
 
 }  // namespace
