@@ -2,6 +2,7 @@
 
 #include "generation/PathGeneration.h"
 #include "generation/RoadSurface.h"
+#include "generation/RollercoasterPath.h"
 #include "platform/render/Mesh.h"
 #include "platform/path/BezierPath.h"
 
@@ -103,6 +104,30 @@ TEST_F(PathGenerationTest, RoadSlabFollowsThePathWithItsThickness) {
   EXPECT_NEAR(bottom, 0.5f, 1e-4f);
   EXPECT_NEAR(width, 1.5f, 1e-4f);
   for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
+}
+
+TEST(RollercoasterPath, RidesTheClosedTrackAtTheSpeedTheCurveAllows) {
+  struct Case {
+    platform::AnimationCurve curve;
+    bool moves;
+  };
+  for (const Case& c : {Case{platform::AnimationCurve::linear(0, 0, 1, 1), false},
+                        Case{platform::AnimationCurve::constant(0, 1, 1), true}}) {
+    platform::Engine engine;
+    SceneObject* track = engine.createObject("Track");
+    for (vec3 p : {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 3, 10), vec3(0, 0, 10)})
+      engine.createObject("Point", track)->transform().setLocalPosition(p);
+    SceneObject* cart = engine.createObject("Cart");
+    auto* ride = track->addComponent<RollercoasterPath>();
+    ride->movedObject = &cart->transform();
+    ride->speedCurve = c.curve;
+    for (int i = 0; i < 30; ++i) engine.step(1.0f / 30.0f);
+    ASSERT_NE(ride->path(), nullptr);
+    EXPECT_TRUE(ride->path()->isClosed());
+    EXPECT_GT(ride->totalDistance, 30.0f);
+    EXPECT_EQ(ride->distance > 0.0f, c.moves);
+    EXPECT_EQ(glm::length(cart->transform().position()) > 0.01f, c.moves);
+  }
 }
 
 }  // namespace
