@@ -11,6 +11,7 @@
 MARIONETTE_REGISTER_COMPONENT(game::PlatformRandomGenerator)
 MARIONETTE_REGISTER_COMPONENT(game::CollectibleRandomGenerator)
 MARIONETTE_REGISTER_COMPONENT(game::Platform)
+MARIONETTE_REGISTER_COMPONENT(game::BouncyObstacle)
 
 namespace game {
 
@@ -365,14 +366,23 @@ void Platform::setShaders(const char* shader) {
       if (m) m->setShader(shader);
 }
 
-void Platform::setLayer(int layer) {
-  std::vector<platform::SceneObject*> stack{&sceneObject()};
+void setLayerRecursively(platform::SceneObject& root, int layer) {
+  std::vector<platform::SceneObject*> stack{&root};
   while (!stack.empty()) {
     platform::SceneObject* o = stack.back();
     stack.pop_back();
     o->setLayer(layer);
     for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
   }
+}
+
+void BouncyObstacle::start() {
+  const int layer = engine().layerFromName("BouncyObstacle");
+  if (layer < 0) {
+    engine().logger().warning("BouncyObstacle on " + sceneObject().name() + ": no layer named \"BouncyObstacle\"");
+    return;
+  }
+  setLayerRecursively(sceneObject(), layer);
 }
 
 platform::Sequence Platform::fadeTo(float alpha, const char* shaderAfter, float shaderDelay) {
@@ -400,7 +410,8 @@ void Platform::fadeOut() {
   shouldBeFadedOut = true;
   fade_.stop();  // a fade-in still running must not switch the shader back later
   setShaders("Legacy Shaders/Transparent/Diffuse");
-  setLayer(invisibleToCarLayer);
+  // Colliders are on the objects of the platform's tree; their layer is the objects' layer.
+  setLayerRecursively(sceneObject(), invisibleToCarLayer);
   fade_ = startSequence(fadeTo(FADED_ALPHA, nullptr, 0.0f));
 }
 
@@ -408,7 +419,7 @@ void Platform::fadeIn() {
   if (!shouldBeFadedOut) return;
   shouldBeFadedOut = false;
   fade_.stop();
-  setLayer(defaultLayer);
+  setLayerRecursively(sceneObject(), defaultLayer);
   fade_ = startSequence(fadeTo(1.0f, "Legacy Shaders/Diffuse", 1.0f));
 }
 

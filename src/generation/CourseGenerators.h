@@ -132,9 +132,29 @@ class Platform : public platform::Component {
  private:
   platform::Sequence fadeTo(float alpha, const char* shaderAfter, float shaderDelay);
   void setShaders(const char* shader);
-  // Colliders are on the objects of the platform's tree; their layer is the objects' layer.
-  void setLayer(int layer);
   platform::SequenceHandle fade_;
 };
+
+// Something a vehicle bounces off; the flags say how. On its first frame it puts itself and its
+// descendants on the "BouncyObstacle" layer.
+class BouncyObstacle : public platform::Component {
+  MARIONETTE_COMPONENT(BouncyObstacle, platform::Component)
+ public:
+  bool bounceBack = true;
+  bool stop = false;
+  bool bounceBackOnlyOnce = true;
+  void visitFields(platform::FieldVisitor& v) override {
+    Component::visitFields(v);
+    v("bounceBack", bounceBack);
+    v("stop", stop);
+    v("bounceBackOnlyOnce", bounceBackOnlyOnce);
+  }
+
+ protected:
+  void start() override;
+};
+
+// Sets the whole tree under `root` on one layer.
+void setLayerRecursively(platform::SceneObject& root, int layer);
 
 }  // namespace game
