@@ -12,6 +12,7 @@ MARIONETTE_REGISTER_COMPONENT(game::PlatformRandomGenerator)
 MARIONETTE_REGISTER_COMPONENT(game::CollectibleRandomGenerator)
 MARIONETTE_REGISTER_COMPONENT(game::Platform)
 MARIONETTE_REGISTER_COMPONENT(game::BouncyObstacle)
+MARIONETTE_REGISTER_COMPONENT(game::PlatformSteps)
 
 namespace game {
 
@@ -374,6 +375,11 @@ void setLayerRecursively(platform::SceneObject& root, int layer) {
     o->setLayer(layer);
     for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
   }
+}
+
+void PlatformSteps::movePathPoint(platform::PathComponent& path, size_t index, vec3 by) {
+  const auto& points = path.bezierPath().points();
+  if (index < points.size()) path.movePathPoint(index, points[index] + by);
 }
 
 void BouncyObstacle::start() {

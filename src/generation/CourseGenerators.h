@@ -13,7 +13,10 @@
 
 #include "game/Generator.h"
 #include "generation/LevelGenerator.h"
+#include "generation/RoadSurface.h"
 #include "platform/core/Sequence.h"
+#include "platform/path/PathComponent.h"
+#include "platform/render/Material.h"
 
 namespace game {
 
@@ -152,6 +155,37 @@ class BouncyObstacle : public platform::Component {
 
  protected:
   void start() override;
+};
+
+// Road steps built by hand from the road builder; its generate action has nothing to make.
+class PlatformSteps : public Generator {
+  MARIONETTE_COMPONENT(PlatformSteps, Generator)
+ public:
+  std::shared_ptr<platform::Material> roadMaterial, undersideMaterial;
+  float roadWidth = 3.0f;
+  float roadHeight = 0.5f;
+  float stepGapHeight = 1.0f;
+  float platformLengthMin = 10.0f;
+  float platformLengthMax = 10.0f;
+  bool flattenSurface = false;
+  platform::Ref<RoadSurfaceDefinition> surfaceDefinition;
+
+  void generate() override {}
+  // Moves Bezier point number `index` of the path by `by`.
+  static void movePathPoint(platform::PathComponent& path, size_t index, platform::vec3 by);
+
+  void visitFields(platform::FieldVisitor& v) override {
+    Generator::visitFields(v);
+    v("roadMaterial", roadMaterial);
+    v("undersideMaterial", undersideMaterial);
+    v("roadWidth", roadWidth);
+    v("roadHeight", roadHeight);
+    v("stepGapHeight", stepGapHeight);
+    v("platformLengthMin", platformLengthMin);
+    v("platformLengthMax", platformLengthMax);
+    v("flattenSurface", flattenSurface);
+    v("surfaceDefinition", surfaceDefinition);
+  }
 };
 
 // Sets the whole tree under `root` on one layer.
