@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "generation/LevelGenerator.h"
 #include "generation/PathGeneration.h"
 #include "generation/RoadSurface.h"
 #include "generation/RollercoasterPath.h"
@@ -62,6 +63,21 @@ TEST_F(PathGenerationTest, GridIsCentredOnTheGenerator) {
   grid->count = {0, 1, 1};
   grid->generate();
   EXPECT_EQ(grid->sceneObject().childCount(), 0u);
+}
+
+TEST_F(PathGenerationTest, PathTransformerBendsTheCourseAlongThePath) {
+  auto* bend = level->addComponent<PathOrientationTransformer>();
+  bend->pathCreator = path;
+  const vec3 start = path->path().point(0);
+  // Behind the start: an offset from the first point, no path lookup.
+  EXPECT_EQ(bend->transformPosition({0, 1, -2}), start + vec3(0, 1, -2));
+  const vec3 q = path->path().pointAtDistance(5.0f, platform::EndOfPathInstruction::Stop);
+  const vec3 p = bend->transformPosition({0.5f, 1, 5});
+  EXPECT_NEAR(p.x, q.x + 0.5f, 1e-4f);
+  EXPECT_NEAR(p.y, q.y + 1.0f, 1e-4f);  // the path's height is kept and the offset added
+  EXPECT_NEAR(p.z, q.z, 1e-4f);
+  EXPECT_TRUE(bend->isWithinAffinity(q + vec3(1, 5, 0)));  // only the horizontal distance counts
+  EXPECT_FALSE(bend->isWithinAffinity(q + vec3(3, 0, 0)));
 }
 
 TEST(RoadSurfaceDefinition, ProfileNormalsFaceOutwardsFromTheSurface) {
