@@ -271,12 +271,7 @@ platform::ImageData PlatformRandomGenerator::layoutImage(const GeneratedPlatform
   return image;
 }
 
-void PlatformRandomGenerator::clearGenerated() {
-  for (size_t i = sceneObject().childCount(); i-- > 0;) {
-    platform::SceneObject* c = sceneObject().child(i);
-    if (c->tag() == "PlatformRandomGenerator") engine().destroyImmediately(c);
-  }
-}
+void PlatformRandomGenerator::clearGenerated() { destroyGenerated(sceneObject(), "PlatformRandomGenerator"); }
 
 void PlatformRandomGenerator::generate() {
   if (!checkRanges()) return;
@@ -285,12 +280,8 @@ void PlatformRandomGenerator::generate() {
   GeneratedPlatformList display = platforms;
   generateCollectibles(platforms, display);
   if (cubeTemplate) {
-    auto* db = engine().service<platform::AssetDatabase>();
     for (const GeneratedPlatform& p : display) {
-      platform::SceneObject* cube = engine().instantiate(*cubeTemplate, &sceneObject());
-      if (db && !db->templatePath(cubeTemplate.get()).empty())
-        cube->setSourceTemplate(db->templatePath(cubeTemplate.get()));
-      cube->setTag("PlatformRandomGenerator");
+      platform::SceneObject* cube = instantiateGenerated(*cubeTemplate, sceneObject(), "PlatformRandomGenerator");
       cube->transform().setLocalPosition(p.bounds.center);
       cube->transform().setLocalScale(p.bounds.size());
       if (auto* shape = cube->getComponent<PrimitiveShape>()) shape->color = p.color;

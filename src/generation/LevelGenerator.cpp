@@ -173,14 +173,28 @@ std::optional<platform::ImageData> LevelGenerator::loadColorImage(platform::Asse
   return image;
 }
 
-platform::SceneObject* LevelGenerator::InstantiateTemplate(const platform::SceneObject& tmpl,
-                                                           LevelGeneratorContext&, bool shouldTag) {
-  platform::SceneObject* o = engine().instantiate(tmpl, &sceneObject());
-  if (auto* db = engine().service<platform::AssetDatabase>()) {
+platform::SceneObject* instantiateGenerated(const platform::SceneObject& tmpl, platform::SceneObject& parent,
+                                            const std::string& tag) {
+  platform::Engine& engine = parent.engine();
+  platform::SceneObject* o = engine.instantiate(tmpl, &parent);
+  if (auto* db = engine.service<platform::AssetDatabase>()) {
     const std::string path = db->templatePath(&tmpl);
     if (!path.empty()) o->setSourceTemplate(path);
   }
-  if (shouldTag) o->setTag(generatedObjectTag);
+  if (!tag.empty()) o->setTag(tag);
+  return o;
+}
+
+void destroyGenerated(platform::SceneObject& parent, const std::string& tag) {
+  for (size_t i = parent.childCount(); i-- > 0;) {
+    platform::SceneObject* c = parent.child(i);
+    if (c->tag() == tag) parent.engine().destroyImmediately(c);
+  }
+}
+
+platform::SceneObject* LevelGenerator::InstantiateTemplate(const platform::SceneObject& tmpl,
+                                                           LevelGeneratorContext&, bool shouldTag) {
+  platform::SceneObject* o = instantiateGenerated(tmpl, sceneObject(), shouldTag ? generatedObjectTag : "");
   if (created_) created_->push_back(o);
   return o;
 }
@@ -191,12 +205,7 @@ void LevelGenerator::applyTransformer(vec3& position, quat& rotation) {
   position = orientationTransformer->transformPosition(position);
 }
 
-void LevelGenerator::clearGenerated() {
-  for (size_t i = sceneObject().childCount(); i-- > 0;) {
-    platform::SceneObject* c = sceneObject().child(i);
-    if (c->tag() == generatedObjectTag) engine().destroyImmediately(c);
-  }
-}
+void LevelGenerator::clearGenerated() { destroyGenerated(sceneObject(), generatedObjectTag); }
 
 void LevelGenerator::generate() { tryGenerate(); }
 

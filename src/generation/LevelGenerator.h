@@ -204,6 +204,13 @@ class LevelGenerator : public Generator {
   std::vector<platform::SceneObject*>* created_ = nullptr;
 };
 
+// A new instance of `tmpl` under `parent`, written back to files as an instance of its template
+// (not expanded), tagged with `tag` so that a clear finds exactly what generation made.
+platform::SceneObject* instantiateGenerated(const platform::SceneObject& tmpl, platform::SceneObject& parent,
+                                            const std::string& tag);
+// Destroys the direct children of `parent` tagged with `tag`.
+void destroyGenerated(platform::SceneObject& parent, const std::string& tag);
+
 // The course position of a texture pixel relative to the car pixel.
 platform::vec3 coursePosition(IntVec2 pixel, IntVec2 car);
 // Exact colour equality on all four channels, up to float noise.

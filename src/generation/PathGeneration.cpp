@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "game/Level.h"
-#include "platform/assets/AssetDatabase.h"
+#include "generation/LevelGenerator.h"
 
 MARIONETTE_REGISTER_COMPONENT(game::PathSnappable)
 MARIONETTE_REGISTER_COMPONENT(game::SnapToPathGenerator)
@@ -127,23 +127,17 @@ void SnapToPathGenerator::generate() {
 
 void GenerateInGrid::generate() {
   if (!tmpl || count.x <= 0.0f) return;
-  auto* db = engine().service<platform::AssetDatabase>();
   const vec3 size = itemSize;
   for (int ix = 0; float(ix) < count.x; ++ix)
     for (int iy = 0; float(iy) < count.y; ++iy)
       for (int iz = 0; float(iz) < count.z; ++iz) {
-        platform::SceneObject* o =
-            engine().instantiate(*tmpl, transform().position(), quat(1, 0, 0, 0), &sceneObject());
-        if (db && !db->templatePath(tmpl.get()).empty()) o->setSourceTemplate(db->templatePath(tmpl.get()));
-        o->setTag("GenerateInGrid");
+        platform::SceneObject* o = instantiateGenerated(*tmpl, sceneObject(), "GenerateInGrid");
+        o->transform().setRotation(quat(1, 0, 0, 0));
         o->transform().setLocalPosition(vec3(float(ix), float(iy), float(iz)) * size - (count * size - size) / 2.0f);
       }
 }
 
-void GenerateInGrid::clearGenerated() {
-  for (size_t i = sceneObject().childCount(); i-- > 0;)
-    if (sceneObject().child(i)->tag() == "GenerateInGrid") engine().destroyImmediately(sceneObject().child(i));
-}
+void GenerateInGrid::clearGenerated() { destroyGenerated(sceneObject(), "GenerateInGrid"); }
 
 void SnapToClosestPathPoint::visitFields(platform::FieldVisitor& v) {
   Component::visitFields(v);
