@@ -341,6 +341,9 @@ void Platform::visitFields(platform::FieldVisitor& v) {
   v("defaultLayer", defaultLayer);
   v("invisibleToCarLayer", invisibleToCarLayer);
   v("shouldBeFadedOut", shouldBeFadedOut);
+  v("roadMaterial", roadMaterial);
+  v("undersideMaterial", undersideMaterial);
+  v("groundMaterial", groundMaterial);
   v("height", height);
   v("lastUpdatedHeight", lastUpdatedHeight);
   v("lastUpdatedPosition", lastUpdatedPosition);

@@ -115,6 +115,7 @@ class Platform : public platform::Component {
   int defaultLayer = 0;
   int invisibleToCarLayer = 0;
   bool shouldBeFadedOut = false;
+  std::shared_ptr<platform::Material> roadMaterial, undersideMaterial, groundMaterial;
   float height = 0.0f;
   float lastUpdatedHeight = -1.0f;
   platform::vec3 lastUpdatedPosition{0.0f};

@@ -69,6 +69,20 @@ class GenerateInGrid : public Generator {
   }
 };
 
+// Placing templates along a path every `gap` units has no behaviour yet: generating makes nothing.
+class GenerateAlongPath : public Generator {
+  MARIONETTE_COMPONENT(GenerateAlongPath, Generator)
+ public:
+  platform::Ref<platform::SceneObject> tmpl;
+  float gap = 1.0f;
+  void generate() override {}
+  void visitFields(platform::FieldVisitor& v) override {
+    Generator::visitFields(v);
+    v("template", tmpl);
+    v("gap", gap);
+  }
+};
+
 // Keeps a target on the closest point of a path, moving at most a set speed when smooth.
 class SnapToClosestPathPoint : public platform::Component {
   MARIONETTE_COMPONENT(SnapToClosestPathPoint, platform::Component)
