@@ -6,7 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <cstdlib>
+
+#include "components/ScreenshotRecorder.h"
 #include "components/ScreenshotWriter.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/TestScene.h"
+#include "platform/render/Window.h"
 #include "generation/LevelGenerator.h"
 #include "platform/assets/AssetDatabase.h"
 
@@ -109,5 +115,37 @@ BENCHMARK(BM_HandFourScreenshotSizesToWriters)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Iterations(12);  // each iteration waits for the real encodes outside the timing
+
+// The whole capture on the software GL renderer: rendering the scene's cameras into four
+// targets and reading them back happen on the frame; encoding and writing do not.
+void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string why;
+  auto window = platform::Window::create({.mode = platform::WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
+  if (!window) {
+    state.SkipWithError(("no offscreen GL context: " + why).c_str());
+    return;
+  }
+  const fs::path dir = fs::temp_directory_path() / "capture_bench";
+  platform::Engine engine({.consoleLog = false});
+  engine.logger().setEnabled(false);
+  platform::RenderSystem render(engine, window->device());
+  engine.addSystem(&render);
+  platform::buildLitTestScene(engine);
+  auto* recorder = engine.createObject("Recorder")->addComponent<game::ScreenshotRecorder>();
+  recorder->folder = dir.string();
+  recorder->format = game::ScreenshotFormat::PNG;
+  recorder->captureWidths = {1080, 1242, 2048, 640};
+  recorder->captureHeights = {1920, 2688, 2732, 1136};
+  engine.step();
+  for (auto _ : state) {
+    recorder->CaptureScreenshot();
+    state.PauseTiming();
+    game::ScreenshotWriters::waitAll();
+    state.ResumeTiming();
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_CaptureFourSizesOnTheFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
