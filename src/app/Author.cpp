@@ -135,8 +135,21 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
       std::fprintf(stderr, "%s: no object \"%s\" with a generator\n", args[1].c_str(), args[2].c_str());
       return 1;
     }
+    // A generator reports a failed run as a logged error; the file is then left as it was.
+    std::vector<std::string> failures;
+    const int listener = host.engine().logger().subscribe(
+        [&failures](const std::string& message, const std::string&, platform::LogType type) {
+          if (type == platform::LogType::Error || type == platform::LogType::Exception)
+            failures.push_back(message);
+        });
     if (cmd == "clear" || gen->clearOnGenerate) gen->clearGenerated();
     if (cmd == "generate") gen->generate();
+    host.engine().logger().unsubscribe(listener);
+    if (!failures.empty()) {
+      for (const auto& f : failures) std::fprintf(stderr, "%s\n", f.c_str());
+      std::fprintf(stderr, "%s: not written\n", args[1].c_str());
+      return 1;
+    }
     if (!host.assets().saveTemplate(*root, args[1])) {
       std::fprintf(stderr, "%s: could not be written\n", args[1].c_str());
       return 1;

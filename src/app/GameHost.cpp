@@ -22,6 +22,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/input/SdlInputBackend.h"
+#include "components/ScreenshotRecorder.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UISystem.h"
@@ -149,10 +150,13 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
     lines->setSharedMaterial(std::make_shared<platform::Material>("Particles/Standard Unlit"));
     engine_->dontDestroyOnLoad(view);
   }
+  // Recorders placed in a scene write under the persistent data folder.
+  if (!config.dataDir.empty()) game::ScreenshotRecorder::setDataFolder(config.dataDir);
 }
 
 GameHost::~GameHost() {
   flush();
+  game::ScreenshotWriters::waitAll();  // screenshots asked for are on disk before we exit
   // Scene objects go first so that components can still reach the systems while they leave.
   engine_->resetActiveScene("Closed");
   if (input_) input_->onFocusChanged = nullptr;

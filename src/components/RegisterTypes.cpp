@@ -8,7 +8,9 @@
 #include "components/FlagTriggers.h"
 #include "components/IKLevelComponents.h"
 #include "components/MotionComponents.h"
+#include "components/PoseLevelGenerator.h"
 #include "components/PropertySetters.h"
+#include "components/ScreenshotRecorder.h"
 #include "components/SwitchComponents.h"
 #include "components/TweenComponents.h"
 #include "platform/core/SceneObject.h"
@@ -137,6 +139,8 @@ void registerTypes() {
   types.registerComponent<game::MovePitchTo>();
   types.registerComponent<game::MoveYawTo>();
   types.registerComponent<game::MoveYawBy>();
+  types.registerComponent<game::PoseLevelGenerator>();
+  types.registerComponent<game::ScreenshotRecorder>();
 }
 
 }  // namespace game_components

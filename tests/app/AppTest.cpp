@@ -174,6 +174,47 @@ TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
   fs::remove_all(dir);
 }
 
+// A painted course level: generating writes its pieces as template instances, clear takes exactly
+// those away, and a broken image leaves the file byte for byte as it was.
+TEST(Binary, GenerateAndClearACourseLevelAndRefuseABrokenImage) {
+  const fs::path dir = fs::temp_directory_path() / ("marionette_course_" + std::to_string(::getpid()));
+  const fs::path assets = fs::path(MARIONETTE_SOURCE_DIR) / "assets";
+  fs::remove_all(dir);
+  // The level names its character, animator, thumbnail and props: the whole asset folder.
+  fs::copy(assets, dir, fs::copy_options::recursive);
+  auto read = [&] {
+    std::ifstream in(dir / "templates/levels/CourseArch.json");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string author = "--assets " + dir.string() + " author ";
+  const std::string level = " templates/levels/CourseArch.json Course";
+  const std::string shipped = read();
+  const size_t pieces = count(shipped, "\"instance\": \"templates/props/");
+  ASSERT_GT(pieces, 0u);
+
+  RunResult cleared = run(author + "clear" + level);
+  EXPECT_EQ(cleared.status, 0) << cleared.output;
+  EXPECT_EQ(count(read(), "\"instance\": \"templates/props/"), 0u);
+  EXPECT_NE(read().find("\"Completion\""), std::string::npos);  // the hand-made level stays
+  RunResult twice = run(author + "generate" + level);
+  twice = run(author + "generate" + level);
+  EXPECT_EQ(twice.status, 0) << twice.output;
+  EXPECT_EQ(count(read(), "\"instance\": \"templates/props/"), pieces);  // replaced, not added
+
+  std::ofstream(dir / "levels/courses/arch.png") << "painted in a text editor";
+  const std::string before = read();
+  RunResult broken = run(author + "generate" + level);
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.output.find("levels/courses/arch.png: not a PNG image"), std::string::npos) << broken.output;
+  EXPECT_EQ(read(), before);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {

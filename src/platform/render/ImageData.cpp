@@ -112,24 +112,36 @@ bool savePng(const ImageData& image, const std::string& path) {
   return !bytes.empty() && writeFile(path, bytes);
 }
 
-bool saveJpg(const ImageData& image, const std::string& path, int quality) {
-  if (!valid(image)) return false;
-  ImageData rows = topDown(image, 3);
+std::vector<uint8_t> encodeJpg(const ImageData& image, int quality) {
   std::vector<uint8_t> out;
+  if (!valid(image)) return out;
+  ImageData rows = topDown(image, 3);
   if (!stbi_write_jpg_to_func(appendToVector, &out, rows.width, rows.height, 3, rows.pixels.data(),
                               std::clamp(quality, 1, 100)))
-    return false;
-  return writeFile(path, out);
+    out.clear();
+  return out;
 }
 
-bool savePpm(const ImageData& image, const std::string& path) {
-  if (!valid(image)) return false;
+std::vector<uint8_t> encodePpm(const ImageData& image, size_t* headerSize) {
+  if (headerSize) *headerSize = 0;
+  if (!valid(image)) return {};
   ImageData rows = topDown(image, 3);
   std::string header =
       "P6\n" + std::to_string(rows.width) + " " + std::to_string(rows.height) + "\n255\n";
   std::vector<uint8_t> bytes(header.begin(), header.end());
   bytes.insert(bytes.end(), rows.pixels.begin(), rows.pixels.end());
-  return writeFile(path, bytes);
+  if (headerSize) *headerSize = header.size();
+  return bytes;
+}
+
+bool saveJpg(const ImageData& image, const std::string& path, int quality) {
+  std::vector<uint8_t> bytes = encodeJpg(image, quality);
+  return !bytes.empty() && writeFile(path, bytes);
+}
+
+bool savePpm(const ImageData& image, const std::string& path) {
+  std::vector<uint8_t> bytes = encodePpm(image);
+  return !bytes.empty() && writeFile(path, bytes);
 }
 
 bool saveImage(const ImageData& image, const std::string& path) {

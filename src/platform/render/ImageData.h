@@ -39,6 +39,9 @@ bool savePpm(const ImageData& image, const std::string& path);
 // Writes by extension (.png, .jpg/.jpeg, .ppm).
 bool saveImage(const ImageData& image, const std::string& path);
 std::vector<uint8_t> encodePng(const ImageData& image);
+std::vector<uint8_t> encodeJpg(const ImageData& image, int quality = 90);
+// "P6" header, then rows top to bottom; `headerSize` receives the header's length.
+std::vector<uint8_t> encodePpm(const ImageData& image, size_t* headerSize = nullptr);
 
 // Decodes PNG/JPG/...; `channels` 0 keeps the file's own count. nullopt on any malformed input.
 std::optional<ImageData> decodeImage(const uint8_t* data, size_t size, int channels = 0);

@@ -123,11 +123,11 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
   ASSERT_TRUE(stepUntil([&] {
     bot.beforeFrame();
     return bot.done();
-  }, 26000));
-  ASSERT_EQ(bot.results().size(), 23u);
+  }, 29000));
+  ASSERT_EQ(bot.results().size(), 25u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
-  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 24 && !loadedLevel().empty() &&
-                                      loadedLevel() != "Level23"; }, 300));
+  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 26 && !loadedLevel().empty() &&
+                                      loadedLevel() != "CourseSteps"; }, 300));
   EXPECT_EQ(loadedLevel(), "Level1");
 }
 
