@@ -1,11 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/anim/AnimatorPlayback.h"
 #include "authoring/CharacterGenerator.h"
+#include "platform/anim/AnimatorPlayback.h"
 #include "platform/anim/MorphSkin.h"
 
 namespace {
@@ -23,16 +22,24 @@ MeshData benchMesh(int shapes) {
     m.positions.emplace_back(std::sin(f), f * 0.0002f, std::cos(f));
     m.normals.emplace_back(glm::normalize(glm::vec3(std::sin(f), 0.1f, std::cos(f))));
     const uint16_t j = uint16_t(i % joints);
-    m.skin.joints.emplace_back(j, uint16_t((j + 1) % joints), uint16_t((j + 2) % joints), uint16_t((j + 3) % joints));
+    m.skin.joints.emplace_back(j, uint16_t((j + 1) % joints), uint16_t((j + 2) % joints),
+                               uint16_t((j + 3) % joints));
     switch (i % 3) {
-      case 0: m.skin.weights.emplace_back(0.6f, 0.4f, 0.0f, 0.0f); break;
-      case 1: m.skin.weights.emplace_back(0.5f, 0.3f, 0.2f, 0.0f); break;
-      default: m.skin.weights.emplace_back(0.4f, 0.3f, 0.2f, 0.1f); break;
+      case 0:
+        m.skin.weights.emplace_back(0.6f, 0.4f, 0.0f, 0.0f);
+        break;
+      case 1:
+        m.skin.weights.emplace_back(0.5f, 0.3f, 0.2f, 0.0f);
+        break;
+      default:
+        m.skin.weights.emplace_back(0.4f, 0.3f, 0.2f, 0.1f);
+        break;
     }
   }
   for (size_t j = 0; j < joints; ++j) {
     m.skin.jointNames.push_back("j" + std::to_string(j));
-    m.skin.inverseBindMatrices.push_back(glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.1f * float(j), 0)));
+    m.skin.inverseBindMatrices.push_back(
+        glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.1f * float(j), 0)));
   }
   for (int s = 0; s < shapes; ++s) {
     BlendShape b;
@@ -53,8 +60,9 @@ void BM_MorphAndSkin10k(benchmark::State& state) {
   const MeshData mesh = benchMesh(int(state.range(0)));
   std::vector<glm::mat4> matrices;
   for (size_t j = 0; j < mesh.skin.jointNames.size(); ++j) {
-    matrices.push_back(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0.01f * float(j), 0, 0)),
-                                   0.05f * float(j), glm::vec3(0, 0, 1)));
+    matrices.push_back(
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0.01f * float(j), 0, 0)),
+                    0.05f * float(j), glm::vec3(0, 0, 1)));
   }
   std::vector<float> weights;
   for (int s = 0; s < int(state.range(0)); ++s) weights.push_back(40.0f + 20.0f * float(s % 4));

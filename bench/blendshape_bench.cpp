@@ -6,12 +6,12 @@
 #include <cmath>
 #include <memory>
 
+#include "authoring/CharacterGenerator.h"
 #include "guides/blendshape/BlendShapeGuideLine.h"
 #include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "input/InputManager.h"
 #include "input/TouchPlane.h"
 #include "platform/anim/AnimAssets.h"
-#include "authoring/CharacterGenerator.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -57,10 +57,11 @@ static void BM_BlendShapeFrameEightLinesDragged(benchmark::State& state) {
   planeObject->addComponent<TouchPlane>();
   SceneObject* stageObject = engine.createObject("Stage", levelObject);
   auto* stage = stageObject->addComponent<GuideCutScene>();
-  auto* provider = engine.createObject("Goal", stageObject)->addComponent<BlendShapeProgressProvider>();
+  auto* provider =
+      engine.createObject("Goal", stageObject)->addComponent<BlendShapeProgressProvider>();
   stage->progressProvider.reset(provider);
 
-  const char* shapes[8] = {"smile", "mouthOpen", "browUp", "eyesWide",
+  const char* shapes[8] = {"smile",      "mouthOpen", "browUp", "eyesWide",
                            "cheeksPuff", "tongueOut", "hairUp", "belly"};
   std::vector<Transform*> controls;
   for (int i = 0; i < 8; ++i) {

@@ -18,7 +18,8 @@ static void BM_FramingUpdate20Targets(benchmark::State& state) {
   framing->PaddingLeft = framing->PaddingRight = 0.5f;
   for (int i = 0; i < 20; ++i) {
     SceneObject* t = engine.createObject("Target");
-    t->transform().setPosition({static_cast<float>(i % 5) - 2.0f, static_cast<float>(i / 5), 0.3f * static_cast<float>(i)});
+    t->transform().setPosition({static_cast<float>(i % 5) - 2.0f, static_cast<float>(i / 5),
+                                0.3f * static_cast<float>(i)});
     framing->_targets.emplace_back(t);
   }
   engine.step(0.02f);

@@ -49,9 +49,7 @@ std::unique_ptr<SceneObject> makeTemplate(Engine& e) {
     SceneObject* o = e.createObject("Node" + std::to_string(i), parent);
     if (i % 10 == 0) row = o;
   }
-  auto add = [&](SceneObject* o) {
-    o->addComponent<Payload>()->link = root.get();
-  };
+  auto add = [&](SceneObject* o) { o->addComponent<Payload>()->link = root.get(); };
   std::vector<SceneObject*> all{root.get()};
   for (size_t i = 0; i < all.size(); ++i) {
     for (size_t c = 0; c < all[i]->childCount(); ++c) all.push_back(all[i]->child(c));

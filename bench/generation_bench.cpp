@@ -3,18 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <cstdlib>
-
+#include "authoring/TestScene.h"
 #include "components/ScreenshotRecorder.h"
 #include "components/ScreenshotWriter.h"
-#include "platform/render/RenderSystem.h"
-#include "authoring/TestScene.h"
-#include "platform/render/Window.h"
 #include "generation/LevelGenerator.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +30,8 @@ void paintCourse(const fs::path& file) {
   for (int x = 1; x < 256; ++x) {
     if (x % 40 < 37) put(x, 0, 0, 0, 255);
     if (x % 2 == 0 && x % 40 < 37 && x > 2) put(x, 1, 255, 128, 0);
-    if (x % 8 < 5) put(x, 6 + (x / 8) % 20, (x / 8) % 2 ? 0 : 0, (x / 8) % 2 ? 255 : 0, (x / 8) % 2 ? 0 : 255);
+    if (x % 8 < 5)
+      put(x, 6 + (x / 8) % 20, (x / 8) % 2 ? 0 : 0, (x / 8) % 2 ? 255 : 0, (x / 8) % 2 ? 0 : 255);
     if (x % 8 == 2) put(x, 8 + (x / 8) % 20, 255, 0, 255);
   }
   put(2, 1, 255, 255, 0);  // the car
@@ -46,7 +46,8 @@ void BM_GenerateLevelFrom256x64Image(benchmark::State& state) {
   std::ofstream(root / "templates/Piece.json")
       << R"({"format": "marionette-template", "version": 1, "root": {"name": "Piece"}})";
   auto color = [](int r, int g, int b) {
-    return "[" + std::to_string(r / 255.0) + ", " + std::to_string(g / 255.0) + ", " + std::to_string(b / 255.0) + ", 1]";
+    return "[" + std::to_string(r / 255.0) + ", " + std::to_string(g / 255.0) + ", " +
+           std::to_string(b / 255.0) + ", 1]";
   };
   const std::string piece = R"({"template": "templates/Piece.json"})";
   std::ofstream(root / "templates/Level.json")
@@ -54,13 +55,18 @@ void BM_GenerateLevelFrom256x64Image(benchmark::State& state) {
       {"type": "LevelGenerator", "fields": {"textures": ["course.png"], "colorConfig": {"path": "Course", "type": "LevelGeneratorColorConfig"},
         "plugins": [{"path": "Course", "type": "CarLevelGeneratorPlugin"}, {"path": "Course", "type": "PlatformLevelGeneratorPlugin"},
                     {"path": "Course", "type": "RingLevelGeneratorPlugin"}, {"path": "Course", "type": "CollectibleLevelGeneratorPlugin"}]}},
-      {"type": "LevelGeneratorColorConfig", "fields": {"groundPlatforms": [)" << color(0, 0, 255) << ", " << color(0, 255, 0)
-      << R"(], "carColor": )" << color(255, 255, 0) << R"(, "ringColor": )" << color(255, 0, 255)
-      << R"(, "collectibleStackColor": )" << color(255, 128, 0) << R"(}},
-      {"type": "CarLevelGeneratorPlugin", "fields": {"template": )" << piece << R"(}},
-      {"type": "PlatformLevelGeneratorPlugin", "fields": {"floatingPlatformTemplate": )" << piece << R"(}},
-      {"type": "RingLevelGeneratorPlugin", "fields": {"template": )" << piece << R"(}},
-      {"type": "CollectibleLevelGeneratorPlugin", "fields": {"collectibleGeneratorTemplate": )" << piece << R"(}}]}]}})";
+      {"type": "LevelGeneratorColorConfig", "fields": {"groundPlatforms": [)"
+      << color(0, 0, 255) << ", " << color(0, 255, 0) << R"(], "carColor": )" << color(255, 255, 0)
+      << R"(, "ringColor": )" << color(255, 0, 255) << R"(, "collectibleStackColor": )"
+      << color(255, 128, 0) << R"(}},
+      {"type": "CarLevelGeneratorPlugin", "fields": {"template": )"
+      << piece << R"(}},
+      {"type": "PlatformLevelGeneratorPlugin", "fields": {"floatingPlatformTemplate": )"
+      << piece << R"(}},
+      {"type": "RingLevelGeneratorPlugin", "fields": {"template": )"
+      << piece << R"(}},
+      {"type": "CollectibleLevelGeneratorPlugin", "fields": {"collectibleGeneratorTemplate": )"
+      << piece << R"(}}]}]}})";
   platform::Engine engine({.consoleLog = false});
   engine.logger().setEnabled(false);
   platform::AssetDatabase db(engine, root.string());
@@ -97,12 +103,14 @@ void BM_HandFourScreenshotSizesToWriters(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::shared_ptr<const platform::ImageData>> shots;
-    for (glm::ivec2 s : sizes) shots.push_back(std::make_shared<platform::ImageData>(s.x, s.y, 3, 128));
+    for (glm::ivec2 s : sizes)
+      shots.push_back(std::make_shared<platform::ImageData>(s.x, s.y, 3, 128));
     state.ResumeTiming();
     for (size_t i = 0; i < shots.size(); ++i)
-      game::ScreenshotWriters::write((dir / ("shot_" + std::to_string(n++ % 8) + "." +
-                                             game::screenshotExtension(format))).string(),
-                                     std::move(shots[i]), format, nullptr);
+      game::ScreenshotWriters::write(
+          (dir / ("shot_" + std::to_string(n++ % 8) + "." + game::screenshotExtension(format)))
+              .string(),
+          std::move(shots[i]), format, nullptr);
     state.PauseTiming();
     game::ScreenshotWriters::waitAll();
     state.ResumeTiming();
@@ -121,7 +129,8 @@ BENCHMARK(BM_HandFourScreenshotSizesToWriters)
 void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string why;
-  auto window = platform::Window::create({.mode = platform::WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
+  auto window = platform::Window::create(
+      {.mode = platform::WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
   if (!window) {
     state.SkipWithError(("no offscreen GL context: " + why).c_str());
     return;
@@ -146,6 +155,9 @@ void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
   }
   fs::remove_all(dir);
 }
-BENCHMARK(BM_CaptureFourSizesOnTheFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CaptureFourSizesOnTheFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace

@@ -17,9 +17,10 @@ class PosingLevel : public IKPosingFixture {
     useMannequin();
     second = loadMannequin(levelObject, "Second", vec3(1.5f, 0, 0));
     FullBodyBipedIK* ik2 = second->getComponent<FullBodyBipedIK>();
-    providers.push_back(addClipStage("wave", 1.0f, {IKEffectorType::RightHand, IKEffectorType::LeftHand}));
-    providers.push_back(addClipStage("wave", 0.6f, {IKEffectorType::RightHand, IKEffectorType::LeftHand},
-                                     true, ik2));
+    providers.push_back(
+        addClipStage("wave", 1.0f, {IKEffectorType::RightHand, IKEffectorType::LeftHand}));
+    providers.push_back(addClipStage(
+        "wave", 0.6f, {IKEffectorType::RightHand, IKEffectorType::LeftHand}, true, ik2));
     // One stage poses both characters: its goal combines one pose provider per character.
     SceneObject* stage = &providers[0]->transform().parent()->sceneObject();
     SceneObject* otherStage = &providers[1]->transform().parent()->sceneObject();
@@ -73,9 +74,10 @@ void BM_PosingLevelFrame(benchmark::State& state) {
   // A frame that skipped the solve would be cheap and wrong: the dragged hand must have moved
   // with its control point.
   const float travelled = glm::distance(level.dragged->bone()->position(), start);
-  const float apart = glm::distance(level.dragged->bone()->position(),
-                                    level.dragged->controlPoint->position());
-  if (i > 60 && (travelled < 1e-3f || apart > 0.05f)) state.SkipWithError("the limb did not follow");
+  const float apart =
+      glm::distance(level.dragged->bone()->position(), level.dragged->controlPoint->position());
+  if (i > 60 && (travelled < 1e-3f || apart > 0.05f))
+    state.SkipWithError("the limb did not follow");
   state.counters["handToControl"] = apart;
 }
 BENCHMARK(BM_PosingLevelFrame)->Unit(benchmark::kMicrosecond);
@@ -112,12 +114,12 @@ class MannequinIK : public IKPosingFixture {
     useMannequin();
     // The bones the solver writes: restoring them restores the whole animated pose.
     const BipedReferences& r = ik->references;
-    std::vector<Transform*> bones = {r.pelvis.get(), r.neck.get(), r.head.get(),
-                                     r.leftClavicle.get(), r.leftUpperArm.get(), r.leftForearm.get(),
-                                     r.leftHand.get(), r.rightClavicle.get(), r.rightUpperArm.get(),
-                                     r.rightForearm.get(), r.rightHand.get(), r.leftThigh.get(),
-                                     r.leftCalf.get(), r.leftFoot.get(), r.rightThigh.get(),
-                                     r.rightCalf.get(), r.rightFoot.get()};
+    std::vector<Transform*> bones = {
+        r.pelvis.get(),        r.neck.get(),         r.head.get(),       r.leftClavicle.get(),
+        r.leftUpperArm.get(),  r.leftForearm.get(),  r.leftHand.get(),   r.rightClavicle.get(),
+        r.rightUpperArm.get(), r.rightForearm.get(), r.rightHand.get(),  r.leftThigh.get(),
+        r.leftCalf.get(),      r.leftFoot.get(),     r.rightThigh.get(), r.rightCalf.get(),
+        r.rightFoot.get()};
     for (const auto& b : r.spine) bones.push_back(b.get());
     for (Transform* b : bones) {
       if (b) pose.push_back({b, b->localPosition(), b->localRotation()});
@@ -162,7 +164,8 @@ void BM_MannequinIKComponent(benchmark::State& state) {
     benchmark::DoNotOptimize(hand.bone->position());
   }
   // A solve that did nothing would be cheap and wrong.
-  if (glm::distance(hand.bone->position(), hand0) < 0.05f) state.SkipWithError("the hand did not move");
+  if (glm::distance(hand.bone->position(), hand0) < 0.05f)
+    state.SkipWithError("the hand did not move");
 }
 BENCHMARK(BM_MannequinIKComponent)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

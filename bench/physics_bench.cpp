@@ -39,7 +39,8 @@ struct RagdollScene {
     }
     for (int i = 0; i < 50; ++i) {
       SceneObject* o = engine.createObject("Prop");
-      o->transform().setPosition({-6.0f + (i % 10) * 1.3f, 0.25f + (i / 10) * 0.6f, 3.0f + (i % 3) * 0.7f});
+      o->transform().setPosition(
+          {-6.0f + (i % 10) * 1.3f, 0.25f + (i / 10) * 0.6f, 3.0f + (i % 3) * 0.7f});
       if (i % 2) {
         o->addComponent<BoxCollider>()->size = vec3(0.5f);
       } else {

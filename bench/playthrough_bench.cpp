@@ -3,12 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "app/GameHost.h"
-#include <cmath>
-
 #include "game/GameManager.h"
 #include "guides/GuidePoint.h"
 #include "platform/input/InputSystem.h"
@@ -78,7 +77,8 @@ void BM_GameplayFrame(benchmark::State& state) {
     state.SkipWithError("level not in play");
     return;
   }
-  const platform::vec3 s = camera->worldToScreenPoint(level->guidePoints[0]->controlPoint->position());
+  const platform::vec3 s =
+      camera->worldToScreenPoint(level->guidePoints[0]->controlPoint->position());
   const platform::vec2 at(s.x, s.y);
   input->press(at);
   host->step();

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "authoring/TestScene.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
-#include "authoring/TestScene.h"
 #include "platform/render/Window.h"
 
 namespace platform {
@@ -16,7 +16,8 @@ namespace {
 void BM_OffscreenFrameAndReadBack(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string why;
-  auto window = Window::create({.mode = WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
+  auto window =
+      Window::create({.mode = WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
   if (!window) {
     state.SkipWithError(("no offscreen GL context: " + why).c_str());
     return;

@@ -70,8 +70,8 @@ void BM_TextLayout1000Glyphs(benchmark::State& state) {
     text += words[i % 6];
     decodeUtf8(text, cps);
   }
-  TextLayoutSettings s{.fontSize = 40, .alignment = TextAnchor::MiddleCenter, .wrap = true,
-                       .boxSize = {900, 4000}};
+  TextLayoutSettings s{
+      .fontSize = 40, .alignment = TextAnchor::MiddleCenter, .wrap = true, .boxSize = {900, 4000}};
   TextLayoutResult out;
   layoutText(*font(), text, s, out);  // rasterise once; a frame re-lays out cached glyphs
   for (auto _ : state) {

@@ -1,17 +1,16 @@
 #include "app/Author.h"
-#include "app/Thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/Thumbnail.h"
 #include "audio/SoundSynth.h"
-#include "game/Generator.h"
 #include "authoring/CharacterGenerator.h"
 #include "authoring/PoseAuthoring.h"
+#include "game/Generator.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 
 namespace app {
@@ -55,7 +54,8 @@ bool isAssetFile(const fs::path& p) {
 
 std::string relativeTo(const fs::path& file, const fs::path& root) {
   std::error_code ec;
-  const fs::path rel = fs::relative(fs::weakly_canonical(file, ec), fs::weakly_canonical(root, ec), ec);
+  const fs::path rel =
+      fs::relative(fs::weakly_canonical(file, ec), fs::weakly_canonical(root, ec), ec);
   return ec ? file.string() : rel.generic_string();
 }
 
@@ -77,9 +77,10 @@ std::vector<std::string> validateAssets(platform::AssetDatabase& db,
         continue;
       }
       const size_t before = files.size();
-      for (auto it = fs::recursive_directory_iterator(full, ec); it != fs::recursive_directory_iterator();
-           it.increment(ec)) {
-        if (it->is_regular_file() && isAssetFile(it->path())) files.push_back(relativeTo(it->path(), root));
+      for (auto it = fs::recursive_directory_iterator(full, ec);
+           it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file() && isAssetFile(it->path()))
+          files.push_back(relativeTo(it->path(), root));
       }
       if (files.size() == before) errors.push_back(p + ": the folder holds no asset files");
     } else if (fs::is_regular_file(full, ec)) {
@@ -132,7 +133,8 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
     platform::SceneObject* target = args[2].empty() || args[2] == "." ? root : root->find(args[2]);
     game::Generator* gen = target ? target->getComponent<game::Generator>() : nullptr;
     if (!gen) {
-      std::fprintf(stderr, "%s: no object \"%s\" with a generator\n", args[1].c_str(), args[2].c_str());
+      std::fprintf(stderr, "%s: no object \"%s\" with a generator\n", args[1].c_str(),
+                   args[2].c_str());
       return 1;
     }
     // A generator reports a failed run as a logged error; the file is then left as it was.
@@ -154,14 +156,16 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
       std::fprintf(stderr, "%s: could not be written\n", args[1].c_str());
       return 1;
     }
-    std::printf("%s: %s written\n", args[1].c_str(), cmd == "generate" ? "generated and" : "cleared and");
+    std::printf("%s: %s written\n", args[1].c_str(),
+                cmd == "generate" ? "generated and" : "cleared and");
     return 0;
   }
   if (cmd == "set-weights") {
     // A goal face without code: the weights a character wears in a level template are what its
     // guide lines ask the player to find.
     if (args.size() < 4) {
-      std::fprintf(stderr, "usage: marionette author set-weights FILE OBJECT_PATH SHAPE=WEIGHT...\n");
+      std::fprintf(stderr,
+                   "usage: marionette author set-weights FILE OBJECT_PATH SHAPE=WEIGHT...\n");
       return 2;
     }
     platform::SceneObject* root = host.assets().loadTemplate(args[1]);
@@ -170,9 +174,11 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
       return 1;
     }
     platform::SceneObject* target = args[2] == "." ? root : root->find(args[2]);
-    auto* smr = target ? target->getComponentInChildren<platform::SkinnedMeshRenderer>(true) : nullptr;
+    auto* smr =
+        target ? target->getComponentInChildren<platform::SkinnedMeshRenderer>(true) : nullptr;
     if (!smr) {
-      std::fprintf(stderr, "%s: no object \"%s\" with a skinned mesh\n", args[1].c_str(), args[2].c_str());
+      std::fprintf(stderr, "%s: no object \"%s\" with a skinned mesh\n", args[1].c_str(),
+                   args[2].c_str());
       return 1;
     }
     std::vector<std::pair<int, float>> writes;
@@ -185,7 +191,8 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
       }
       if (index < 0) {
         std::string known;
-        for (int k = 0; k < smr->blendShapeCount(); ++k) known += (k ? ", " : "") + smr->getBlendShapeName(k);
+        for (int k = 0; k < smr->blendShapeCount(); ++k)
+          known += (k ? ", " : "") + smr->getBlendShapeName(k);
         std::fprintf(stderr, "%s: %s has no blend shape \"%s\" (it has: %s)\n", args[1].c_str(),
                      smr->sceneObject().name().c_str(), name.c_str(), known.c_str());
         return 1;
@@ -221,14 +228,16 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
   }
   if (cmd == "make-character") {
     try {
-      for (const auto& f : platform::writeBundledCharacters(assetDir)) std::printf("wrote %s\n", f.c_str());
+      for (const auto& f : platform::writeBundledCharacters(assetDir))
+        std::printf("wrote %s\n", f.c_str());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "make-character failed: %s\n", e.what());
       return 1;
     }
     return 0;
   }
-  if (cmd == "make-sounds") return makeSounds(args.size() > 1 ? args[1] : (fs::path(assetDir) / "sounds").string());
+  if (cmd == "make-sounds")
+    return makeSounds(args.size() > 1 ? args[1] : (fs::path(assetDir) / "sounds").string());
   std::fprintf(stderr, "unknown author command \"%s\"\n", cmd.c_str());
   return 2;
 }

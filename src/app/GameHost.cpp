@@ -2,29 +2,28 @@
 
 #include <SDL.h>
 
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/haptics/Haptics.h"
-#include "app/PhysicsDebugView.h"
-#include "platform/ik/IKSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/ragdoll/PuppetSystem.h"
-#include "platform/sdk/SdkStandIns.h"
-#include "platform/tween/TweenManager.h"
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 
+#include "app/PhysicsDebugView.h"
+#include "components/ScreenshotRecorder.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/ik/IKSystem.h"
 #include "platform/input/InputRecording.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/input/SdlInputBackend.h"
-#include "components/ScreenshotRecorder.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ragdoll/PuppetSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/sdk/SdkStandIns.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/UISystem.h"
 
 namespace app {
@@ -47,9 +46,9 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   } else {
     std::error_code err;
     fs::create_directories(config.dataDir, err);
-    prefs_ = std::make_unique<platform::Preferences>(platform::Preferences::openFile(
-        (fs::path(config.dataDir) / "prefs.db").string(),
-        [&log](const std::string& m) { log.error(m); }));
+    prefs_ = std::make_unique<platform::Preferences>(
+        platform::Preferences::openFile((fs::path(config.dataDir) / "prefs.db").string(),
+                                        [&log](const std::string& m) { log.error(m); }));
   }
   engine_->setService<platform::Preferences>(prefs_.get());
   assets_ = std::make_unique<platform::AssetDatabase>(*engine_, config.assetDir);
@@ -80,12 +79,14 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   sdk_->install();
   if (config.offline) sdk_->connectivity().setMode(platform::Connectivity::Mode::Offline);
   // Headless runs never open a sound device; their sounds keep time on a silent stand-in.
-  audio_ = std::make_unique<platform::AudioSystem>(
-      *engine_, config.mode == HostMode::Headless ? platform::AudioOutput::Silent : platform::AudioOutput::Device);
+  audio_ = std::make_unique<platform::AudioSystem>(*engine_, config.mode == HostMode::Headless
+                                                                 ? platform::AudioOutput::Silent
+                                                                 : platform::AudioOutput::Device);
   if (config.mode == HostMode::Windowed) {
     haptics_ = std::make_unique<platform::Haptics>(*engine_, platform::makeSdlRumbleBackend());
   } else {
-    haptics_ = std::make_unique<platform::Haptics>(*engine_, std::make_unique<platform::RecordingHapticsBackend>());
+    haptics_ = std::make_unique<platform::Haptics>(
+        *engine_, std::make_unique<platform::RecordingHapticsBackend>());
   }
 
   platform::WindowDesc desc;

@@ -94,7 +94,6 @@ class GameHost {
   double lastFrameEnd_ = 0.0;
 };
 
-
 // Finds the assets folder: the option, $MARIONETTE_ASSETS, beside the executable, the source tree.
 std::string findAssetDir(const std::string& option, const std::string& argv0);
 // The user data folder: the option, else the platform's per-user folder.

@@ -12,7 +12,7 @@ struct Options {
   bool offscreen = false;
   bool autoplay = false;
   bool offline = false;  // the device reports no internet connection
-  long frames = -1;  // -1: run until quit
+  long frames = -1;      // -1: run until quit
   std::string dataDir;
   std::string assetDir;
   std::string scene;

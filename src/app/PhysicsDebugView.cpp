@@ -24,7 +24,8 @@ Mesh* PhysicsDebugView::meshForDrawing(const Camera& camera) {
     // A quad per segment, turned toward the camera.
     const vec3 side = safeNormalize(glm::cross(l.to - l.from, eye - l.from)) * (width * 0.5f);
     const auto base = static_cast<uint32_t>(mesh_.positions.size());
-    mesh_.positions.insert(mesh_.positions.end(), {l.from - side, l.from + side, l.to - side, l.to + side});
+    mesh_.positions.insert(mesh_.positions.end(),
+                           {l.from - side, l.from + side, l.to - side, l.to + side});
     const vec3 n = safeNormalize(eye - l.from);
     mesh_.normals.insert(mesh_.normals.end(), {n, n, n, n});
     mesh_.uvs.insert(mesh_.uvs.end(), {vec2(0, 0), vec2(0, 1), vec2(1, 0), vec2(1, 1)});

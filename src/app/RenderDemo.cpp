@@ -1,9 +1,9 @@
 #include "app/RenderDemo.h"
 
-#include "platform/core/Engine.h"
 #include "authoring/TestScene.h"
-#include "platform/ui/Button.h"
 #include "authoring/TestScreen.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 
 MARIONETTE_REGISTER_COMPONENT(app::RenderDemo)
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "authoring/PoseAuthoring.h"
 #include "game/TransformUtils.h"
 #include "guides/blendshape/BlendShapeGuideLine.h"
 #include "platform/anim/Animator.h"
@@ -16,7 +17,6 @@
 #include "platform/render/RenderSystem.h"
 #include "progress/ik/IKBoneOrientationCache.h"
 #include "progress/ik/IKProgressProvider.h"
-#include "authoring/PoseAuthoring.h"
 
 namespace fs = std::filesystem;
 
@@ -42,15 +42,20 @@ platform::FullBodyBipedIK* solverOf(game::IKBoneOrientationCache& cache) {
 std::vector<std::pair<platform::FullBodyBipedIK*, game::IKBoneOrientationCache*>> finalGoals(
     platform::SceneObject& level) {
   std::vector<std::pair<platform::FullBodyBipedIK*, game::IKBoneOrientationCache*>> goals;
-  for (game::IKProgressProvider* p : level.getComponentsInChildren<game::IKProgressProvider>(true)) {
+  for (game::IKProgressProvider* p :
+       level.getComponentsInChildren<game::IKProgressProvider>(true)) {
     // A later stage's provider has not started yet, so it has not looked for its cache either.
     game::IKBoneOrientationCache* cache = p->orientationCache.get();
-    if (!cache) cache = game::TransformUtils::find<game::IKBoneOrientationCache>(&p->transform(), 5, true);
+    if (!cache)
+      cache = game::TransformUtils::find<game::IKBoneOrientationCache>(&p->transform(), 5, true);
     platform::FullBodyBipedIK* ik = cache ? solverOf(*cache) : nullptr;
     if (!ik) continue;
-    auto same = std::find_if(goals.begin(), goals.end(), [ik](const auto& g) { return g.first == ik; });
-    if (same != goals.end()) same->second = cache;
-    else goals.emplace_back(ik, cache);
+    auto same =
+        std::find_if(goals.begin(), goals.end(), [ik](const auto& g) { return g.first == ik; });
+    if (same != goals.end())
+      same->second = cache;
+    else
+      goals.emplace_back(ik, cache);
   }
   return goals;
 }
@@ -102,7 +107,8 @@ platform::ImageData cropToCharacters(const platform::ImageData& src, int size) {
   return out;
 }
 
-bool renderOne(const std::string& assetDir, const std::string& levelFile, const std::string& outFile) {
+bool renderOne(const std::string& assetDir, const std::string& levelFile,
+               const std::string& outFile) {
   HostConfig hc;
   hc.assetDir = assetDir;
   hc.consoleLog = false;
@@ -137,7 +143,8 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile, const 
     std::fprintf(stderr, "%s: no goal pose to show\n", levelFile.c_str());
     return false;
   }
-  for (auto* line : level->getComponentsInChildren<game::BlendShapeGuideLine>(true)) line->setEnabled(false);
+  for (auto* line : level->getComponentsInChildren<game::BlendShapeGuideLine>(true))
+    line->setEnabled(false);
   // Guide lines are drawn for the player's drag, not part of the goal.
   for (auto* drawn : level->getComponentsInChildren<platform::LineRenderer>(true)) {
     drawn->sceneObject().setActive(false);
@@ -147,9 +154,11 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile, const 
   }
   // The pose must hold while the camera settles: nothing else may write the bones.
   for (auto* a : level->getComponentsInChildren<platform::Animator>(true)) a->setEnabled(false);
-  for (auto* a : level->getComponentsInChildren<platform::LegacyAnimation>(true)) a->setEnabled(false);
+  for (auto* a : level->getComponentsInChildren<platform::LegacyAnimation>(true))
+    a->setEnabled(false);
   for (const auto& [ik, cache] : goals) poseCharacter(*ik, *cache);
-  for (auto* ik : level->getComponentsInChildren<platform::FullBodyBipedIK>(true)) ik->setEnabled(false);
+  for (auto* ik : level->getComponentsInChildren<platform::FullBodyBipedIK>(true))
+    ik->setEnabled(false);
   for (int i = 0; i < kSettleFrames; ++i) host.step();
   if (!host.render()) return false;
   platform::ImageData shot = host.render()->readScreen(4);
@@ -167,7 +176,8 @@ int runThumbnailCommand(const std::vector<std::string>& files, const std::string
   if (levels.size() == 1 && levels[0] == "--all") {
     levels.clear();
     for (const auto& e : fs::directory_iterator(fs::path(assetDir) / "templates/levels")) {
-      if (e.path().extension() == ".json") levels.push_back("templates/levels/" + e.path().filename().string());
+      if (e.path().extension() == ".json")
+        levels.push_back("templates/levels/" + e.path().filename().string());
     }
     std::sort(levels.begin(), levels.end());
   }

@@ -1,10 +1,10 @@
 #include <atomic>
-#include <memory>
-#include <random>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,8 @@ std::atomic<bool> quitSignal{false};
 
 std::string makeThrowawayDataDir() {
   std::error_code ec;
-  std::string pattern = (std::filesystem::temp_directory_path(ec) / "marionette-autoplay-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path(ec) / "marionette-autoplay-XXXXXX").string();
   if (ec || !mkdtemp(pattern.data())) return {};
   return pattern;
 }
@@ -39,10 +40,11 @@ int runGame(const app::Options& o, const std::string& argv0) {
   app::HostConfig hc;
   hc.assetDir = app::findAssetDir(o.assetDir, argv0);
   // The bot never plays into the player's own profile unless told to.
-  const std::string throwaway = o.autoplay && o.dataDir.empty() ? makeThrowawayDataDir() : std::string();
+  const std::string throwaway =
+      o.autoplay && o.dataDir.empty() ? makeThrowawayDataDir() : std::string();
   hc.dataDir = throwaway.empty() ? app::findDataDir(o.dataDir) : throwaway;
   hc.seed = o.seedGiven ? o.seed : static_cast<unsigned>(std::random_device{}());
-  hc.mode = o.headless ? app::HostMode::Headless
+  hc.mode = o.headless    ? app::HostMode::Headless
             : o.offscreen ? app::HostMode::Offscreen
                           : app::HostMode::Windowed;
   hc.recordFile = o.recordFile;
@@ -64,7 +66,8 @@ int runGame(const app::Options& o, const std::string& argv0) {
   app::GameHost& host = *hostPtr;
   platform::Engine& engine = host.engine();
   engine.logger().setVerbose(o.verbose);
-  if (!throwaway.empty()) std::printf("autoplay: playing in a throwaway data folder %s\n", throwaway.c_str());
+  if (!throwaway.empty())
+    std::printf("autoplay: playing in a throwaway data folder %s\n", throwaway.c_str());
 
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
@@ -84,7 +87,8 @@ int runGame(const app::Options& o, const std::string& argv0) {
         return host.render()->saveScreenshot(path);
       };
     }
-    const int result = game::runAutoplay(engine, [&host] { host.step(); }, ao);
+    const int result = game::runAutoplay(
+        engine, [&host] { host.step(); }, ao);
     host.flush();
     const bool recordFailed = recordingFailed(host, o);
     if (!throwaway.empty()) {

@@ -44,9 +44,13 @@ void AudioManager::onDestroy() {
   if (engine().service<FeedbackService>() == this) engine().setService<FeedbackService>(nullptr);
 }
 
-bool AudioManager::isMusicActive() const { return PersistenceUtils::getBool(IS_MUSIC_ACTIVE_KEY, true); }
+bool AudioManager::isMusicActive() const {
+  return PersistenceUtils::getBool(IS_MUSIC_ACTIVE_KEY, true);
+}
 
-void AudioManager::setMusicActive(bool active) { PersistenceUtils::setBool(IS_MUSIC_ACTIVE_KEY, active); }
+void AudioManager::setMusicActive(bool active) {
+  PersistenceUtils::setBool(IS_MUSIC_ACTIVE_KEY, active);
+}
 
 float AudioManager::now() const { return float(engine().time().time); }
 
@@ -87,7 +91,9 @@ int AudioManager::getLevelIndex() const {
   return level ? level->levelIndex : 0;
 }
 
-void AudioManager::playLevelComplete() { play("LevelComplete" + std::to_string(getLevelIndex() % 3 + 1)); }
+void AudioManager::playLevelComplete() {
+  play("LevelComplete" + std::to_string(getLevelIndex() % 3 + 1));
+}
 
 void AudioManager::playPlacement() {
   ++placementCounter;
@@ -104,7 +110,9 @@ void AudioManager::playPlacement() {
   play(name, delay);
 }
 
-void AudioManager::playMusicalNote() { play("MusicNote" + std::to_string(engine().random().range(1, 5))); }
+void AudioManager::playMusicalNote() {
+  play("MusicNote" + std::to_string(engine().random().range(1, 5)));
+}
 
 void AudioManager::playHappyVoice() {
   if (voicesMuted) return;
@@ -124,14 +132,17 @@ void AudioManager::playTalkingSound() {
 }
 
 void AudioManager::toggleMuted() {
-  if (auto* audio = AudioSystem::of(engine())) audio->setListenerVolume(1.0f - audio->listenerVolume());
+  if (auto* audio = AudioSystem::of(engine()))
+    audio->setListenerVolume(1.0f - audio->listenerVolume());
 }
 
 void AudioManager::setMuted(bool muted) {
   if (auto* audio = AudioSystem::of(engine())) audio->setListenerVolume(muted ? 0.0f : 1.0f);
 }
 
-void AudioManager::vibrateGuidePointImpact() { VibrationManager::vibrateGuidePointImpact(engine()); }
+void AudioManager::vibrateGuidePointImpact() {
+  VibrationManager::vibrateGuidePointImpact(engine());
+}
 void AudioManager::vibrateMediumImpact() { VibrationManager::vibrateMediumImpact(engine()); }
 void AudioManager::vibrateSuccess() { VibrationManager::vibrateSuccess(engine()); }
 

@@ -17,7 +17,8 @@
 
 namespace game {
 
-class AudioManager : public platform::Component, public FeedbackService,
+class AudioManager : public platform::Component,
+                     public FeedbackService,
                      public Singleton<AudioManager> {
   MARIONETTE_COMPONENT(AudioManager, platform::Component)
  public:
@@ -26,7 +27,6 @@ class AudioManager : public platform::Component, public FeedbackService,
   static constexpr float PLACEMENT_BURST_WINDOW = 0.25f;
   static constexpr float HAPPY_VOICE_GAP = 15.0f;
   static constexpr int PLACEMENT_SOUNDS = 14;
-
 
   std::vector<SoundModel> sounds;
   int placementCounter = 0;

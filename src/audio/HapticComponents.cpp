@@ -93,7 +93,9 @@ void HapticBasedOnProgress::visitFields(FieldVisitor& v) {
   v("hapticLastProgressHitSnapshot", hapticLastProgressHitSnapshot);
 }
 
-void HapticBasedOnProgress::start() { source.reset(sceneObject().getComponent<ProgressProvider>()); }
+void HapticBasedOnProgress::start() {
+  source.reset(sceneObject().getComponent<ProgressProvider>());
+}
 
 void HapticBasedOnProgress::update() {
   ProgressProvider* provider = source.get();

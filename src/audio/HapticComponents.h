@@ -76,8 +76,16 @@ class PredefinedHapticBasedOnProgress : public platform::Component {
   MARIONETTE_COMPONENT(PredefinedHapticBasedOnProgress, platform::Component)
  public:
   enum class Type {
-    TableSmoothing, Ironing, Vacuuming, Sprinkling, SprayWashing, ClothPulling, Cereal, Rolling,
-    Pouring, PlacingClothingOnIroningBoard,
+    TableSmoothing,
+    Ironing,
+    Vacuuming,
+    Sprinkling,
+    SprayWashing,
+    ClothPulling,
+    Cereal,
+    Rolling,
+    Pouring,
+    PlacingClothingOnIroningBoard,
   };
   Type type = Type::TableSmoothing;
 

@@ -53,8 +53,25 @@ class PlayVoiceSound : public platform::Component {
   MARIONETTE_COMPONENT(PlayVoiceSound, platform::Component)
  public:
   enum class VoiceSound {
-    Happy1, Happy2, Happy3, Surprised, Gasp, CartoonFall, Impressed, Understood, Yawn, OutOfBreath,
-    Kiss, Laugh, Angry, Sad, AngryBabbling, KarateShout, PleasedGasp, Huh, Aww,
+    Happy1,
+    Happy2,
+    Happy3,
+    Surprised,
+    Gasp,
+    CartoonFall,
+    Impressed,
+    Understood,
+    Yawn,
+    OutOfBreath,
+    Kiss,
+    Laugh,
+    Angry,
+    Sad,
+    AngryBabbling,
+    KarateShout,
+    PleasedGasp,
+    Huh,
+    Aww,
   };
   VoiceSound voice = VoiceSound::Happy1;
   float delay = 0.0f;
@@ -178,7 +195,6 @@ class SetAudioSourceParameters : public platform::Component {
 
 }  // namespace game
 
-MARIONETTE_ENUM(game::PlayVoiceSound::VoiceSound, "Happy1", "Happy2", "Happy3", "Surprised",
-                      "Gasp", "CartoonFall", "Impressed", "Understood", "Yawn", "OutOfBreath",
-                      "Kiss", "Laugh", "Angry", "Sad", "AngryBabbling", "KarateShout",
-                      "PleasedGasp", "Huh", "Aww");
+MARIONETTE_ENUM(game::PlayVoiceSound::VoiceSound, "Happy1", "Happy2", "Happy3", "Surprised", "Gasp",
+                "CartoonFall", "Impressed", "Understood", "Yawn", "OutOfBreath", "Kiss", "Laugh",
+                "Angry", "Sad", "AngryBabbling", "KarateShout", "PleasedGasp", "Huh", "Aww");

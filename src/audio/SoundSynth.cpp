@@ -41,7 +41,8 @@ void ramps(Buf& b, float attack, float release) {
   const size_t a = std::min(b.size(), frames(attack));
   const size_t r = std::min(b.size(), frames(release));
   for (size_t i = 0; i < a; ++i) b[i] *= 0.5f - 0.5f * std::cos(PI * float(i) / float(a));
-  for (size_t i = 0; i < r; ++i) b[b.size() - 1 - i] *= 0.5f - 0.5f * std::cos(PI * float(i) / float(r));
+  for (size_t i = 0; i < r; ++i)
+    b[b.size() - 1 - i] *= 0.5f - 0.5f * std::cos(PI * float(i) / float(r));
 }
 
 // Band-limited sawtooth step correction.
@@ -198,7 +199,8 @@ Buf clave() {
   Buf b(frames(0.09f));
   for (size_t i = 0; i < b.size(); ++i) {
     const float t = float(i) / SR;
-    b[i] = std::exp(-t * 55.0f) * (std::sin(TAU * 2400.0f * t) + 0.4f * std::sin(TAU * 3700.0f * t));
+    b[i] =
+        std::exp(-t * 55.0f) * (std::sin(TAU * 2400.0f * t) + 0.4f * std::sin(TAU * 3700.0f * t));
   }
   ramps(b, 0.001f, 0.01f);
   return b;
@@ -224,14 +226,22 @@ struct Formants {
 
 Formants vowel(char v) {
   switch (v) {
-    case 'a': return {820, 1250, 2800};
-    case 'e': return {520, 1850, 2650};
-    case 'i': return {330, 2400, 3150};
-    case 'o': return {520, 880, 2650};
-    case 'u': return {360, 760, 2450};
-    case 'm': return {260, 1100, 2400};  // a closed-mouth hum
-    case 'y': return {300, 2200, 3000};
-    default: return {600, 1400, 2600};
+    case 'a':
+      return {820, 1250, 2800};
+    case 'e':
+      return {520, 1850, 2650};
+    case 'i':
+      return {330, 2400, 3150};
+    case 'o':
+      return {520, 880, 2650};
+    case 'u':
+      return {360, 760, 2450};
+    case 'm':
+      return {260, 1100, 2400};  // a closed-mouth hum
+    case 'y':
+      return {300, 2200, 3000};
+    default:
+      return {600, 1400, 2600};
   }
 }
 
@@ -260,13 +270,14 @@ Buf voice(const std::vector<Syl>& syllables, uint32_t seed, float formantScale =
       vibPhase += 5.5f / SR;
       const float pitch = s.pitchFrom * std::pow(s.pitchTo / s.pitchFrom, u) *
                           (1.0f + 0.012f * std::sin(TAU * vibPhase));
-      const float src = tilt.lowpass(saw.next(pitch), 3200.0f) * (1.0f - s.breath) +
-                        n.next() * s.breath * 0.9f;
+      const float src =
+          tilt.lowpass(saw.next(pitch), 3200.0f) * (1.0f - s.breath) + n.next() * s.breath * 0.9f;
       const float F1 = (a.f1 + (z.f1 - a.f1) * k) * formantScale;
       const float F2 = (a.f2 + (z.f2 - a.f2) * k) * formantScale;
       const float F3 = (a.f3 + (z.f3 - a.f3) * k) * formantScale;
-      b[i] = s.amp * (1.6f * f1.process(src, F1, F1 / 90.0f) + 0.9f * f2.process(src, F2, F2 / 110.0f) +
-                      0.35f * f3.process(src, F3, F3 / 160.0f));
+      b[i] = s.amp *
+             (1.6f * f1.process(src, F1, F1 / 90.0f) + 0.9f * f2.process(src, F2, F2 / 110.0f) +
+              0.35f * f3.process(src, F3, F3 / 160.0f));
     }
     if (s.amp > 0.0f) ramps(b, std::min(0.02f, s.dur * 0.3f), std::min(0.05f, s.dur * 0.4f));
     mixInto(out, b, float(out.size()) / SR);
@@ -382,7 +393,8 @@ Buf pop(float hz) {
 Buf arpeggio(const std::vector<int>& notes, float gap, float noteDur,
              const std::function<Buf(float, float)>& instrument) {
   Buf out;
-  for (size_t i = 0; i < notes.size(); ++i) mixInto(out, instrument(midiHz(float(notes[i])), noteDur), gap * float(i));
+  for (size_t i = 0; i < notes.size(); ++i)
+    mixInto(out, instrument(midiHz(float(notes[i])), noteDur), gap * float(i));
   return out;
 }
 
@@ -394,9 +406,11 @@ Buf wah(float fromNote, float toNote, float dur) {
   for (size_t i = 0; i < b.size(); ++i) {
     const float u = float(i) / float(b.size());
     const float t = float(i) / SR;
-    const float hz = midiHz(fromNote + (toNote - fromNote) * u) * (1.0f + 0.01f * std::sin(TAU * 5.0f * t));
+    const float hz =
+        midiHz(fromNote + (toNote - fromNote) * u) * (1.0f + 0.01f * std::sin(TAU * 5.0f * t));
     const float v = lp.lowpass(s.next(hz), 2500.0f);
-    b[i] = bp.process(v, 500.0f + 900.0f * std::sin(PI * std::min(1.0f, u * 1.5f)), 2.0f) * 1.5f + 0.2f * v;
+    b[i] = bp.process(v, 500.0f + 900.0f * std::sin(PI * std::min(1.0f, u * 1.5f)), 2.0f) * 1.5f +
+           0.2f * v;
   }
   ramps(b, 0.03f, 0.12f);
   return b;
@@ -480,15 +494,18 @@ SynthSound backgroundMusic() {
     m.add(bass(midiHz(float(roots[b] + 7)), beat * 1.8f), t0 + 2.0f * beat, 0.45f, 0.0f);
     for (int e = 0; e < 8; ++e) {
       const int note = chord[size_t((e % 4 == 3) ? 1 : e % 3)] + (e >= 4 ? 12 : 0);
-      m.add(pluck(midiHz(float(note)), beat * 1.2f, uint32_t(b * 8 + e + 1)), t0 + float(e) * beat / 2.0f,
-            0.22f, e % 2 ? 0.35f : -0.35f);
+      m.add(pluck(midiHz(float(note)), beat * 1.2f, uint32_t(b * 8 + e + 1)),
+            t0 + float(e) * beat / 2.0f, 0.22f, e % 2 ? 0.35f : -0.35f);
     }
     m.add(kick(), t0, 0.5f, 0.0f);
     m.add(kick(), t0 + 2.0f * beat, 0.42f, 0.0f);
-    for (int e = 0; e < 4; ++e) m.add(hat(uint32_t(100 + b * 4 + e)), t0 + (float(e) + 0.5f) * beat, 0.1f, 0.25f);
+    for (int e = 0; e < 4; ++e)
+      m.add(hat(uint32_t(100 + b * 4 + e)), t0 + (float(e) + 0.5f) * beat, 0.1f, 0.25f);
     if (b >= 4) {
       for (int q = 0; q < 4; ++q) {
-        if (tune[b][q]) m.add(bell(midiHz(float(tune[b][q])), beat * 1.5f, 0.6f), t0 + float(q) * beat, 0.2f, 0.1f);
+        if (tune[b][q])
+          m.add(bell(midiHz(float(tune[b][q])), beat * 1.5f, 0.6f), t0 + float(q) * beat, 0.2f,
+                0.1f);
       }
     }
   }
@@ -512,7 +529,8 @@ SynthSound latinMusic() {
     m.add(bass(midiHz(float(roots[b] + 7)), e8 * 1.8f), t0 + 6.0f * e8, 0.55f, 0.0f);
     // Piano-like montuno on the marimba: off-beat chord stabs.
     for (int e : {1, 3, 4, 6}) {
-      for (int note : chords[b]) m.add(marimba(midiHz(float(note + 12)), 0.35f), t0 + float(e) * e8, 0.12f, -0.3f);
+      for (int note : chords[b])
+        m.add(marimba(midiHz(float(note + 12)), 0.35f), t0 + float(e) * e8, 0.12f, -0.3f);
     }
     for (int k = 0; k < 5; ++k) {
       const int hit = claveHits[k] + (b % 2 ? -8 : 0);
@@ -522,7 +540,9 @@ SynthSound latinMusic() {
     m.add(conga(200.0f), t0 + 3.0f * beat, 0.35f, 0.3f);
     m.add(conga(170.0f), t0 + 3.5f * beat, 0.3f, 0.3f);
     m.add(conga(170.0f), t0 + 7.0f * e8 - 4.0f * beat + bar, 0.0f, 0.3f);
-    for (int e = 0; e < 8; ++e) m.add(hat(uint32_t(300 + b * 8 + e), 70.0f), t0 + float(e) * e8, e % 2 ? 0.05f : 0.08f, -0.2f);
+    for (int e = 0; e < 8; ++e)
+      m.add(hat(uint32_t(300 + b * 8 + e), 70.0f), t0 + float(e) * e8, e % 2 ? 0.05f : 0.08f,
+            -0.2f);
     m.add(kick(), t0, 0.35f, 0.0f);
   }
   return finishLoop("LatinMusic", std::move(m), 8.0f * bar, 0.12f);
@@ -571,36 +591,48 @@ std::vector<std::pair<std::string, Maker>> recipes() {
 
   add("LevelComplete1", [] {
     Buf b = arpeggio({72, 76, 79, 84}, 0.09f, 1.0f, [](float hz, float d) { return bell(hz, d); });
-    mixInto(b, arpeggio({72, 76, 79}, 0.0f, 1.2f, [](float hz, float d) { return marimba(hz, d); }), 0.36f, 0.7f);
+    mixInto(b, arpeggio({72, 76, 79}, 0.0f, 1.2f, [](float hz, float d) { return marimba(hz, d); }),
+            0.36f, 0.7f);
     return b;
   });
   add("LevelComplete2", [] {
-    Buf b = arpeggio({67, 71, 74, 79, 83}, 0.08f, 0.9f, [](float hz, float d) { return pluck(hz, d, 7); });
+    Buf b = arpeggio({67, 71, 74, 79, 83}, 0.08f, 0.9f,
+                     [](float hz, float d) { return pluck(hz, d, 7); });
     mixInto(b, bell(midiHz(86), 1.2f, 0.5f), 0.42f, 0.6f);
     return b;
   });
   add("LevelComplete3", [] {
-    Buf b = arpeggio({65, 69, 72, 77, 81}, 0.07f, 0.6f, [](float hz, float d) { return marimba(hz, d); });
-    mixInto(b, arpeggio({77, 81, 84}, 0.0f, 1.3f, [](float hz, float d) { return bell(hz, d, 0.7f); }), 0.38f, 0.6f);
+    Buf b = arpeggio({65, 69, 72, 77, 81}, 0.07f, 0.6f,
+                     [](float hz, float d) { return marimba(hz, d); });
+    mixInto(b,
+            arpeggio({77, 81, 84}, 0.0f, 1.3f, [](float hz, float d) { return bell(hz, d, 0.7f); }),
+            0.38f, 0.6f);
     return b;
   });
   for (int i = 0; i < 14; ++i) {
     // Place1 is the lowest note and the names climb a pentatonic scale; Place0 comes 14th.
     const int note = PLACE_NOTES[(i + 13) % 14];
-    add("Place" + std::to_string(i), [note] { return marimba(midiHz(float(note)), 0.4f); }, 0.14f);
+    add(
+        "Place" + std::to_string(i), [note] { return marimba(midiHz(float(note)), 0.4f); }, 0.14f);
   }
   const int noteNames[4] = {72, 76, 79, 84};
   for (int i = 0; i < 4; ++i) {
     const int note = noteNames[i];
-    add("MusicNote" + std::to_string(i + 1), [note] { return bell(midiHz(float(note)), 0.9f); }, 0.14f);
+    add(
+        "MusicNote" + std::to_string(i + 1), [note] { return bell(midiHz(float(note)), 0.9f); },
+        0.14f);
   }
-  const float swooshes[4][3] = {{350, 2600, 0.32f}, {2400, 500, 0.36f}, {500, 3200, 0.42f}, {300, 1500, 0.5f}};
+  const float swooshes[4][3] = {
+      {350, 2600, 0.32f}, {2400, 500, 0.36f}, {500, 3200, 0.42f}, {300, 1500, 0.5f}};
   for (int i = 0; i < 4; ++i) {
     const float from = swooshes[i][0], to = swooshes[i][1], dur = swooshes[i][2];
-    add("Swoosh" + std::to_string(i + 1), [from, to, dur, i] { return swoosh(from, to, dur, uint32_t(11 + i)); }, 0.12f);
+    add(
+        "Swoosh" + std::to_string(i + 1),
+        [from, to, dur, i] { return swoosh(from, to, dur, uint32_t(11 + i)); }, 0.12f);
   }
   for (int i = 0; i < 3; ++i) {
-    add("Punch" + std::to_string(i + 1), [i] { return punch(110.0f + 30.0f * float(i), 0.28f, uint32_t(21 + i)); });
+    add("Punch" + std::to_string(i + 1),
+        [i] { return punch(110.0f + 30.0f * float(i), 0.28f, uint32_t(21 + i)); });
   }
   for (int i = 0; i < 3; ++i) {
     add("Talk" + std::to_string(i + 1), [i] {
@@ -608,26 +640,52 @@ std::vector<std::pair<std::string, Maker>> recipes() {
       std::vector<Syl> syl;
       for (int k = 0; k < 4; ++k) {
         const float p = 300.0f + 40.0f * float((k * 7 + i * 3) % 4);
-        syl.push_back({0.09f + 0.02f * float((k + i) % 2), vowels[i][k], vowels[i][(k + 1) % 4], p, p * 1.06f, 1.0f, 0.06f});
+        syl.push_back({0.09f + 0.02f * float((k + i) % 2), vowels[i][k], vowels[i][(k + 1) % 4], p,
+                       p * 1.06f, 1.0f, 0.06f});
         syl.push_back({0.03f, 'a', 'a', p, p, 0.0f});
       }
       return voice(syl, uint32_t(31 + i));
     });
   }
   // Happy1..4: short cheers, each a little different.
-  add("Happy1", [] { return voice({{0.12f, 'y', 'a', 330, 420}, {0.28f, 'a', 'y', 420, 520}}, 41); });
-  add("Happy2", [] { return voice({{0.14f, 'u', 'i', 360, 480}, {0.06f, 'a', 'a', 480, 480, 0.0f}, {0.22f, 'i', 'i', 500, 560}}, 42); });
-  add("Happy3", [] { return voice({{0.1f, 'm', 'a', 300, 380}, {0.3f, 'a', 'a', 420, 470}, {0.12f, 'a', 'y', 470, 400}}, 43); });
-  add("Happy4", [] { return voice({{0.16f, 'e', 'i', 380, 460}, {0.3f, 'a', 'y', 470, 560}}, 44); });
+  add("Happy1", [] {
+    return voice({{0.12f, 'y', 'a', 330, 420}, {0.28f, 'a', 'y', 420, 520}}, 41);
+  });
+  add("Happy2", [] {
+    return voice({{0.14f, 'u', 'i', 360, 480},
+                  {0.06f, 'a', 'a', 480, 480, 0.0f},
+                  {0.22f, 'i', 'i', 500, 560}},
+                 42);
+  });
+  add("Happy3", [] {
+    return voice(
+        {{0.1f, 'm', 'a', 300, 380}, {0.3f, 'a', 'a', 420, 470}, {0.12f, 'a', 'y', 470, 400}}, 43);
+  });
+  add("Happy4", [] {
+    return voice({{0.16f, 'e', 'i', 380, 460}, {0.3f, 'a', 'y', 470, 560}}, 44);
+  });
   add("Surprised", [] { return voice({{0.35f, 'o', 'o', 300, 520, 1.0f, 0.12f}}, 45); });
   add("Gasp", [] { return breath(0.45f, 1300.0f, 46, true); });
   add("CartoonFall", [] { return slideWhistle(1400.0f, 300.0f, 0.9f); });
-  add("Impressed", [] { return voice({{0.45f, 'o', 'u', 300, 400, 1.0f, 0.1f}, {0.25f, 'u', 'u', 400, 330, 0.8f, 0.1f}}, 47); });
-  add("Understood", [] { return voice({{0.16f, 'm', 'm', 280, 290, 0.8f}, {0.06f, 'm', 'm', 290, 290, 0.0f}, {0.26f, 'm', 'm', 330, 380, 0.9f}}, 48); });
-  add("Yawn", [] { return voice({{0.25f, 'a', 'a', 300, 360, 0.8f, 0.2f}, {0.7f, 'a', 'o', 360, 220, 1.0f, 0.15f}}, 49); });
+  add("Impressed", [] {
+    return voice({{0.45f, 'o', 'u', 300, 400, 1.0f, 0.1f}, {0.25f, 'u', 'u', 400, 330, 0.8f, 0.1f}},
+                 47);
+  });
+  add("Understood", [] {
+    return voice({{0.16f, 'm', 'm', 280, 290, 0.8f},
+                  {0.06f, 'm', 'm', 290, 290, 0.0f},
+                  {0.26f, 'm', 'm', 330, 380, 0.9f}},
+                 48);
+  });
+  add("Yawn", [] {
+    return voice({{0.25f, 'a', 'a', 300, 360, 0.8f, 0.2f}, {0.7f, 'a', 'o', 360, 220, 1.0f, 0.15f}},
+                 49);
+  });
   add("OutOfBreath", [] {
     Buf b;
-    for (int k = 0; k < 4; ++k) mixInto(b, breath(0.2f, 1100.0f + 80.0f * float(k % 2), uint32_t(50 + k), k % 2 == 0), 0.24f * float(k));
+    for (int k = 0; k < 4; ++k)
+      mixInto(b, breath(0.2f, 1100.0f + 80.0f * float(k % 2), uint32_t(50 + k), k % 2 == 0),
+              0.24f * float(k));
     return b;
   });
   add("Kiss", [] {
@@ -646,7 +704,9 @@ std::vector<std::pair<std::string, Maker>> recipes() {
     return voice(syl, 52);
   });
   add("Angry", [] { return voice({{0.5f, 'a', 'o', 160, 140, 1.0f, 0.25f}}, 53, 1.0f); });
-  add("Sad", [] { return voice({{0.35f, 'o', 'o', 340, 300, 0.9f}, {0.45f, 'o', 'u', 300, 230, 0.8f}}, 54); });
+  add("Sad", [] {
+    return voice({{0.35f, 'o', 'o', 340, 300, 0.9f}, {0.45f, 'o', 'u', 300, 230, 0.8f}}, 54);
+  });
   add("AngryBabbling", [] {
     std::vector<Syl> syl;
     const char* v = "aoeaoa";
@@ -657,41 +717,61 @@ std::vector<std::pair<std::string, Maker>> recipes() {
     }
     return voice(syl, 55, 1.05f);
   });
-  add("KarateShout", [] { return voice({{0.08f, 'i', 'i', 380, 400, 0.7f, 0.3f}, {0.04f, 'a', 'a', 400, 400, 0.0f}, {0.3f, 'y', 'a', 420, 330, 1.0f, 0.15f}}, 56); });
+  add("KarateShout", [] {
+    return voice({{0.08f, 'i', 'i', 380, 400, 0.7f, 0.3f},
+                  {0.04f, 'a', 'a', 400, 400, 0.0f},
+                  {0.3f, 'y', 'a', 420, 330, 1.0f, 0.15f}},
+                 56);
+  });
   add("PleasedGasp", [] {
     Buf b = breath(0.25f, 1400.0f, 57, true);
     mixInto(b, voice({{0.35f, 'a', 'a', 380, 480, 0.9f, 0.15f}}, 58), 0.2f);
     return b;
   });
-  add("Huh", [] { return voice({{0.05f, 'a', 'a', 250, 250, 0.6f, 0.7f}, {0.2f, 'a', 'a', 260, 380, 1.0f, 0.12f}}, 59); });
+  add("Huh", [] {
+    return voice({{0.05f, 'a', 'a', 250, 250, 0.6f, 0.7f}, {0.2f, 'a', 'a', 260, 380, 1.0f, 0.12f}},
+                 59);
+  });
   add("Aww", [] { return voice({{0.6f, 'a', 'o', 400, 300, 1.0f, 0.1f}}, 60); });
 
   add("SuddenReward", [] {
-    Buf b = arpeggio({72, 76, 79, 84, 88, 91, 96}, 0.05f, 0.7f, [](float hz, float d) { return bell(hz, d, 0.8f); });
-    mixInto(b, arpeggio({84, 88, 91}, 0.0f, 1.1f, [](float hz, float d) { return bell(hz, d, 0.4f); }), 0.35f, 0.5f);
+    Buf b = arpeggio({72, 76, 79, 84, 88, 91, 96}, 0.05f, 0.7f,
+                     [](float hz, float d) { return bell(hz, d, 0.8f); });
+    mixInto(b,
+            arpeggio({84, 88, 91}, 0.0f, 1.1f, [](float hz, float d) { return bell(hz, d, 0.4f); }),
+            0.35f, 0.5f);
     return b;
   });
-  add("applyingMore", [] {
-    Buf b;
-    float t = 0.0f;
-    for (int k = 0; k < 8; ++k) {
-      mixInto(b, coin(1900.0f * std::pow(1.03f, float(k))), t, 0.8f);
-      t += 0.11f - 0.008f * float(k);
-    }
-    return b;
-  }, 0.13f);
+  add(
+      "applyingMore",
+      [] {
+        Buf b;
+        float t = 0.0f;
+        for (int k = 0; k < 8; ++k) {
+          mixInto(b, coin(1900.0f * std::pow(1.03f, float(k))), t, 0.8f);
+          t += 0.11f - 0.008f * float(k);
+        }
+        return b;
+      },
+      0.13f);
   add("ChestUnlock", [] {
     Buf b = punch(60.0f, 0.18f, 61);
     Buf click = hat(62, 120.0f);
     mixInto(b, click, 0.0f, 1.5f);
-    mixInto(b, arpeggio({84, 88, 91, 96}, 0.06f, 1.0f, [](float hz, float d) { return bell(hz, d, 0.6f); }), 0.15f, 0.8f);
+    mixInto(b,
+            arpeggio({84, 88, 91, 96}, 0.06f, 1.0f,
+                     [](float hz, float d) { return bell(hz, d, 0.6f); }),
+            0.15f, 0.8f);
     return b;
   });
-  add("Fail", [] {
-    Buf b = wah(67, 66, 0.45f);
-    mixInto(b, wah(65, 60, 0.8f), 0.45f);
-    return b;
-  }, 0.13f);
+  add(
+      "Fail",
+      [] {
+        Buf b = wah(67, 66, 0.45f);
+        mixInto(b, wah(65, 60, 0.8f), 0.45f);
+        return b;
+      },
+      0.13f);
   add("Pops", [] {
     Buf b;
     const float times[5] = {0.0f, 0.09f, 0.2f, 0.27f, 0.4f};

@@ -31,7 +31,8 @@ bool VibrationManager::supportedSubtleHaptics(Engine& engine) {
 void VibrationManager::vibrateGuidePointImpact(Engine& engine) {
   if (!isVibrationEnabled()) return;
   const bool extra = FeatureFlags::Instance && FeatureFlags::Instance->extraHaptics;
-  play(engine, extra && supportedSubtleHaptics(engine) ? HapticType::MediumImpact : HapticType::LightImpact);
+  play(engine, extra && supportedSubtleHaptics(engine) ? HapticType::MediumImpact
+                                                       : HapticType::LightImpact);
 }
 
 void VibrationManager::vibrateMediumImpact(Engine& engine) {
@@ -47,7 +48,8 @@ void VibrationManager::vibrate(Engine& engine, HapticType type) {
 }
 
 void VibrationManager::applyStoredSwitch(Engine& engine) {
-  if (Haptics* h = Haptics::of(engine)) h->setEnabled(PersistenceUtils::getBool(IS_VIBRATIONS_KEY, true));
+  if (Haptics* h = Haptics::of(engine))
+    h->setEnabled(PersistenceUtils::getBool(IS_VIBRATIONS_KEY, true));
 }
 
 }  // namespace game

@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
-
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 
 #include "authoring/GltfWriter.h"
 #include "platform/anim/AnimAssetError.h"
@@ -21,26 +20,46 @@ namespace {
 constexpr float PI = glm::pi<float>();
 
 const char* const BONES[] = {
-    "mixamorig:Hips",          "mixamorig:Spine",        "mixamorig:Spine1",
-    "mixamorig:Spine2",        "mixamorig:Neck",         "mixamorig:Head",
-    "mixamorig:HeadTop_End",   "mixamorig:LeftShoulder", "mixamorig:LeftArm",
-    "mixamorig:LeftForeArm",   "mixamorig:LeftHand",     "mixamorig:RightShoulder",
-    "mixamorig:RightArm",      "mixamorig:RightForeArm", "mixamorig:RightHand",
-    "mixamorig:LeftUpLeg",     "mixamorig:LeftLeg",      "mixamorig:LeftFoot",
-    "mixamorig:LeftToeBase",   "mixamorig:RightUpLeg",   "mixamorig:RightLeg",
-    "mixamorig:RightFoot",     "mixamorig:RightToeBase"};
+    "mixamorig:Hips",        "mixamorig:Spine",        "mixamorig:Spine1",
+    "mixamorig:Spine2",      "mixamorig:Neck",         "mixamorig:Head",
+    "mixamorig:HeadTop_End", "mixamorig:LeftShoulder", "mixamorig:LeftArm",
+    "mixamorig:LeftForeArm", "mixamorig:LeftHand",     "mixamorig:RightShoulder",
+    "mixamorig:RightArm",    "mixamorig:RightForeArm", "mixamorig:RightHand",
+    "mixamorig:LeftUpLeg",   "mixamorig:LeftLeg",      "mixamorig:LeftFoot",
+    "mixamorig:LeftToeBase", "mixamorig:RightUpLeg",   "mixamorig:RightLeg",
+    "mixamorig:RightFoot",   "mixamorig:RightToeBase"};
 
 enum Bone {
-  HIPS, SPINE, SPINE1, SPINE2, NECK, HEAD, HEAD_TOP, L_SHOULDER, L_ARM, L_FOREARM, L_HAND,
-  R_SHOULDER, R_ARM, R_FOREARM, R_HAND, L_UPLEG, L_LEG, L_FOOT, L_TOE, R_UPLEG, R_LEG, R_FOOT,
-  R_TOE, BONE_COUNT
+  HIPS,
+  SPINE,
+  SPINE1,
+  SPINE2,
+  NECK,
+  HEAD,
+  HEAD_TOP,
+  L_SHOULDER,
+  L_ARM,
+  L_FOREARM,
+  L_HAND,
+  R_SHOULDER,
+  R_ARM,
+  R_FOREARM,
+  R_HAND,
+  L_UPLEG,
+  L_LEG,
+  L_FOOT,
+  L_TOE,
+  R_UPLEG,
+  R_LEG,
+  R_FOOT,
+  R_TOE,
+  BONE_COUNT
 };
 
-const int PARENT[BONE_COUNT] = {-1,     HIPS,      SPINE,   SPINE1,  SPINE2, NECK,
-                                HEAD,   SPINE2,    L_SHOULDER, L_ARM, L_FOREARM,
-                                SPINE2, R_SHOULDER, R_ARM,  R_FOREARM,
-                                HIPS,   L_UPLEG,   L_LEG,   L_FOOT,
-                                HIPS,   R_UPLEG,   R_LEG,   R_FOOT};
+const int PARENT[BONE_COUNT] = {-1,         HIPS,   SPINE,      SPINE1, SPINE2,    NECK,
+                                HEAD,       SPINE2, L_SHOULDER, L_ARM,  L_FOREARM, SPINE2,
+                                R_SHOULDER, R_ARM,  R_FOREARM,  HIPS,   L_UPLEG,   L_LEG,
+                                L_FOOT,     HIPS,   R_UPLEG,    R_LEG,  R_FOOT};
 
 float smooth01(float x) {
   x = std::clamp(x, 0.0f, 1.0f);
@@ -57,8 +76,8 @@ struct MeshBuilder {
   MeshData mesh;
   std::vector<glm::vec3> outward;  // intended outward normal per vertex
 
-  uint32_t vertex(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv, int b0,
-                  int b1 = 0, float w1 = 0.0f) {
+  uint32_t vertex(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv, int b0, int b1 = 0,
+                  float w1 = 0.0f) {
     mesh.positions.push_back(p);
     mesh.normals.push_back(glm::normalize(n));
     mesh.uvs.push_back(uv);
@@ -148,8 +167,8 @@ void addTube(MeshBuilder& mb, const std::vector<ChainPoint>& chain, int sides, f
   if (glm::length(u) < 1e-4f) u = glm::vec3(0, 0, 1);
   u = glm::normalize(u);
   std::vector<std::vector<uint32_t>> ids;
-  auto emitRing = [&](const glm::vec3& c, const glm::vec3& t, const glm::vec2& rad, float v,
-                      int b0, int b1, float w1, float normalTilt) {
+  auto emitRing = [&](const glm::vec3& c, const glm::vec3& t, const glm::vec2& rad, float v, int b0,
+                      int b1, float w1, float normalTilt) {
     u = glm::normalize(u - t * glm::dot(u, t));  // parallel transport keeps the seam straight
     const glm::vec3 w = glm::cross(t, u);
     std::vector<uint32_t> ring;
@@ -180,8 +199,8 @@ void addTube(MeshBuilder& mb, const std::vector<ChainPoint>& chain, int sides, f
     emitRing(last.center + last.tangent * (endR * std::cos(a)), last.tangent,
              last.radius * std::sin(a), 1.0f, last.b0, last.b1, last.w1, std::cos(a));
   }
-  const uint32_t endPole = mb.vertex(last.center + last.tangent * endR, last.tangent,
-                                     {0.5f, 1.0f}, last.b0, last.b1, last.w1);
+  const uint32_t endPole = mb.vertex(last.center + last.tangent * endR, last.tangent, {0.5f, 1.0f},
+                                     last.b0, last.b1, last.w1);
   for (int j = 0; j < sides; ++j) {
     const int k = (j + 1) % sides;
     mb.triangle(startPole, ids.front()[size_t(j)], ids.front()[size_t(k)]);
@@ -204,8 +223,8 @@ struct Head {
   }
   glm::vec3 normal(const glm::vec3& p) const {
     const glm::vec3 d = p - center;
-    return glm::normalize(glm::vec3(d.x / (radii.x * radii.x), d.y / (radii.y * radii.y),
-                                    d.z / (radii.z * radii.z)));
+    return glm::normalize(
+        glm::vec3(d.x / (radii.x * radii.x), d.y / (radii.y * radii.y), d.z / (radii.z * radii.z)));
   }
 };
 
@@ -218,9 +237,11 @@ void addEllipsoid(MeshBuilder& mb, const Head& h, int bone) {
     const int n = (i == 0 || i == stacks) ? 1 : slices;
     for (int j = 0; j < n; ++j) {
       const float th = 2.0f * PI * float(j) / float(slices);
-      const glm::vec3 unit(std::sin(phi) * std::sin(th), std::cos(phi), std::sin(phi) * std::cos(th));
+      const glm::vec3 unit(std::sin(phi) * std::sin(th), std::cos(phi),
+                           std::sin(phi) * std::cos(th));
       const glm::vec3 p = h.center + unit * h.radii;
-      row.push_back(mb.vertex(p, h.normal(p), {float(j) / float(slices), float(i) / float(stacks)}, bone));
+      row.push_back(
+          mb.vertex(p, h.normal(p), {float(j) / float(slices), float(i) / float(stacks)}, bone));
     }
     ids.push_back(std::move(row));
   }
@@ -248,8 +269,10 @@ std::vector<uint32_t> addFaceDisc(MeshBuilder& mb, const Head& h, glm::vec2 at, 
   ids.push_back(mb.vertex(c, h.normal(c), {0.5f, 0.5f}, bone));
   for (int j = 0; j < rim; ++j) {
     const float a = 2.0f * PI * float(j) / float(rim);
-    const glm::vec3 p = h.surface(at.x + radii.x * std::cos(a), at.y + radii.y * std::sin(a), 0.003f);
-    ids.push_back(mb.vertex(p, h.normal(p), {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}, bone));
+    const glm::vec3 p =
+        h.surface(at.x + radii.x * std::cos(a), at.y + radii.y * std::sin(a), 0.003f);
+    ids.push_back(
+        mb.vertex(p, h.normal(p), {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}, bone));
   }
   for (int j = 0; j < rim; ++j) {
     mb.triangle(ids[0], ids[size_t(1 + j)], ids[size_t(1 + (j + 1) % rim)]);
@@ -316,14 +339,22 @@ std::vector<AnimationClip> makeClips(const glm::vec3& hipsRest) {
     idle.name = "idle";
     const float L = 3.0f;
     auto wave = [&](float t, float phase) { return std::sin(TAU * t / L + phase); };
-    addRotationTrack(idle, BONES[L_ARM], L, 24, [&](float t) { return axisAngle(Z, 72.0f + 2.0f * wave(t, 0)); });
-    addRotationTrack(idle, BONES[R_ARM], L, 24, [&](float t) { return axisAngle(Z, -72.0f - 2.0f * wave(t, 0)); });
+    addRotationTrack(idle, BONES[L_ARM], L, 24,
+                     [&](float t) { return axisAngle(Z, 72.0f + 2.0f * wave(t, 0)); });
+    addRotationTrack(idle, BONES[R_ARM], L, 24,
+                     [&](float t) { return axisAngle(Z, -72.0f - 2.0f * wave(t, 0)); });
     // Forearms swing forward of the upper arms and a little in toward the body, so the elbows
     // bend back and slightly out as real ones do, and a dragged hand folds the arm that way.
-    addRotationTrack(idle, BONES[L_FOREARM], L, 24, [&](float t) { return axisAngle(Y, 14.0f + 2.0f * wave(t, 1)) * axisAngle(Z, 10.0f); });
-    addRotationTrack(idle, BONES[R_FOREARM], L, 24, [&](float t) { return axisAngle(Y, -14.0f - 2.0f * wave(t, 1)) * axisAngle(Z, -10.0f); });
-    addRotationTrack(idle, BONES[SPINE1], L, 24, [&](float t) { return axisAngle(X, 2.0f * wave(t, 0)); });
-    addRotationTrack(idle, BONES[HEAD], L, 24, [&](float t) { return axisAngle(Y, 4.0f * wave(t, 2)); });
+    addRotationTrack(idle, BONES[L_FOREARM], L, 24, [&](float t) {
+      return axisAngle(Y, 14.0f + 2.0f * wave(t, 1)) * axisAngle(Z, 10.0f);
+    });
+    addRotationTrack(idle, BONES[R_FOREARM], L, 24, [&](float t) {
+      return axisAngle(Y, -14.0f - 2.0f * wave(t, 1)) * axisAngle(Z, -10.0f);
+    });
+    addRotationTrack(idle, BONES[SPINE1], L, 24,
+                     [&](float t) { return axisAngle(X, 2.0f * wave(t, 0)); });
+    addRotationTrack(idle, BONES[HEAD], L, 24,
+                     [&](float t) { return axisAngle(Y, 4.0f * wave(t, 2)); });
     // Knees soft and forward, feet flat: the legs stand clearly short of straight, so they keep a
     // bend side and a pinned foot leaves the knee where it is. The hips sink by what the bend
     // takes and bob less than the bend leaves, so the feet stay on the floor.
@@ -332,10 +363,13 @@ std::vector<AnimationClip> makeClips(const glm::vec3& hipsRest) {
     const float sink = legLength * (1.0f - std::cos(glm::radians(knee)));
     for (int leg : {L_UPLEG, R_UPLEG}) {
       addRotationTrack(idle, BONES[leg], L, 1, [&](float) { return axisAngle(X, -knee); });
-      addRotationTrack(idle, BONES[leg + 1], L, 1, [&](float) { return axisAngle(X, 2.0f * knee); });
+      addRotationTrack(idle, BONES[leg + 1], L, 1,
+                       [&](float) { return axisAngle(X, 2.0f * knee); });
       addRotationTrack(idle, BONES[leg + 2], L, 1, [&](float) { return axisAngle(X, -knee); });
     }
-    addTranslationTrack(idle, BONES[HIPS], L, 24, [&](float t) { return hipsRest + glm::vec3(0, -sink + 0.4f * sink * wave(t, 0), 0); });
+    addTranslationTrack(idle, BONES[HIPS], L, 24, [&](float t) {
+      return hipsRest + glm::vec3(0, -sink + 0.4f * sink * wave(t, 0), 0);
+    });
     idle.updateLength();
     clips.push_back(std::move(idle));
   }
@@ -351,7 +385,8 @@ std::vector<AnimationClip> makeClips(const glm::vec3& hipsRest) {
     addRotationTrack(w, BONES[R_FOREARM], L, 32, [&](float t) {
       return axisAngle(Z, 20.0f + 25.0f * std::sin(TAU * t / 0.5f));
     });
-    addRotationTrack(w, BONES[HEAD], L, 16, [&](float t) { return axisAngle(Z, -6.0f * std::sin(PI * t / L)); });
+    addRotationTrack(w, BONES[HEAD], L, 16,
+                     [&](float t) { return axisAngle(Z, -6.0f * std::sin(PI * t / L)); });
     w.updateLength();
     clips.push_back(std::move(w));
   }
@@ -363,20 +398,29 @@ std::vector<AnimationClip> makeClips(const glm::vec3& hipsRest) {
     auto beat = [&](float t) { return std::sin(TAU * 2.0f * t / L); };  // two beats per loop
     auto sway = [&](float t) { return std::sin(TAU * t / L); };
     auto bob = [&](float t) { return 0.5f - 0.5f * std::cos(TAU * 2.0f * t / L); };
-    addTranslationTrack(d, BONES[HIPS], L, K, [&](float t) { return hipsRest + glm::vec3(0, -0.05f * bob(t), 0); });
+    addTranslationTrack(d, BONES[HIPS], L, K,
+                        [&](float t) { return hipsRest + glm::vec3(0, -0.05f * bob(t), 0); });
     addRotationTrack(d, BONES[SPINE], L, K, [&](float t) { return axisAngle(Y, 15.0f * sway(t)); });
     addRotationTrack(d, BONES[SPINE2], L, K, [&](float t) { return axisAngle(Z, 6.0f * beat(t)); });
     addRotationTrack(d, BONES[HEAD], L, K, [&](float t) { return axisAngle(Z, -8.0f * beat(t)); });
-    addRotationTrack(d, BONES[L_ARM], L, K, [&](float t) { return axisAngle(Z, 20.0f + 45.0f * beat(t)); });
-    addRotationTrack(d, BONES[R_ARM], L, K, [&](float t) { return axisAngle(Z, -20.0f + 45.0f * beat(t)); });
-    addRotationTrack(d, BONES[L_FOREARM], L, K, [&](float t) { return axisAngle(Y, -40.0f - 30.0f * bob(t)); });
-    addRotationTrack(d, BONES[R_FOREARM], L, K, [&](float t) { return axisAngle(Y, 40.0f + 30.0f * bob(t)); });
-    addRotationTrack(d, BONES[L_UPLEG], L, K, [&](float t) { return axisAngle(X, -18.0f * bob(t)); });
-    addRotationTrack(d, BONES[R_UPLEG], L, K, [&](float t) { return axisAngle(X, -18.0f * bob(t)); });
+    addRotationTrack(d, BONES[L_ARM], L, K,
+                     [&](float t) { return axisAngle(Z, 20.0f + 45.0f * beat(t)); });
+    addRotationTrack(d, BONES[R_ARM], L, K,
+                     [&](float t) { return axisAngle(Z, -20.0f + 45.0f * beat(t)); });
+    addRotationTrack(d, BONES[L_FOREARM], L, K,
+                     [&](float t) { return axisAngle(Y, -40.0f - 30.0f * bob(t)); });
+    addRotationTrack(d, BONES[R_FOREARM], L, K,
+                     [&](float t) { return axisAngle(Y, 40.0f + 30.0f * bob(t)); });
+    addRotationTrack(d, BONES[L_UPLEG], L, K,
+                     [&](float t) { return axisAngle(X, -18.0f * bob(t)); });
+    addRotationTrack(d, BONES[R_UPLEG], L, K,
+                     [&](float t) { return axisAngle(X, -18.0f * bob(t)); });
     addRotationTrack(d, BONES[L_LEG], L, K, [&](float t) { return axisAngle(X, 36.0f * bob(t)); });
     addRotationTrack(d, BONES[R_LEG], L, K, [&](float t) { return axisAngle(X, 36.0f * bob(t)); });
-    addRotationTrack(d, BONES[L_FOOT], L, K, [&](float t) { return axisAngle(X, -18.0f * bob(t)); });
-    addRotationTrack(d, BONES[R_FOOT], L, K, [&](float t) { return axisAngle(X, -18.0f * bob(t)); });
+    addRotationTrack(d, BONES[L_FOOT], L, K,
+                     [&](float t) { return axisAngle(X, -18.0f * bob(t)); });
+    addRotationTrack(d, BONES[R_FOOT], L, K,
+                     [&](float t) { return axisAngle(X, -18.0f * bob(t)); });
     d.updateLength();
     clips.push_back(std::move(d));
   }
@@ -457,18 +501,22 @@ ModelData makeMannequin(const MannequinStyle& style) {
              {at[L_ARM + o], glm::vec2(0.055f) * g * s, L_ARM + o},
              {at[L_FOREARM + o], glm::vec2(0.043f) * g * s, L_FOREARM + o},
              {at[L_HAND + o], glm::vec2(0.032f, 0.026f) * g * s, L_HAND + o},
-             {at[L_HAND + o] + glm::vec3(sx * 0.14f * s, 0, 0), glm::vec2(0.038f, 0.016f) * g * s, L_HAND + o}},
+             {at[L_HAND + o] + glm::vec3(sx * 0.14f * s, 0, 0), glm::vec2(0.038f, 0.016f) * g * s,
+              L_HAND + o}},
             16, step, 0.045f * s, Z);
     const int lo = side == 0 ? 0 : R_UPLEG - L_UPLEG;
+    addTube(
+        mb,
+        {{at[L_UPLEG + lo] + glm::vec3(0, 0.04f * s, 0), glm::vec2(0.08f) * g * s, L_UPLEG + lo},
+         {at[L_LEG + lo], glm::vec2(0.055f) * g * s, L_LEG + lo},
+         {at[L_FOOT + lo], glm::vec2(0.042f) * g * s, L_FOOT + lo}},
+        16, step, 0.06f * s, Z);
     addTube(mb,
-            {{at[L_UPLEG + lo] + glm::vec3(0, 0.04f * s, 0), glm::vec2(0.08f) * g * s, L_UPLEG + lo},
-             {at[L_LEG + lo], glm::vec2(0.055f) * g * s, L_LEG + lo},
-             {at[L_FOOT + lo], glm::vec2(0.042f) * g * s, L_FOOT + lo}},
-            16, step, 0.06f * s, Z);
-    addTube(mb,
-            {{at[L_FOOT + lo] + glm::vec3(0, 0.0f, -0.05f * s), glm::vec2(0.04f, 0.035f) * g * s, L_FOOT + lo},
+            {{at[L_FOOT + lo] + glm::vec3(0, 0.0f, -0.05f * s), glm::vec2(0.04f, 0.035f) * g * s,
+              L_FOOT + lo},
              {at[L_TOE + lo], glm::vec2(0.042f, 0.025f) * g * s, L_TOE + lo},
-             {at[L_TOE + lo] + glm::vec3(0, 0, 0.07f * s), glm::vec2(0.035f, 0.02f) * g * s, L_TOE + lo}},
+             {at[L_TOE + lo] + glm::vec3(0, 0, 0.07f * s), glm::vec2(0.035f, 0.02f) * g * s,
+              L_TOE + lo}},
             12, step, 0.03f * s, X);
   }
   const Head head{at[HEAD] + glm::vec3(0, 0.085f * s, 0.0f),
@@ -484,10 +532,13 @@ ModelData makeMannequin(const MannequinStyle& style) {
   std::vector<uint32_t> eyes[2], brows[2];
   for (int side = 0; side < 2; ++side) {
     const float sx = side == 0 ? -1.0f : 1.0f;
-    eyes[side] = addFaceDisc(mb, head, {sx * 0.034f * fs, eyeY}, glm::vec2(0.013f, 0.016f) * fs, HEAD);
-    brows[side] = addFaceDisc(mb, head, {sx * 0.036f * fs, browY}, glm::vec2(0.022f, 0.0045f) * fs, HEAD);
+    eyes[side] =
+        addFaceDisc(mb, head, {sx * 0.034f * fs, eyeY}, glm::vec2(0.013f, 0.016f) * fs, HEAD);
+    brows[side] =
+        addFaceDisc(mb, head, {sx * 0.036f * fs, browY}, glm::vec2(0.022f, 0.0045f) * fs, HEAD);
   }
-  const std::vector<uint32_t> mouth = addFaceDisc(mb, head, {0.0f, mouthY}, glm::vec2(0.032f, 0.007f) * fs, HEAD);
+  const std::vector<uint32_t> mouth =
+      addFaceDisc(mb, head, {0.0f, mouthY}, glm::vec2(0.032f, 0.007f) * fs, HEAD);
   // A tongue and a nose folded to a speck: invisible until their shapes unfold them.
   const float speck = 0.0004f * fs;
   const glm::vec2 tongueAt{0.0f, mouthY - 0.002f * fs}, noseAt{0.0f, eyeY - 0.028f * fs};
@@ -522,8 +573,10 @@ ModelData makeMannequin(const MannequinStyle& style) {
       return faceDelta(head, p, {0.0f, -0.028f * fs * below * (1.0f - 0.6f * x * x)});
     }
     // The chin drops with the jaw.
-    if (v < firstFeature && mesh.skin.joints[v].x == HEAD && p.y < mouthCenter.y && p.z > head.center.z) {
-      const float f = smooth01((mouthCenter.y - p.y) / (0.03f * fs)) * smooth01((p.z - head.center.z) / (0.06f * fs));
+    if (v < firstFeature && mesh.skin.joints[v].x == HEAD && p.y < mouthCenter.y &&
+        p.z > head.center.z) {
+      const float f = smooth01((mouthCenter.y - p.y) / (0.03f * fs)) *
+                      smooth01((p.z - head.center.z) / (0.06f * fs));
       return glm::vec3(0.0f, -0.015f * fs * f, 0.0f);
     }
     return glm::vec3(0.0f);
@@ -567,8 +620,8 @@ ModelData makeMannequin(const MannequinStyle& style) {
   // Each shape below must read on a phone: it changes the outline of the head or body, or a
   // large part of the face.
   // Where vertex k of a face disc goes when the disc takes the given centre and radii.
-  auto discDelta = [&](const std::vector<uint32_t>& disc, uint32_t v, glm::vec2 centre, glm::vec2 radii,
-                       float lift) {
+  auto discDelta = [&](const std::vector<uint32_t>& disc, uint32_t v, glm::vec2 centre,
+                       glm::vec2 radii, float lift) {
     const size_t k = size_t(v - disc.front());
     glm::vec2 q = centre;
     if (k > 0) {
@@ -579,13 +632,16 @@ ModelData makeMannequin(const MannequinStyle& style) {
   };
   addShape(mesh, "tongueOut", [&](uint32_t v, const glm::vec3&) {
     if (!inSet(tongue, v)) return glm::vec3(0.0f);
-    return discDelta(tongue, v, {0.0f, mouthY - 0.04f * fs}, glm::vec2(0.022f, 0.038f) * fs, 0.012f * fs);
+    return discDelta(tongue, v, {0.0f, mouthY - 0.04f * fs}, glm::vec2(0.022f, 0.038f) * fs,
+                     0.012f * fs);
   });
   addShape(mesh, "noseLong", [&](uint32_t v, const glm::vec3&) {
     if (!inSet(nose, v)) return glm::vec3(0.0f);
-    glm::vec3 d = discDelta(nose, v, {0.0f, eyeY - 0.04f * fs}, glm::vec2(0.015f, 0.034f) * fs, 0.006f * fs);
+    glm::vec3 d =
+        discDelta(nose, v, {0.0f, eyeY - 0.04f * fs}, glm::vec2(0.015f, 0.034f) * fs, 0.006f * fs);
     // The tip, low on the disc, also sticks out of the face.
-    const float low = std::max(0.0f, (eyeY - 0.04f * fs) - (mesh.positions[v].y + d.y)) / (0.03f * fs);
+    const float low =
+        std::max(0.0f, (eyeY - 0.04f * fs) - (mesh.positions[v].y + d.y)) / (0.03f * fs);
     return d + glm::vec3(0.0f, 0.0f, 0.05f * fs * low);
   });
   addShape(mesh, "eyesWide", [&](uint32_t v, const glm::vec3& p) {
@@ -601,8 +657,8 @@ ModelData makeMannequin(const MannequinStyle& style) {
     if (v >= firstFeature || mesh.skin.joints[v].x != HEAD) return glm::vec3(0.0f);
     const glm::vec3 d = (p - head.center) / head.radii;
     // Lower sides of the face swell sideways and forward.
-    const float f = (1.0f - smooth01(std::abs(d.y + 0.25f) / 0.4f)) * smooth01((d.z + 0.1f) / 0.6f) *
-                    smooth01((std::abs(d.x) - 0.25f) / 0.45f);
+    const float f = (1.0f - smooth01(std::abs(d.y + 0.25f) / 0.4f)) *
+                    smooth01((d.z + 0.1f) / 0.6f) * smooth01((std::abs(d.x) - 0.25f) / 0.45f);
     const float side = d.x < 0.0f ? -1.0f : 1.0f;
     return glm::vec3(side * 0.03f * fs * f, 0.0f, 0.03f * fs * f);
   });
@@ -612,7 +668,8 @@ ModelData makeMannequin(const MannequinStyle& style) {
     if (dy < 0.55f) return glm::vec3(0.0f);
     // The crown rises into a tall tuft, narrowest at the top.
     const float f = (dy - 0.55f) / 0.45f;
-    return glm::vec3(-(p.x - head.center.x) * 0.5f * f, 0.16f * fs * f * f, -(p.z - head.center.z) * 0.5f * f);
+    return glm::vec3(-(p.x - head.center.x) * 0.5f * f, 0.16f * fs * f * f,
+                     -(p.z - head.center.z) * 0.5f * f);
   });
   addShape(mesh, "armsMuscle", [&](uint32_t v, const glm::vec3& p) {
     if (v >= firstFeature) return glm::vec3(0.0f);
@@ -644,7 +701,8 @@ std::string mannequinControllerJson(const std::string& clipSource) {
   "format": "marionette-animator",
   "version": 1,
   "name": "Mannequin",
-  "clipSource": ")" + clipSource + R"(",
+  "clipSource": ")" +
+         clipSource + R"(",
   "rootMotionBone": "mixamorig:Hips",
   "parameters": [
     {"name": "Wave", "type": "trigger"},

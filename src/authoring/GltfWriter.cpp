@@ -1,13 +1,12 @@
-#include "platform/anim/TinyGltf.h"
+#include "authoring/GltfWriter.h"
 
 #include <cstring>
-
 #include <glm/gtc/type_ptr.hpp>
 
-#include "authoring/GltfWriter.h"
 #include "platform/anim/AnimAssetError.h"
 #include "platform/anim/GltfImporter.h"
 #include "platform/anim/GltfShared.h"
+#include "platform/anim/TinyGltf.h"
 
 namespace platform {
 
@@ -144,8 +143,9 @@ void writeGlbFile(const ModelData& model, const std::string& path) {
     prim.attributes["POSITION"] = b.vec3s(pos, TINYGLTF_TARGET_ARRAY_BUFFER, true);
     if (!nrm.empty()) prim.attributes["NORMAL"] = b.vec3s(nrm, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     if (!md.uvs.empty()) {
-      prim.attributes["TEXCOORD_0"] = b.accessor(md.uvs.data(), n, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                                 TINYGLTF_TYPE_VEC2, 8, TINYGLTF_TARGET_ARRAY_BUFFER);
+      prim.attributes["TEXCOORD_0"] =
+          b.accessor(md.uvs.data(), n, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, 8,
+                     TINYGLTF_TARGET_ARRAY_BUFFER);
     }
     if (!md.colors.empty()) {
       prim.attributes["COLOR_0"] = b.accessor(md.colors.data(), n, TINYGLTF_COMPONENT_TYPE_FLOAT,
@@ -205,7 +205,8 @@ void writeGlbFile(const ModelData& model, const std::string& path) {
         skin.joints.push_back(node);
       }
       std::vector<glm::mat4> ibm;
-      for (const glm::mat4& mat : md.skin.inverseBindMatrices) ibm.push_back(gltfmirror::matrix(mat));
+      for (const glm::mat4& mat : md.skin.inverseBindMatrices)
+        ibm.push_back(gltfmirror::matrix(mat));
       skin.inverseBindMatrices = b.accessor(ibm.data(), ibm.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
                                             TINYGLTF_TYPE_MAT4, 64, 0);
       skin.skeleton = md.skin.rootJoint;
@@ -236,8 +237,9 @@ void writeGlbFile(const ModelData& model, const std::string& path) {
         s.input = b.accessor(times.data(), times.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
                              TINYGLTF_TYPE_SCALAR, 4, 0, true, 1);
         s.output = b.accessor(values, count, TINYGLTF_COMPONENT_TYPE_FLOAT, type, elemBytes, 0);
-        s.interpolation = interp == CurveInterpolation::Step ? "STEP"
-                          : interp == CurveInterpolation::CubicSpline ? "CUBICSPLINE" : "LINEAR";
+        s.interpolation = interp == CurveInterpolation::Step          ? "STEP"
+                          : interp == CurveInterpolation::CubicSpline ? "CUBICSPLINE"
+                                                                      : "LINEAR";
         anim.samplers.push_back(s);
         tinygltf::AnimationChannel ch;
         ch.sampler = int(anim.samplers.size()) - 1;

@@ -8,21 +8,21 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <glm/gtx/quaternion.hpp>
 #include <map>
-#include <tuple>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include <glm/gtx/quaternion.hpp>
-#include <nlohmann/json.hpp>
-
 #include "app/GameHost.h"
+#include "authoring/PoseAuthoring.h"
 #include "camera/CameraMultiTarget.h"
+#include "game/HeldProp.h"
 #include "guides/blendshape/BlendShapeGuideLine.h"
 #include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "guides/blendshape/BlendShapeMap.h"
-#include "game/HeldProp.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKHeadPoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
@@ -30,9 +30,9 @@
 #include "input/TouchPlane.h"
 #include "platform/anim/AnimAssets.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
-#include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/ik/FBBIKHeadEffector.h"
 #include "platform/ik/FullBodyBipedIK.h"
 #include "platform/render/Camera.h"
@@ -43,9 +43,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ShapeRenderer.h"
-#include "progress/ik/IKProgressProvider.h"
-#include "authoring/PoseAuthoring.h"
 #include "progress/blendshape/BlendShapeProgress.h"
+#include "progress/ik/IKProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/stages/BlendShapeCutScene.h"
 #include "story/stages/IKCutScene.h"
@@ -69,7 +68,7 @@ struct FaceLine {
   float weight = 100.0f;
   vec3 offset{0.0f};  // line start, from the character's head (or hips for body shapes), world
   vec3 axis{0.0f, 1.0f, 0.0f};  // toward the line's end, world
-  float length = 0.3f;  // of the whole line; the point travels the half that has the shape
+  float length = 0.3f;          // of the whole line; the point travels the half that has the shape
   bool fromHips = false;
 };
 
@@ -78,14 +77,14 @@ struct Stage {
   enum class Kind { Limb, Both, Head, Face };
   Kind kind = Kind::Limb;
   int character = 0;
-  std::vector<IKEffectorType> points;          // Limb: one guide point per effector
-  std::vector<PoseEffectorTarget> targets;     // in character space, from the rest pose
-  std::vector<IKEffectorType> measured;        // what the provider compares
-  vec3 headOffset{0.0f};                       // Head: where the head goes, character space
+  std::vector<IKEffectorType> points;       // Limb: one guide point per effector
+  std::vector<PoseEffectorTarget> targets;  // in character space, from the rest pose
+  std::vector<IKEffectorType> measured;     // what the provider compares
+  vec3 headOffset{0.0f};                    // Head: where the head goes, character space
   // The clip pose the targets start from: the idle pose the player sees when the level opens.
   std::string clip = "idle";
   float clipTime = 0.0f;
-  std::vector<FaceLine> lines;                 // Face: one guide point per line
+  std::vector<FaceLine> lines;  // Face: one guide point per line
 };
 
 struct LevelPlan {
@@ -280,7 +279,9 @@ class Builder {
       if (s.kind == Stage::Kind::Face) {
         auto* cut = stageObject->addComponent<BlendShapeCutScene>();
         cuts.push_back(cut);
-        if (!buildFaceStage(s, *characters[size_t(s.character)], *cut, *planeObject, *plane, *framing)) return false;
+        if (!buildFaceStage(s, *characters[size_t(s.character)], *cut, *planeObject, *plane,
+                            *framing))
+          return false;
         continue;
       }
       auto* cut = stageObject->addComponent<IKCutScene>();
@@ -352,7 +353,8 @@ class Builder {
       std::vector<PoseEffectorTarget> targets = s.targets;
       for (PoseEffectorTarget& t : targets) {
         // Targets are offsets from the rest pose, kept in the touch plane's depth.
-        const vec3 restPoint = ik->transform().inverseTransformPoint(ik->solver.getEffector(t.type).bone->position());
+        const vec3 restPoint =
+            ik->transform().inverseTransformPoint(ik->solver.getEffector(t.type).bone->position());
         t.position = restPoint + t.position;
         if (s.kind == Stage::Kind::Both) {
           t.rotation = glm::inverse(ik->transform().rotation()) *
@@ -370,8 +372,8 @@ class Builder {
         const vec3 g = ik->transform().inverseTransformPoint(o->transform().position());
         const vec3 r = rest.at(t);
         std::printf("  %s stage %d %s rest (%.2f %.2f %.2f) goal (%.2f %.2f %.2f) moves %.3f\n",
-                    plan.file.c_str(), n, std::string(ikEffectorTypeName(t)).c_str(), r.x, r.y, r.z, g.x, g.y, g.z,
-                    glm::distance(g, r));
+                    plan.file.c_str(), n, std::string(ikEffectorTypeName(t)).c_str(), r.x, r.y, r.z,
+                    g.x, g.y, g.z, glm::distance(g, r));
       }
       for (auto& [t, p, r] : saved) {
         t->setLocalPosition(p);
@@ -386,7 +388,8 @@ class Builder {
       cuts[i]->next.reset(i + 1 < cuts.size() ? static_cast<CutScene*>(cuts[i + 1]) : completion);
       if (i > 0) cuts[i]->sceneObject().setActive(false);
       // A stage switches every solver of the level off when it ends: only the last may.
-      if (auto* ik = dynamic_cast<IKCutScene*>(cuts[i])) ik->disableIKOnCompletion = i + 1 == cuts.size();
+      if (auto* ik = dynamic_cast<IKCutScene*>(cuts[i]))
+        ik->disableIKOnCompletion = i + 1 == cuts.size();
       for (auto& p : cuts[i]->guidePointsToActivate) p->sceneObject().setActive(false);
     }
     done->setActive(false);
@@ -412,12 +415,14 @@ class Builder {
  private:
   // Guide points with one line each, beside the face or body; the goal weights go on the mesh,
   // where the lines read them at the stage's start.
-  bool buildFaceStage(const Stage& s, SceneObject& character, BlendShapeCutScene& cut, SceneObject& planeObject,
-                      TouchPlane& plane, CameraMultiTarget& framing) {
+  bool buildFaceStage(const Stage& s, SceneObject& character, BlendShapeCutScene& cut,
+                      SceneObject& planeObject, TouchPlane& plane, CameraMultiTarget& framing) {
     auto* smr = character.getComponentInChildren<SkinnedMeshRenderer>();
     if (!smr) return false;
-    if (!smr->sceneObject().getComponent<BlendShapeMap>()) character.addComponent<BlendShapeModel>();
-    const vec3 head = findNamed(character, "mixamorig:Head")->transform().position() + vec3(0.0f, 0.09f, 0.0f);
+    if (!smr->sceneObject().getComponent<BlendShapeMap>())
+      character.addComponent<BlendShapeModel>();
+    const vec3 head =
+        findNamed(character, "mixamorig:Head")->transform().position() + vec3(0.0f, 0.09f, 0.0f);
     const vec3 hips = findNamed(character, "mixamorig:Hips")->transform().position();
     const float planeZ = planeObject.transform().position().z;
     SceneObject* goal = engine_.createObject("Goal", &cut.sceneObject());
@@ -437,7 +442,8 @@ class Builder {
       p->touchPlane.reset(&plane);
       p->touchDistanceToPointToMove = 0.12f;
       SceneObject* lineObject = engine_.createObject("Line", o);
-      lineObject->transform().setLocalRotation(glm::rotation(vec3(1.0f, 0.0f, 0.0f), glm::normalize(f.axis)));
+      lineObject->transform().setLocalRotation(
+          glm::rotation(vec3(1.0f, 0.0f, 0.0f), glm::normalize(f.axis)));
       lineObject->transform().setLocalScale(vec3(f.length, 1.0f, 1.0f));
       // The full segment gives the movement area; only the half with the shape is drawn.
       auto* area = lineObject->addComponent<LineRenderer>();

@@ -4,11 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "camera/CameraMultiTarget.h"
 #include "input/InputManager.h"
@@ -32,7 +31,8 @@ inline void restorePoses(const Poses& poses) {
 }
 
 // A camera of the level's own, framing its targets, and a light.
-inline game::CameraMultiTarget* addCameraAndLight(platform::Engine& engine, platform::SceneObject* root,
+inline game::CameraMultiTarget* addCameraAndLight(platform::Engine& engine,
+                                                  platform::SceneObject* root,
                                                   platform::Color background) {
   using namespace platform;
   SceneObject* cam = engine.createObject("Main Camera", root);
@@ -54,8 +54,9 @@ inline game::CameraMultiTarget* addCameraAndLight(platform::Engine& engine, plat
 
 // The level's own components come last, on an inactive root: their creation steps would
 // otherwise run now. Saved from that inactive root, the template itself is active.
-inline bool saveLevel(platform::Engine& engine, platform::AssetDatabase& db, platform::SceneObject* root,
-                      const std::string& title, const std::string& file) {
+inline bool saveLevel(platform::Engine& engine, platform::AssetDatabase& db,
+                      platform::SceneObject* root, const std::string& title,
+                      const std::string& file) {
   root->setActive(false);
   root->addComponent<game::BlendShapeLevel>()->title = title;
   root->addComponent<game::InputManager>();

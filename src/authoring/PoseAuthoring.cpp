@@ -73,7 +73,8 @@ std::shared_ptr<const AnimationClip> findCharacterClip(const SceneObject& charac
 
 void applyClipPose(Transform& root, const AnimationClip& clip, float time) {
   std::unordered_map<std::string, Transform*> byName;
-  forEachBelow(root.sceneObject(), [&](SceneObject& o) { byName.emplace(o.name(), &o.transform()); });
+  forEachBelow(root.sceneObject(),
+               [&](SceneObject& o) { byName.emplace(o.name(), &o.transform()); });
   std::vector<Transform*> bones(clip.tracks.size(), nullptr);
   std::vector<int> slots(clip.tracks.size(), -1);
   std::vector<BoneTRS> pose(clip.tracks.size());
@@ -194,8 +195,8 @@ SavePoseResult savePose(AssetDatabase& db, const SavePoseOptions& options) {
   }
   auto* cache = holder->getComponent<IKBoneOrientationCache>();
   if (!cache) {
-    result.message = options.templatePath + ": \"" + options.cachePath +
-                     "\" has no IKBoneOrientationCache";
+    result.message =
+        options.templatePath + ": \"" + options.cachePath + "\" has no IKBoneOrientationCache";
     return result;
   }
   FullBodyBipedIK* ik = cache->ik.get();
@@ -212,8 +213,8 @@ SavePoseResult savePose(AssetDatabase& db, const SavePoseOptions& options) {
   if (!options.clipName.empty()) {
     clip = findCharacterClip(ik->sceneObject(), options.clipName);
     if (!clip) {
-      result.message = options.templatePath + ": the character has no clip \"" +
-                       options.clipName + "\"";
+      result.message =
+          options.templatePath + ": the character has no clip \"" + options.clipName + "\"";
       return result;
     }
   }
@@ -224,7 +225,8 @@ SavePoseResult savePose(AssetDatabase& db, const SavePoseOptions& options) {
 
   const std::vector<LocalPose> before = snapshot(ik->sceneObject());
   if (clip) applyClipPose(ik->transform(), *clip, options.clipTime);
-  if (!options.targets.empty()) solveToTargets(*ik, options.targets, options.targetsInCharacterSpace);
+  if (!options.targets.empty())
+    solveToTargets(*ik, options.targets, options.targetsInCharacterSpace);
 
   cache->collectOrientations();
   if (cache->orientations.empty()) {

@@ -66,8 +66,8 @@ inline constexpr const char* SAVE_POSE_USAGE =
 SavePoseResult savePose(platform::AssetDatabase& db, const SavePoseOptions& options);
 
 // The clip of that name on the character (animator controller clips, then legacy clips).
-std::shared_ptr<const platform::AnimationClip> findCharacterClip(const platform::SceneObject& character,
-                                                                 const std::string& name);
+std::shared_ptr<const platform::AnimationClip> findCharacterClip(
+    const platform::SceneObject& character, const std::string& name);
 // Writes the clip's pose at `time` into the bones below `root` (matched by object name).
 void applyClipPose(platform::Transform& root, const platform::AnimationClip& clip, float time);
 // One solve toward the targets with full weights; the solver's effector settings are restored

@@ -6,12 +6,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "LevelTemplateWriting.h"
+#include "authoring/PoseAuthoring.h"
 #include "camera/CameraMultiTarget.h"
 #include "guides/crate/CrateFootKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
@@ -21,9 +22,9 @@
 #include "input/TouchPlane.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
+#include "platform/ik/FullBodyBipedIK.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/ik/FullBodyBipedIK.h"
 #include "platform/ragdoll/Puppet.h"
 #include "platform/ragdoll/PuppetSystem.h"
 #include "platform/render/Camera.h"
@@ -31,13 +32,11 @@
 #include "platform/render/LineRenderer.h"
 #include "progress/ik/IKBoneOrientationCache.h"
 #include "progress/ik/IKProgressProvider.h"
-#include "authoring/PoseAuthoring.h"
 #include "progress/physics/CollisionTriggerProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/ragdoll/RagdollCutScene.h"
 #include "story/stages/IKCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"
-#include "LevelTemplateWriting.h"
 
 using namespace platform;
 using namespace game;
@@ -47,13 +46,13 @@ namespace {
 struct RagdollPlan {
   std::string file;
   std::string title;
-  std::string limb;                 // the bone whose limb the guide point holds
-  std::vector<std::string> loose;   // limbs that hang free; empty: every limb
+  std::string limb;                // the bone whose limb the guide point holds
+  std::vector<std::string> loose;  // limbs that hang free; empty: every limb
   // From the limb's rest position, world units; x is toward the body's middle.
   vec3 zoneOffset{0.0f};
   vec3 zoneSize{0.3f};
-  bool floor = false;               // a floor to lie on; the zone is then placed from where she lies
-  float mass = 1.0f;                // of the control point
+  bool floor = false;  // a floor to lie on; the zone is then placed from where she lies
+  float mass = 1.0f;   // of the control point
 };
 
 class Builder {
@@ -70,7 +69,8 @@ class Builder {
     mia->setSourceTemplate("characters/mannequin_a.glb");
     mia->setName("Mia");
     Transform* toes = mia->transform().findDescendant("mixamorig:RightFoot");
-    if (toes && toes->forward().z > 0.0f) mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
+    if (toes && toes->forward().z > 0.0f)
+      mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
 
     SceneObject* puppetObject = engine_.createObject("Puppet", root);
     puppetObject->setLayer(character);
@@ -83,7 +83,8 @@ class Builder {
     }
     for (Muscle& m : puppet->muscles) {
       bool loose = plan.loose.empty();
-      for (const std::string& n : plan.loose) loose = loose || puppet->muscleIndex(n) == puppet->muscleIndex(m.name);
+      for (const std::string& n : plan.loose)
+        loose = loose || puppet->muscleIndex(n) == puppet->muscleIndex(m.name);
       if (loose) {
         m.pinWeight = 0.0f;
         m.muscleWeight = plan.loose.empty() ? 0.05f : 0.0f;
@@ -138,22 +139,26 @@ class Builder {
     // Only the limbs count in the zone, not the control point dragging them.
     zone->setLayer(engine_.layerFromName("Zone"));
     const float inward = limbAt.x > mia->transform().position().x ? -1.0f : 1.0f;
-    zone->transform().setPosition((plan.floor ? settled : limbAt) +
-                                  vec3(plan.zoneOffset.x * inward, plan.zoneOffset.y, plan.zoneOffset.z));
+    zone->transform().setPosition((plan.floor ? settled : limbAt) + vec3(plan.zoneOffset.x * inward,
+                                                                         plan.zoneOffset.y,
+                                                                         plan.zoneOffset.z));
     auto* box = zone->addComponent<BoxCollider>();
     box->size = plan.zoneSize;
     box->isTrigger = true;
     auto* provider = zone->addComponent<CollisionTriggerProgressProvider>();
-    zone->addComponent<RagdollCollisionProgressProviderBehavior>()->increaseMassAndImmobilizeWhenAutocompleted = false;
+    zone->addComponent<RagdollCollisionProgressProviderBehavior>()
+        ->increaseMassAndImmobilizeWhenAutocompleted = false;
     auto* outline = zone->addComponent<LineRenderer>();
     outline->useWorldSpace = false;
     const vec3 h = plan.zoneSize * 0.5f;
-    outline->positions = {{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}, {-h.x, -h.y, 0}};
+    outline->positions = {
+        {-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}, {-h.x, -h.y, 0}};
     outline->startWidth = outline->endWidth = 0.02f;
     outline->startColor = outline->endColor = Color(0.95f, 0.55f, 0.15f, 1.0f);
 
     for (const char* bone : {"Head", "LeftFoot", "RightFoot", "LeftHand", "RightHand"}) {
-      if (Muscle* m = puppet->muscle(bone)) framing->_targets.emplace_back(&m->target->sceneObject());
+      if (Muscle* m = puppet->muscle(bone))
+        framing->_targets.emplace_back(&m->target->sceneObject());
     }
     framing->_targets.emplace_back(zone);
 
@@ -179,10 +184,12 @@ class Builder {
     mia->setName("Mia");
     auto* ik = mia->addComponent<FullBodyBipedIK>();
     if (!ik->isInitiated()) return nullptr;
-    if (ik->references.rightFoot->forward().z > 0.0f) mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
+    if (ik->references.rightFoot->forward().z > 0.0f)
+      mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
     CameraMultiTarget* framing = leveltool::addCameraAndLight(engine_, root, background);
-    for (Transform* t : {ik->references.head.get(), ik->references.leftFoot.get(), ik->references.rightFoot.get(),
-                         ik->references.leftHand.get(), ik->references.rightHand.get()}) {
+    for (Transform* t :
+         {ik->references.head.get(), ik->references.leftFoot.get(), ik->references.rightFoot.get(),
+          ik->references.leftHand.get(), ik->references.rightHand.get()}) {
       framing->_targets.emplace_back(&t->sceneObject());
     }
     return ik;
@@ -232,7 +239,8 @@ class Builder {
     leveltool::collectPoses(*mia, saved);
     std::vector<PoseEffectorTarget> targets;
     for (IKEffectorType t : {IKEffectorType::LeftHand, IKEffectorType::RightHand}) {
-      const vec3 at = ik->transform().inverseTransformPoint(ik->solver.getEffector(t).bone->position());
+      const vec3 at =
+          ik->transform().inverseTransformPoint(ik->solver.getEffector(t).bone->position());
       targets.push_back({t, at + lift, std::nullopt});
     }
     solveToTargets(*ik, targets, true);
@@ -311,9 +319,11 @@ class Builder {
     leveltool::Poses saved;
     leveltool::collectPoses(*mia, saved);
     // Outward is away from the body's middle, whichever way she faces.
-    const float outward = ik->references.rightFoot->position().x > mia->transform().position().x ? 1.0f : -1.0f;
+    const float outward =
+        ik->references.rightFoot->position().x > mia->transform().position().x ? 1.0f : -1.0f;
     const vec3 worldStep(step.x * outward, step.y, step.z);
-    const vec3 target = ik->transform().inverseTransformPoint(ik->references.rightFoot->position() + worldStep);
+    const vec3 target =
+        ik->transform().inverseTransformPoint(ik->references.rightFoot->position() + worldStep);
     solveToTargets(*ik, {{IKEffectorType::RightFoot, target, std::nullopt}}, true);
     cache->generate();
     const vec3 goalFoot = ik->references.rightFoot->position();
@@ -329,8 +339,8 @@ class Builder {
     auto* outline = crate->addComponent<LineRenderer>();
     outline->useWorldSpace = false;
     const vec3 h(0.2f, top * 0.5f, 0.0f);
-    outline->positions = {{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}, {-h.x, -h.y, 0},
-                          {h.x, h.y, 0}};
+    outline->positions = {{-h.x, -h.y, 0}, {h.x, -h.y, 0},  {h.x, h.y, 0},
+                          {-h.x, h.y, 0},  {-h.x, -h.y, 0}, {h.x, h.y, 0}};
     outline->startWidth = outline->endWidth = 0.02f;
     outline->startColor = outline->endColor = Color(0.55f, 0.35f, 0.15f, 1.0f);
 
@@ -349,7 +359,8 @@ class Builder {
 std::vector<RagdollPlan> levels() {
   std::vector<RagdollPlan> out;
   {  // The left arm hangs loose: lift it onto the hook up beside her.
-    RagdollPlan l{"Level19.json", "Hang it on the hook", "LeftHand", {"LeftArm", "LeftForeArm", "LeftHand"}};
+    RagdollPlan l{
+        "Level19.json", "Hang it on the hook", "LeftHand", {"LeftArm", "LeftForeArm", "LeftHand"}};
     l.zoneOffset = vec3(0.2f, 0.4f, 0.0f);  // up beside her, an arm's length from the shoulder
     out.push_back(l);
   }
@@ -362,7 +373,8 @@ std::vector<RagdollPlan> levels() {
     out.push_back(l);
   }
   {  // The right leg swings loose: kick it up into the target.
-    RagdollPlan l{"Level21.json", "Kick it up", "RightFoot", {"RightUpLeg", "RightLeg", "RightFoot"}};
+    RagdollPlan l{
+        "Level21.json", "Kick it up", "RightFoot", {"RightUpLeg", "RightLeg", "RightFoot"}};
     l.zoneOffset = vec3(-0.45f, 0.15f, 0.0f);  // out to the side, a leg's length from the hip
     out.push_back(l);
   }

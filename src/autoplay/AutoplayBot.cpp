@@ -7,29 +7,28 @@
 #include "game/GameManager.h"
 #include "game/LevelDefinition.h"
 #include "game/LevelDefinitionList.h"
+#include "game/UIComplete.h"
 #include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
+#include "guides/ragdoll/RagdollGuidePoint.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputBackend.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/ProgressProvider.h"
 #include "progress/ik/IKProgressProvider.h"
+#include "progress/physics/CollisionTriggerProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/GuideCutScene.h"
 #include "story/speech/SpeechCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"
 #include "ui/BlendShapeGameOverUI.h"
 #include "ui/BlendShapeGameplayUI.h"
-#include "game/UIComplete.h"
 #include "ui/UIStart.h"
-
-#include "guides/ragdoll/RagdollGuidePoint.h"
-#include "platform/physics/Collider.h"
-#include "progress/physics/CollisionTriggerProgressProvider.h"
 
 using namespace platform;
 
@@ -119,7 +118,8 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
   }
   // A limb dragged into a zone: toward the middle of the zone.
   if (auto* ragdoll = dynamic_cast<RagdollGuidePoint*>(&point)) {
-    auto* behaviour = dynamic_cast<RagdollCollisionProgressProviderBehavior*>(ragdoll->progressBehavior.get());
+    auto* behaviour =
+        dynamic_cast<RagdollCollisionProgressProviderBehavior*>(ragdoll->progressBehavior.get());
     auto* provider = behaviour ? behaviour->collisionTriggerProgressProvider.get() : nullptr;
     auto* zone = provider ? provider->sceneObject().getComponent<Collider>() : nullptr;
     if (!zone || !ragdoll->controlPoint) return false;
@@ -149,7 +149,8 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
   // of the way it moves itself: follow the stage's records with a gain.
   auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
   auto* stage = story ? dynamic_cast<GuideCutScene*>(story->currentCutScene.get()) : nullptr;
-  auto* provider = stage ? dynamic_cast<IKProgressProvider*>(stage->progressProvider.get()) : nullptr;
+  auto* provider =
+      stage ? dynamic_cast<IKProgressProvider*>(stage->progressProvider.get()) : nullptr;
   if (!provider || provider->orientationProgreses.empty()) return false;
   vec3 sum(0.0f);
   int n = 0;
@@ -167,7 +168,8 @@ void AutoplayBot::startDrag(GuidePoint& point) {
   vec2 at;
   if (!point.controlPoint || !screenOf(point.controlPoint->position(), at)) {
     if (std::getenv("MARIONETTE_AUTOPLAY_TRACE")) {
-      std::fprintf(stderr, "autoplay: %s is not on the screen\n", point.sceneObject().name().c_str());
+      std::fprintf(stderr, "autoplay: %s is not on the screen\n",
+                   point.sceneObject().name().c_str());
     }
     ++attempts_[&point];
     return;
@@ -189,10 +191,12 @@ void AutoplayBot::endDrag() {
   if (std::getenv("MARIONETTE_AUTOPLAY_TRACE") && dragged_) {
     vec3 d(0.0f);
     goalDelta(*dragged_, d);
-    std::fprintf(stderr, "autoplay: release %s after %d frames: point %.3f stage %.3f goal off %.3f %.3f %.3f\n",
-                 dragged_->sceneObject().name().c_str(), dragFrames_,
-                 static_cast<double>(dragged_->getProgress()), static_cast<double>(stageProgress()),
-                 static_cast<double>(d.x), static_cast<double>(d.y), static_cast<double>(d.z));
+    std::fprintf(
+        stderr,
+        "autoplay: release %s after %d frames: point %.3f stage %.3f goal off %.3f %.3f %.3f\n",
+        dragged_->sceneObject().name().c_str(), dragFrames_,
+        static_cast<double>(dragged_->getProgress()), static_cast<double>(stageProgress()),
+        static_cast<double>(d.x), static_cast<double>(d.y), static_cast<double>(d.z));
   }
   if (input_) input_->release(finger_);
   drag_ = Drag::None;
@@ -211,7 +215,8 @@ void AutoplayBot::continueDrag() {
   if (goalDelta(*point, delta)) {
     const bool shape = dynamic_cast<BlendShapeGuidePoint*>(point) != nullptr;
     if ((shape && point->getProgress() < PLACED * 0.5f) ||
-        (!shape && glm::length(delta) < CLOSE && (point->getProgress() < PLACED || stageProgress() < PLACED))) {
+        (!shape && glm::length(delta) < CLOSE &&
+         (point->getProgress() < PLACED || stageProgress() < PLACED))) {
       endDrag();
       return;
     }
@@ -249,7 +254,7 @@ void AutoplayBot::continueDrag() {
       }
     }
   }
-  static const vec2 directions[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+  static const vec2 directions[8] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
                                      {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
   finger_ = bestFinger_ + directions[direction_] * stepPixels_;
   input_->move(finger_);

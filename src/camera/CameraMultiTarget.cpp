@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
-#include "platform/input/InputSystem.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 
 using namespace platform;
@@ -101,7 +101,8 @@ PositionAndRotation CameraMultiTarget::TargetPositionAndRotation(
   }
   const float planeZ = maxZ + 3.0f;
 
-  float lrMax = -std::numeric_limits<float>::infinity(), lrMin = std::numeric_limits<float>::infinity();
+  float lrMax = -std::numeric_limits<float>::infinity(),
+        lrMin = std::numeric_limits<float>::infinity();
   float tbMax = lrMax, tbMin = lrMin;
   for (size_t i = 0; i < targets.size(); ++i) {
     const vec3 p = points[i];
@@ -112,7 +113,8 @@ PositionAndRotation CameraMultiTarget::TargetPositionAndRotation(
     tbMax = std::max(tbMax, p.y + v);
     tbMin = std::min(tbMin, p.y - v);
   }
-  const ProjectionHits leftRight = ProjectionHits(lrMax, lrMin).AddPadding(PaddingRight, PaddingLeft);
+  const ProjectionHits leftRight =
+      ProjectionHits(lrMax, lrMin).AddPadding(PaddingRight, PaddingLeft);
   const ProjectionHits topBottom = ProjectionHits(tbMax, tbMin).AddPadding(PaddingUp, PaddingDown);
 
   const float distanceLR = (leftRight.Max - leftRight.Min) * 0.5f / tanH;
@@ -221,7 +223,8 @@ quat CameraMultiTarget::SmoothDampQuaternion(quat current, quat target, vec3& cu
   for (int i = 0; i < 3; ++i) {
     // Always the short way round.
     const float goal = c[i] + deltaAngle(c[i], t[i]);
-    out[i] = SmoothDamp(c[i], goal, currentVelocity[i], smoothTime, maxRotationDampSpeed, deltaTime);
+    out[i] =
+        SmoothDamp(c[i], goal, currentVelocity[i], smoothTime, maxRotationDampSpeed, deltaTime);
   }
   return eulerToQuat(out);
 }

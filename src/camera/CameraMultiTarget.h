@@ -120,6 +120,7 @@ class CameraMultiTarget : public platform::Component {
 
 }  // namespace game
 
-MARIONETTE_ENUM(game::CameraMultiTarget::UpdateType, "EveryFrame", "EveryPhysicsStep", "EndOfFrame");
+MARIONETTE_ENUM(game::CameraMultiTarget::UpdateType, "EveryFrame", "EveryPhysicsStep",
+                "EndOfFrame");
 MARIONETTE_ENUM(game::CameraMultiTarget::DebugProjection, "DISABLE", "IDENTITY", "ROTATED");
 MARIONETTE_ENUM(game::CameraMultiTarget::ProjectionEdgeHits, "TOP_BOTTOM", "LEFT_RIGHT");

@@ -103,7 +103,8 @@ void SetAnimationFloatParameter::visitFields(FieldVisitor& v) {
   v("ease", ease);
 }
 
-void SetAnimationFloatParameter::registerOperations(OperationBuilder<SetAnimationFloatParameter>& b) {
+void SetAnimationFloatParameter::registerOperations(
+    OperationBuilder<SetAnimationFloatParameter>& b) {
   b.add("setValue", &SetAnimationFloatParameter::setValue);
 }
 
@@ -202,7 +203,8 @@ void AnimationSpeedController::addSpeed(float by) {
 void AnimationSpeedController::onEnable() { animator->setSpeed(currentSpeed); }
 
 void AnimationSpeedController::update() {
-  if (changeSpeedOverTimeAtRate != 0.0f) addSpeed(changeSpeedOverTimeAtRate * engine().time().deltaTime);
+  if (changeSpeedOverTimeAtRate != 0.0f)
+    addSpeed(changeSpeedOverTimeAtRate * engine().time().deltaTime);
 }
 
 void PlayAnimationFromRandomTime::visitFields(FieldVisitor& v) {
@@ -210,7 +212,9 @@ void PlayAnimationFromRandomTime::visitFields(FieldVisitor& v) {
   v("animator", animator);
 }
 
-void PlayAnimationFromRandomTime::awake() { animator.reset(sceneObject().getComponent<Animator>()); }
+void PlayAnimationFromRandomTime::awake() {
+  animator.reset(sceneObject().getComponent<Animator>());
+}
 
 void PlayAnimationFromRandomTime::onEnable() {
   Animator& a = *animator;
@@ -282,10 +286,13 @@ Sequence ManualAnimationUpdater::doTakeOver() {
 }
 
 void ManualAnimationUpdater::update() {
-  if (animateInUpdate && !finished) setTime(accumnulatedTime + engine().time().deltaTime * timeMultipier);
+  if (animateInUpdate && !finished)
+    setTime(accumnulatedTime + engine().time().deltaTime * timeMultipier);
 }
 
-void ManualAnimationUpdater::advanceAnimation(float dt) { setTime(accumnulatedTime + dt * timeMultipier); }
+void ManualAnimationUpdater::advanceAnimation(float dt) {
+  setTime(accumnulatedTime + dt * timeMultipier);
+}
 
 void ManualAnimationUpdater::setTime(float t) {
   if (finished || std::isnan(t)) return;

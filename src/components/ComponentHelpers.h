@@ -39,12 +39,11 @@ template <class T, class Owner, class Get, class Set>
 platform::Tween tweenOf(platform::TweenManager& tweens, Owner& owner, Get get, Set set,
                         std::type_identity_t<T> end, float duration) {
   platform::Ref<Owner> ref(&owner);
-  platform::Tween t = tweens.to<T>(
-      [ref, get]() -> T { return ref ? get(*ref.get()) : T{}; },
-      [ref, set](const T& v) {
-        if (Owner* o = ref.get()) set(*o, v);
-      },
-      end, duration);
+  platform::Tween t = tweens.to<T>([ref, get]() -> T { return ref ? get(*ref.get()) : T{}; },
+                                   [ref, set](const T& v) {
+                                     if (Owner* o = ref.get()) set(*o, v);
+                                   },
+                                   end, duration);
   t.setTarget(&owner);
   return t;
 }

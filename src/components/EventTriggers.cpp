@@ -165,7 +165,8 @@ void TriggerEventOnTouchHorizontalAxisMoved::start() {
 
 void TriggerEventOnTouchHorizontalAxisMoved::onDisable() {
   if (InputManager* im = registered_.get()) {
-    im->removeTouchMovementListener(this, &TriggerEventOnTouchHorizontalAxisMoved::handleTouchMoved);
+    im->removeTouchMovementListener(this,
+                                    &TriggerEventOnTouchHorizontalAxisMoved::handleTouchMoved);
   }
   registered_.reset();
 }
@@ -312,9 +313,10 @@ void SequenceToggle::start() {
   if (!tweens) return;
   const size_t n = std::min({components.size(), enabledState.size(), delays.size()});
   if (n != components.size() || n != enabledState.size() || n != delays.size()) {
-    engine().logger().error("SequenceToggle on " + sceneObject().name() +
-                            ": components, enabledState and delays differ in length; only the first " +
-                            std::to_string(n) + " steps play");
+    engine().logger().error(
+        "SequenceToggle on " + sceneObject().name() +
+        ": components, enabledState and delays differ in length; only the first " +
+        std::to_string(n) + " steps play");
   }
   Timeline seq = tweens->sequence();
   for (size_t i = 0; i < n; ++i) {

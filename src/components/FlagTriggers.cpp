@@ -20,16 +20,28 @@ namespace {
 
 constexpr const char* TRANSIENT_FLAG_STORE_NAME = "TransientFlags";
 
-constexpr std::array<std::string_view, 17> GAME_OWNED_KEYS{
-    "LevelIndex", "CurrencyCount", "prAppCompatibilityVersion", "prAppFirstLaunch",
-    "LoveStoryLastLevelIndex", "PRCurrentRewardIndx", "PRPreviousRewardPrc", "PRCurrentRewardPrc",
-    "VIPExclamationMark", "numberOfCompletedCrateLevels", "crateChallengeUnlocked",
-    "numberOfCompletedSquidLevels", "squidChallengeUnlocked", "squidChallengeAdvertised",
-    "AudioManager_IsMusicActive", "IsVibrations", "LastDebugCommand"};
+constexpr std::array<std::string_view, 17> GAME_OWNED_KEYS{"LevelIndex",
+                                                           "CurrencyCount",
+                                                           "prAppCompatibilityVersion",
+                                                           "prAppFirstLaunch",
+                                                           "LoveStoryLastLevelIndex",
+                                                           "PRCurrentRewardIndx",
+                                                           "PRPreviousRewardPrc",
+                                                           "PRCurrentRewardPrc",
+                                                           "VIPExclamationMark",
+                                                           "numberOfCompletedCrateLevels",
+                                                           "crateChallengeUnlocked",
+                                                           "numberOfCompletedSquidLevels",
+                                                           "squidChallengeUnlocked",
+                                                           "squidChallengeAdvertised",
+                                                           "AudioManager_IsMusicActive",
+                                                           "IsVibrations",
+                                                           "LastDebugCommand"};
 // Families of keys: per reward, per item, and the packs' own keys (pack name + suffix).
 constexpr std::array<std::string_view, 2> GAME_OWNED_PREFIXES{"ClaimedRewardConfig", "Item_"};
 constexpr std::array<std::string_view, 5> GAME_OWNED_SUFFIXES{
-    "ExclamationMark", "AllowShowingInStore", "ConfigKey", "CurrentLevelIndex", "ClaimedLevelIndex"};
+    "ExclamationMark", "AllowShowingInStore", "ConfigKey", "CurrentLevelIndex",
+    "ClaimedLevelIndex"};
 
 const char* refusalReason(const std::string& key) {
   if (key.empty()) return "is empty";
@@ -43,14 +55,14 @@ std::string refusalMessage(const std::string& key, const char* reason) {
 
 // The string traits, with a reading that refuses unusable keys while the file loads.
 const FieldOps& persistedKeyOps() {
-  static const FieldOps ops{
-      fieldOps<std::string>().copy, fieldOps<std::string>().remap,
-      [](void* value, const JsonIn& json, ReadContext& ctx) {
-        fieldOps<std::string>().read(value, json, ctx);
-        const auto& key = *static_cast<std::string*>(value);
-        if (const char* reason = refusalReason(key)) ctx.fail(refusalMessage(key, reason));
-      },
-      fieldOps<std::string>().write};
+  static const FieldOps ops{fieldOps<std::string>().copy, fieldOps<std::string>().remap,
+                            [](void* value, const JsonIn& json, ReadContext& ctx) {
+                              fieldOps<std::string>().read(value, json, ctx);
+                              const auto& key = *static_cast<std::string*>(value);
+                              if (const char* reason = refusalReason(key))
+                                ctx.fail(refusalMessage(key, reason));
+                            },
+                            fieldOps<std::string>().write};
   return ops;
 }
 
@@ -136,7 +148,9 @@ void PersistedFlagTrigger::registerOperations(OperationBuilder<PersistedFlagTrig
   b.add("setValue", &PersistedFlagTrigger::setValue);
 }
 
-bool PersistedFlagTrigger::hasUsableKey() const { return !refused_ && !refusalReason(persistedKey); }
+bool PersistedFlagTrigger::hasUsableKey() const {
+  return !refused_ && !refusalReason(persistedKey);
+}
 
 void PersistedFlagTrigger::awake() {
   if (const char* reason = refusalReason(persistedKey)) {

@@ -41,7 +41,8 @@ template <class Owner>
 using FloatOf = std::function<float&(Owner&)>;
 
 template <class Owner>
-Tween tweenFloat(TweenManager& tweens, Owner& owner, FloatOf<Owner> field, float end, float duration) {
+Tween tweenFloat(TweenManager& tweens, Owner& owner, FloatOf<Owner> field, float end,
+                 float duration) {
   Ref<Owner> ref(&owner);
   Tween t = tweens.to<float>(
       [ref, field]() {
@@ -59,8 +60,8 @@ Tween tweenFloat(TweenManager& tweens, Owner& owner, FloatOf<Owner> field, float
 // The family's rule: with a duration, tween from the present value; without, set at once. With
 // `alwaysTween`, a duration of 0 still goes through the tween library (it lands on its next step).
 template <class Owner>
-void setOrTween(const Component& self, Owner* owner, FloatOf<Owner> field, float end, float duration,
-                bool alwaysTween = false) {
+void setOrTween(const Component& self, Owner* owner, FloatOf<Owner> field, float end,
+                float duration, bool alwaysTween = false) {
   if (!owner) return;
   TweenManager* tweens = self.engine().service<TweenManager>();
   if (tweens && (duration != 0.0f || alwaysTween)) {
@@ -71,7 +72,8 @@ void setOrTween(const Component& self, Owner* owner, FloatOf<Owner> field, float
 }
 
 FloatOf<FullBodyBipedIK> effectorPositionWeight(IKEffectorType type) {
-  return [type](FullBodyBipedIK& ik) -> float& { return ik.solver.getEffector(type).positionWeight; };
+  return
+      [type](FullBodyBipedIK& ik) -> float& { return ik.solver.getEffector(type).positionWeight; };
 }
 
 FloatOf<FullBodyBipedIK> solverWeight() {
@@ -169,8 +171,8 @@ void SetIKHeadPositionWeight::visitFields(FieldVisitor& v) {
 
 void SetIKHeadPositionWeight::onEnable() {
   setOrTween<FBBIKHeadEffector>(
-      *this, ik.get(), [](FBBIKHeadEffector& h) -> float& { return h.positionWeight; }, positionWeight,
-      duration);
+      *this, ik.get(), [](FBBIKHeadEffector& h) -> float& { return h.positionWeight; },
+      positionWeight, duration);
 }
 
 void SetIKMaintainHeadRotation::visitFields(FieldVisitor& v) {
@@ -183,8 +185,8 @@ void SetIKMaintainHeadRotation::visitFields(FieldVisitor& v) {
 void SetIKMaintainHeadRotation::onEnable() {
   setOrTween<FullBodyBipedIK>(
       *this, ik.get(),
-      [](FullBodyBipedIK& s) -> float& { return s.solver.headMapping.maintainRotationWeight; }, value,
-      duration);
+      [](FullBodyBipedIK& s) -> float& { return s.solver.headMapping.maintainRotationWeight; },
+      value, duration);
 }
 
 void SetIKPull::visitFields(FieldVisitor& v) {
@@ -233,7 +235,8 @@ void DisableAllChildrenIK::onEnable() {
   const Level* level = TransformUtils::findLevelParent(&transform());
   if (!level) return;
   std::vector<FullBodyBipedIK*> solvers;
-  TransformUtils::findAll<FullBodyBipedIK>(&level->transform(), solvers, LEVEL_SOLVER_SEARCH_DEPTH, true);
+  TransformUtils::findAll<FullBodyBipedIK>(&level->transform(), solvers, LEVEL_SOLVER_SEARCH_DEPTH,
+                                           true);
   for (FullBodyBipedIK* solver : solvers) solver->setEnabled(false);
 }
 

@@ -81,7 +81,8 @@ void RotateYawConstantly::start() {
 }
 
 void RotateYawConstantly::update() {
-  if (CameraMultiTarget* cam = cameraMultiTarget.get()) cam->Yaw += speed * engine().time().deltaTime;
+  if (CameraMultiTarget* cam = cameraMultiTarget.get())
+    cam->Yaw += speed * engine().time().deltaTime;
 }
 
 void PerpetuallyMovingObjects::visitFields(FieldVisitor& v) {
@@ -182,7 +183,8 @@ void SyncTransforms::registerOperations(OperationBuilder<SyncTransforms>& b) {
 }
 
 void SyncTransforms::sync() {
-  // Either end may be set later by a subclass or an event list; until then there is nothing to copy.
+  // Either end may be set later by a subclass or an event list; until then there is nothing to
+  // copy.
   if (!from || !to) return;
   if (position) to->setPosition(from->position());
   if (rotation) to->setRotation(from->rotation());

@@ -157,8 +157,8 @@ void SetLightIntensity::onEnable() {
     return;
   }
   tweenOf<float>(
-      *tm, *light, [](Light& l) { return l.intensity; }, [](Light& l, const float& i) { l.intensity = i; },
-      intensity, duration);
+      *tm, *light, [](Light& l) { return l.intensity; },
+      [](Light& l, const float& i) { l.intensity = i; }, intensity, duration);
 }
 
 void SetMaskRenderQueue::visitFields(FieldVisitor& v) {
@@ -333,7 +333,8 @@ void SetBlendShapeValue::awake() {
       return;
     }
   } else if (blendShapeIndex < 0 || blendShapeIndex >= r->blendShapeCount()) {
-    engine().logger().error(who + ": the mesh has no blend shape " + std::to_string(blendShapeIndex));
+    engine().logger().error(who + ": the mesh has no blend shape " +
+                            std::to_string(blendShapeIndex));
     return;
   }
   usable_ = true;
@@ -352,7 +353,8 @@ void SetBlendShapeValue::setBlendShapeValue(float r) {
   const int index = blendShapeIndex;
   tweenOf<float>(
       *tm, *smr, [index](SkinnedMeshRenderer& s) { return s.getBlendShapeWeight(index); },
-      [index](SkinnedMeshRenderer& s, const float& v) { s.setBlendShapeWeight(index, v); }, w, duration);
+      [index](SkinnedMeshRenderer& s, const float& v) { s.setBlendShapeWeight(index, v); }, w,
+      duration);
 }
 
 }  // namespace game

@@ -73,10 +73,14 @@ State& state() {
 
 std::string screenshotExtension(ScreenshotFormat format) {
   switch (format) {
-    case ScreenshotFormat::RAW: return "raw";
-    case ScreenshotFormat::JPG: return "jpg";
-    case ScreenshotFormat::PNG: return "png";
-    case ScreenshotFormat::PPM: return "ppm";
+    case ScreenshotFormat::RAW:
+      return "raw";
+    case ScreenshotFormat::JPG:
+      return "jpg";
+    case ScreenshotFormat::PNG:
+      return "png";
+    case ScreenshotFormat::PPM:
+      return "ppm";
   }
   return "raw";
 }

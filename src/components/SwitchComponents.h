@@ -19,7 +19,12 @@ class Transform;
 namespace game {
 
 // Where EnableOnFrameUpdate waits between counts.
-enum class FrameUpdateType { NextFrame = 0, NextPhysicsStep = 1, EndOFrame = 2, LateFramePhase = 3 };
+enum class FrameUpdateType {
+  NextFrame = 0,
+  NextPhysicsStep = 1,
+  EndOFrame = 2,
+  LateFramePhase = 3
+};
 
 using ComponentRefs = std::vector<platform::Ref<platform::Component>>;
 using ObjectRefs = std::vector<platform::Ref<platform::SceneObject>>;
@@ -249,4 +254,5 @@ class DestroySceneObject : public platform::Component {
 
 }  // namespace game
 
-MARIONETTE_ENUM(game::FrameUpdateType, "NextFrame", "NextPhysicsStep", "EndOFrame", "LateFramePhase");
+MARIONETTE_ENUM(game::FrameUpdateType, "NextFrame", "NextPhysicsStep", "EndOFrame",
+                "LateFramePhase");

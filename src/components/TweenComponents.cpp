@@ -77,8 +77,8 @@ CameraMultiTarget* mainMultiTargetCamera(Engine& engine) {
   return cam ? cam->sceneObject().getComponent<CameraMultiTarget>() : nullptr;
 }
 
-Tween tweenCameraAngle(TweenManager& tweens, CameraMultiTarget& cam, float CameraMultiTarget::*angle,
-                       float end, float duration, Ease ease) {
+Tween tweenCameraAngle(TweenManager& tweens, CameraMultiTarget& cam,
+                       float CameraMultiTarget::*angle, float end, float duration, Ease ease) {
   return tweenOf<float>(
              tweens, cam, [angle](CameraMultiTarget& c) { return c.*angle; },
              [angle](CameraMultiTarget& c, const float& v) { c.*angle = v; }, end, duration)
@@ -315,7 +315,9 @@ void MoveTo::visitFields(FieldVisitor& v) {
   v("killTweenOnDisable", killTweenOnDisable);
 }
 
-void MoveTo::registerOperations(OperationBuilder<MoveTo>& b) { b.add("killTween", &MoveTo::killTween); }
+void MoveTo::registerOperations(OperationBuilder<MoveTo>& b) {
+  b.add("killTween", &MoveTo::killTween);
+}
 
 void MoveTo::killTween() {
   for (Tween& t : tweens) t.kill();
@@ -333,7 +335,8 @@ void MoveTo::onEnable() {
   if (ignoreAxisX) dest.x = cur.x;
   if (ignoreAxisY) dest.y = cur.y;
   if (ignoreAxisZ) dest.z = cur.z;
-  Tween move = localSpace ? moveLocalTo(*tm, moved, dest, duration) : platform::moveTo(*tm, moved, dest, duration);
+  Tween move = localSpace ? moveLocalTo(*tm, moved, dest, duration)
+                          : platform::moveTo(*tm, moved, dest, duration);
   tweens.push_back(move.setEase(ease));
   if (rotate) {
     tweens.push_back(localSpace ? rotateLocalTo(*tm, moved, goal.rotation(), duration)
@@ -388,7 +391,9 @@ void RotateBy::visitFields(FieldVisitor& v) {
   v("localSpace", localSpace);
 }
 
-void RotateBy::registerOperations(OperationBuilder<RotateBy>& b) { b.add("rotate", &RotateBy::rotate); }
+void RotateBy::registerOperations(OperationBuilder<RotateBy>& b) {
+  b.add("rotate", &RotateBy::rotate);
+}
 
 void RotateBy::rotate() {
   TweenManager* tm = scripting::tweensOf(*this);
@@ -451,7 +456,8 @@ void FadeUI::visitFields(FieldVisitor& v) {
 }
 
 void FadeUI::start() {
-  if (TweenManager* tm = scripting::tweensOf(*this)) fadeGraphic(*tm, *graphic, fadeValue, duration);
+  if (TweenManager* tm = scripting::tweensOf(*this))
+    fadeGraphic(*tm, *graphic, fadeValue, duration);
 }
 
 void CameraAngleTween::visitTweenFields(FieldVisitor& v) {

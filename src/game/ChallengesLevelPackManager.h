@@ -6,7 +6,8 @@
 
 namespace game {
 
-class ChallengesLevelPackManager : public platform::Component, public Singleton<ChallengesLevelPackManager> {
+class ChallengesLevelPackManager : public platform::Component,
+                                   public Singleton<ChallengesLevelPackManager> {
   MARIONETTE_COMPONENT(ChallengesLevelPackManager, platform::Component)
  public:
   int exclamationMarksAdded = 0;
@@ -23,9 +24,7 @@ class ChallengesLevelPackManager : public platform::Component, public Singleton<
 
  protected:
   void awake() override { claim(this); }
-  void onDestroy() override {
-    release(this);
-  }
+  void onDestroy() override { release(this); }
 };
 
 }  // namespace game

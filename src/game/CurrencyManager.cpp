@@ -16,9 +16,7 @@ void CurrencyManager::awake() {
   }
 }
 
-void CurrencyManager::onDestroy() {
-  release(this);
-}
+void CurrencyManager::onDestroy() { release(this); }
 
 void CurrencyManager::addCurrency(int amount) {
   count += amount;

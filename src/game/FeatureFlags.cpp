@@ -48,9 +48,7 @@ void FeatureFlags::awake() {
 
 void FeatureFlags::start() { startSequence(doMonitorAnalyticsReadiness()); }
 
-void FeatureFlags::onDestroy() {
-  release(this);
-}
+void FeatureFlags::onDestroy() { release(this); }
 
 bool FeatureFlags::getPersistedBool(const std::string& key, bool defaultValue) {
   return PersistenceUtils::getBool(key, defaultValue);
@@ -80,15 +78,27 @@ void FeatureFlags::saveState() {
 void FeatureFlags::setIapAbTestValue(int variant) {
   static const char* LETTERS[] = {"A", "B", "C", "D", "E", "F", "G"};
   if (variant >= 0 && variant <= 6) {
-    if (auto* a = engine().service<platform::AnalyticsSdk>()) a->setCustomDimension02(LETTERS[variant]);
+    if (auto* a = engine().service<platform::AnalyticsSdk>())
+      a->setCustomDimension02(LETTERS[variant]);
   }
   switch (variant) {
-    case 2: showGemButton = false; break;
-    case 3: storyVeryEarly = true; break;
-    case 4: adAfterFail = true; break;
-    case 5: delay30AfterRV = true; break;
-    case 6: noAdAfterStoryLevel = true; break;
-    default: break;
+    case 2:
+      showGemButton = false;
+      break;
+    case 3:
+      storyVeryEarly = true;
+      break;
+    case 4:
+      adAfterFail = true;
+      break;
+    case 5:
+      delay30AfterRV = true;
+      break;
+    case 6:
+      noAdAfterStoryLevel = true;
+      break;
+    default:
+      break;
   }
   saveState();
   engine().logger().trace("setIapAbTestValue: " + std::to_string(variant));
@@ -97,7 +107,8 @@ void FeatureFlags::setIapAbTestValue(int variant) {
 void FeatureFlags::setSfxAbTestValue(int variant) {
   static const char* LETTERS[] = {"A", "B", "C"};
   if (variant >= 0 && variant <= 2) {
-    if (auto* a = engine().service<platform::AnalyticsSdk>()) a->setCustomDimension01(LETTERS[variant]);
+    if (auto* a = engine().service<platform::AnalyticsSdk>())
+      a->setCustomDimension01(LETTERS[variant]);
   }
   if (auto* feedback = FeedbackService::of(engine())) {
     if (variant == 1) feedback->setMuted(true);
@@ -110,15 +121,27 @@ void FeatureFlags::setSfxAbTestValue(int variant) {
 void FeatureFlags::setSquidAbTestValue(int variant) {
   static const char* LETTERS[] = {"A", "B", "C", "D", "E", "F"};
   if (variant >= 0 && variant <= 5) {
-    if (auto* a = engine().service<platform::AnalyticsSdk>()) a->setCustomDimension02(LETTERS[variant]);
+    if (auto* a = engine().service<platform::AnalyticsSdk>())
+      a->setCustomDimension02(LETTERS[variant]);
   }
   switch (variant) {
-    case 1: adAfterUnlock = true; break;
-    case 2: dynamicCutSceneSkip = true; break;
-    case 3: lessNoisyStore = true; break;
-    case 4: squidEarly = true; break;
-    case 5: showReplayButton = false; break;
-    default: break;
+    case 1:
+      adAfterUnlock = true;
+      break;
+    case 2:
+      dynamicCutSceneSkip = true;
+      break;
+    case 3:
+      lessNoisyStore = true;
+      break;
+    case 4:
+      squidEarly = true;
+      break;
+    case 5:
+      showReplayButton = false;
+      break;
+    default:
+      break;
   }
   saveState();
   engine().logger().trace("setSquidAbTestValue: " + std::to_string(variant));

@@ -12,7 +12,6 @@ namespace game {
 class FeatureFlags : public platform::Component, public Singleton<FeatureFlags> {
   MARIONETTE_COMPONENT(FeatureFlags, platform::Component)
  public:
-
   static constexpr const char* APP_COMPATIBILITY_VERSION = "prAppCompatibilityVersion";
   static constexpr const char* APP_FIRST_LAUNCH = "prAppFirstLaunch";
   static constexpr const char* AB_META_AND_CURRENCY_CONFIG_KEY = "abMetaAndCurrencyConfigKey";
@@ -31,7 +30,8 @@ class FeatureFlags : public platform::Component, public Singleton<FeatureFlags> 
   static constexpr const char* AB_VERY_EARLY_STORY_CONFIG_KEY = "abVeryEarlyStoryConfigKey";
   static constexpr const char* AB_AD_AFTER_FAIL_CONFIG_KEY = "abAdAfterFailConfigKey";
   static constexpr const char* AB_AD_AFTER_UNLOCK_CONFIG_KEY = "abAdAfterUnlockConfigKey";
-  static constexpr const char* AB_DYNAMIC_CUT_SCENE_SKIP_CONFIG_KEY = "abDynamicCutSceneSkipConfigKey";
+  static constexpr const char* AB_DYNAMIC_CUT_SCENE_SKIP_CONFIG_KEY =
+      "abDynamicCutSceneSkipConfigKey";
   static constexpr const char* AB_LESS_NOISY_STORE_CONFIG_KEY = "abLessNoisyStoreConfigKey";
   static constexpr const char* AB_SQUID_EARLY_CONFIG_KEY = "abSquidEarlyConfigKey";
 

@@ -1,7 +1,5 @@
 #include "game/GameManager.h"
 
-#include "platform/input/InputSystem.h"
-
 #include <stdexcept>
 
 #include "game/ChallengesLevelPackManager.h"
@@ -34,14 +32,12 @@ void GameManager::awake() {
   // Far more levels than anyone plays, and far from where ++levelIndex would overflow.
   constexpr int kMaxStoredLevelIndex = 1000000;
   if (auto* p = prefs(engine())) {
-    levelIndex = PersistenceUtils::getClampedInt(p, LEVEL_INDEX_KEY, levelIndex, -kMaxStoredLevelIndex,
-                                                kMaxStoredLevelIndex);
+    levelIndex = PersistenceUtils::getClampedInt(p, LEVEL_INDEX_KEY, levelIndex,
+                                                 -kMaxStoredLevelIndex, kMaxStoredLevelIndex);
   }
 }
 
-void GameManager::onDestroy() {
-  release(this);
-}
+void GameManager::onDestroy() { release(this); }
 
 void GameManager::start() {
   auto& log = engine().logger();
@@ -80,7 +76,8 @@ void GameManager::start() {
     log.setEnabled(false);
     log.setStackTraceEnabled(platform::LogType::Log, false);
   }
-  if (auto* input = engine().service<platform::InputSystem>()) input->multiTouchEnabled = multiTouchEnabled;
+  if (auto* input = engine().service<platform::InputSystem>())
+    input->multiTouchEnabled = multiTouchEnabled;
   engine().time().targetFrameRate = 60;
 
   analyticsHelpers.clear();
@@ -146,8 +143,9 @@ void GameManager::loadLevel(Level* optionalLevelTemplate, int optionalLevelIndex
       if (!tmpl && levels) tmpl = levels->getLevel(levelIndex);
       // A level whose template file is broken is skipped for the next one, as a level that asks
       // to be skipped is; the whole list broken ends as a missing level does.
-      LevelDefinition* definition =
-          !tmpl && !optionalLevelTemplate && levels ? levels->getLevelDefinition(levelIndex) : nullptr;
+      LevelDefinition* definition = !tmpl && !optionalLevelTemplate && levels
+                                        ? levels->getLevelDefinition(levelIndex)
+                                        : nullptr;
       if (definition && definition->isBroken() && brokenSkipped < levels->getLevelCount()) {
         ++brokenSkipped;
         log.error("Level " + std::to_string(levelIndex) + " (" + definition->sceneObject().name() +
@@ -184,9 +182,11 @@ void GameManager::loadLevel(Level* optionalLevelTemplate, int optionalLevelIndex
         startSequence(reloadLevel());
         return;
       }
-      if (tmpl->willInterceptCompletion) loaded->willInterceptCompletion = tmpl->willInterceptCompletion;
+      if (tmpl->willInterceptCompletion)
+        loaded->willInterceptCompletion = tmpl->willInterceptCompletion;
       if (tmpl->willInterceptRestart) loaded->willInterceptRestart = tmpl->willInterceptRestart;
-      if (tmpl->specialLevelPackManager) loaded->specialLevelPackManager = tmpl->specialLevelPackManager;
+      if (tmpl->specialLevelPackManager)
+        loaded->specialLevelPackManager = tmpl->specialLevelPackManager;
       loaded->levelIndex = tmpl->levelIndex;
       log.log("Loading level " + std::to_string(levelIndex));
       if (levelIndex != previouslyLoadedLevelIndex) {
@@ -369,8 +369,10 @@ bool GameManager::incrementLevelIndex() {
   savePreferences(true);
   if (levelIndex == maxLevelIndex_ + 2) {
     // The player has played through the whole list once: point at the extra content.
-    if (LoveStoryLevelPackManager::Instance) LoveStoryLevelPackManager::Instance->addExclamationMark();
-    if (LovePosesLevelPackManager::Instance) LovePosesLevelPackManager::Instance->addExclamationMark();
+    if (LoveStoryLevelPackManager::Instance)
+      LoveStoryLevelPackManager::Instance->addExclamationMark();
+    if (LovePosesLevelPackManager::Instance)
+      LovePosesLevelPackManager::Instance->addExclamationMark();
     if (PoleDancingLevelPackManager::Instance) {
       PoleDancingLevelPackManager::Instance->addExclamationMark();
     }
@@ -451,10 +453,10 @@ GameManager::EventContext GameManager::eventContext() const {
 
 void GameManager::logEvent(const char* what, const EventContext& c) {
   engine().logger().trace(std::string("Issuing ") + what +
-                        " analytics event: Level Index: " + std::to_string(levelIndex) +
-                        " Is Special: " + platform::boolText(c.isSpecial) +
-                        " Special Pack Name: " + c.packName +
-                        " Special Level Index: " + std::to_string(c.specialIndex) + " ");
+                          " analytics event: Level Index: " + std::to_string(levelIndex) +
+                          " Is Special: " + platform::boolText(c.isSpecial) +
+                          " Special Pack Name: " + c.packName +
+                          " Special Level Index: " + std::to_string(c.specialIndex) + " ");
 }
 
 void GameManager::issueLevelStartedAnalyticsEvent() {
@@ -534,7 +536,8 @@ namespace {
 
 // The level is swapped only behind the opaque overlay: the frame between two levels has no
 // camera and would flash black.
-platform::Sequence behindOverlay(platform::Ref<UITransition> overlay, std::function<platform::Sequence()> action) {
+platform::Sequence behindOverlay(platform::Ref<UITransition> overlay,
+                                 std::function<platform::Sequence()> action) {
   while (overlay && !overlay->isOpaque()) co_await platform::nextFrame();
   if (overlay) co_await platform::waitFor(overlay->startSequence(action()));
 }
@@ -618,7 +621,8 @@ void GameManager::registerOperations(platform::OperationBuilder<GameManager>& b)
   b.add("loadPrevLevel", &GameManager::loadPrevLevel);
   b.add("setLevelIndex", &GameManager::setLevelIndex);
   b.add("showProductionDebugConsole", &GameManager::showProductionDebugConsole);
-  b.addRaw("showGameplayUi", ArgKind::None, [](GameManager& g, const OpArg&) { g.showGameplayUi(); });
+  b.addRaw("showGameplayUi", ArgKind::None,
+           [](GameManager& g, const OpArg&) { g.showGameplayUi(); });
   b.addRaw("incrementLevelIndex", ArgKind::None,
            [](GameManager& g, const OpArg&) { g.incrementLevelIndex(); });
   b.addRaw("decrementLevelIndex", ArgKind::None,

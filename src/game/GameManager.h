@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/AnalyticsHelper.h"
+#include "game/InternetRequiredUI.h"
 #include "game/Level.h"
 #include "game/LevelDefinitionList.h"
-#include "game/InternetRequiredUI.h"
 #include "game/Singleton.h"
 #include "game/UIComplete.h"
 #include "game/UIManager.h"

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/ui/Button.h"
 #include "game/UIManager.h"
+#include "platform/ui/Button.h"
 
 namespace game {
 
@@ -26,7 +26,8 @@ class InternetRequiredUI : public UIManager {
     v("offlineChallengeButton", offlineChallengeButton);
   }
   static void registerOperations(platform::OperationBuilder<InternetRequiredUI>& b) {
-    b.add("handleOfflineChallengeButtonClick", &InternetRequiredUI::handleOfflineChallengeButtonClick);
+    b.add("handleOfflineChallengeButtonClick",
+          &InternetRequiredUI::handleOfflineChallengeButtonClick);
   }
 
  protected:

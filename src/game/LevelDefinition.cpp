@@ -18,7 +18,8 @@ std::string levelTemplateProblem(platform::AssetDatabase& db, const std::string&
   }
   try {
     const platform::SceneObject* proto = db.requireTemplate(path);
-    if (!proto->getComponent<Level>()) return path + ": not a level (its root has no Level component)";
+    if (!proto->getComponent<Level>())
+      return path + ": not a level (its root has no Level component)";
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -30,7 +31,8 @@ void checkLevelDefinitions(platform::AssetDatabase& db, const platform::SceneObj
   for (const LevelDefinition* d : o.getComponents<LevelDefinition>()) {
     if (d->levelTemplate) continue;
     const std::string problem = levelTemplateProblem(db, d->levelTemplatePath);
-    if (!problem.empty()) errors.push_back("at " + where + "/LevelDefinition/levelTemplatePath: " + problem);
+    if (!problem.empty())
+      errors.push_back("at " + where + "/LevelDefinition/levelTemplatePath: " + problem);
   }
   for (size_t i = 0; i < o.childCount(); ++i) {
     const platform::SceneObject& c = *o.child(i);
@@ -40,10 +42,11 @@ void checkLevelDefinitions(platform::AssetDatabase& db, const platform::SceneObj
 
 // The game only finds a broken level when it reaches it; validation finds it before.
 const bool levelPathsChecked = [] {
-  platform::AssetDatabase::addTreeCheck(
-      [](platform::AssetDatabase& db, const platform::SceneObject& root, std::vector<std::string>& errors) {
-        checkLevelDefinitions(db, root, root.name(), errors);
-      });
+  platform::AssetDatabase::addTreeCheck([](platform::AssetDatabase& db,
+                                           const platform::SceneObject& root,
+                                           std::vector<std::string>& errors) {
+    checkLevelDefinitions(db, root, root.name(), errors);
+  });
   return true;
 }();
 
@@ -60,8 +63,9 @@ bool LevelDefinition::resolveTemplate() {
   if (!level) {
     broken_ = true;
     log.error("Level " + sceneObject().name() + ": template " + levelTemplatePath +
-              (!db ? " cannot be loaded without an asset database"
-               : proto ? " carries no Level component" : " did not load") +
+              (!db     ? " cannot be loaded without an asset database"
+               : proto ? " carries no Level component"
+                       : " did not load") +
               "; the level will be skipped");
     return false;
   }

@@ -7,15 +7,13 @@
 
 namespace game {
 
-class LovePosesLevelPackManager : public SpecialLevelPackManager, public Singleton<LovePosesLevelPackManager> {
+class LovePosesLevelPackManager : public SpecialLevelPackManager,
+                                  public Singleton<LovePosesLevelPackManager> {
   MARIONETTE_COMPONENT(LovePosesLevelPackManager, SpecialLevelPackManager)
  public:
-
  protected:
   void awake() override { claim(this); }
-  void onDestroy() override {
-    release(this);
-  }
+  void onDestroy() override { release(this); }
 };
 
 }  // namespace game

@@ -7,15 +7,13 @@
 
 namespace game {
 
-class LoveStoryLevelPackManager : public SpecialLevelPackManager, public Singleton<LoveStoryLevelPackManager> {
+class LoveStoryLevelPackManager : public SpecialLevelPackManager,
+                                  public Singleton<LoveStoryLevelPackManager> {
   MARIONETTE_COMPONENT(LoveStoryLevelPackManager, SpecialLevelPackManager)
  public:
-
  protected:
   void awake() override { claim(this); }
-  void onDestroy() override {
-    release(this);
-  }
+  void onDestroy() override { release(this); }
 };
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 // The HUD label of one level message: shows its text and follows its visibility every frame.
 
-#include "platform/ui/Text.h"
 #include "game/MessageFeedback.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 

@@ -17,8 +17,8 @@ bool PersistenceUtils::getBool(const std::string& key, bool defaultValue) {
   return intToBool(p ? p->getInt(key, boolToInt(defaultValue)) : boolToInt(defaultValue));
 }
 
-int PersistenceUtils::getClampedInt(platform::Preferences* p, const std::string& key, int defaultValue,
-                                    int lo, int hi) {
+int PersistenceUtils::getClampedInt(platform::Preferences* p, const std::string& key,
+                                    int defaultValue, int lo, int hi) {
   const int v = p ? p->getInt(key, defaultValue) : defaultValue;
   return std::clamp(v, lo, hi);
 }

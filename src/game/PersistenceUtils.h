@@ -23,7 +23,8 @@ class PersistenceUtils {
   static void setPersistedBool(const std::string& key, bool value) { setBool(key, value); }
   // A stored count read back within [lo, hi]: a damaged or edited store must not push arithmetic
   // on it past the range of int.
-  static int getClampedInt(platform::Preferences* p, const std::string& key, int defaultValue, int lo, int hi);
+  static int getClampedInt(platform::Preferences* p, const std::string& key, int defaultValue,
+                           int lo, int hi);
   static bool intToBool(int i) { return i == 1; }
   static int boolToInt(bool b) { return b ? 1 : 0; }
 };

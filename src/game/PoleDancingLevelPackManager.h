@@ -7,15 +7,13 @@
 
 namespace game {
 
-class PoleDancingLevelPackManager : public SpecialLevelPackManager, public Singleton<PoleDancingLevelPackManager> {
+class PoleDancingLevelPackManager : public SpecialLevelPackManager,
+                                    public Singleton<PoleDancingLevelPackManager> {
   MARIONETTE_COMPONENT(PoleDancingLevelPackManager, SpecialLevelPackManager)
  public:
-
  protected:
   void awake() override { claim(this); }
-  void onDestroy() override {
-    release(this);
-  }
+  void onDestroy() override { release(this); }
 };
 
 }  // namespace game

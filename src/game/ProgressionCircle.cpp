@@ -38,7 +38,9 @@ void ProgressionCircle::makeGreen(bool animate) {
   platform::Transform& t = green->transform();
   t.setLocalScale(glm::vec3(0.0f));
   if (platform::TweenManager* tw = engine().service<platform::TweenManager>()) {
-    platform::scaleTo(*tw, t, 1.0f, GROW_DURATION).setDelay(GROW_DELAY).setEase(platform::Ease::OutElastic);
+    platform::scaleTo(*tw, t, 1.0f, GROW_DURATION)
+        .setDelay(GROW_DELAY)
+        .setEase(platform::Ease::OutElastic);
   } else {
     t.setLocalScale(glm::vec3(1.0f));
   }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "game/TransformUtils.h"
 #include "game/GameSounds.h"
+#include "game/TransformUtils.h"
 
 namespace game {
 
@@ -27,7 +27,8 @@ void ProgressionPanel::registerOperations(platform::OperationBuilder<Progression
 ProgressionCircle* ProgressionPanel::addCircle() {
   ProgressionCircle* tmpl = progressionCircleTemplate.get();
   if (!tmpl) {
-    engine().logger().error("ProgressionPanel on " + sceneObject().name() + " has no circle template");
+    engine().logger().error("ProgressionPanel on " + sceneObject().name() +
+                            " has no circle template");
     return nullptr;
   }
   platform::SceneObject* parent = circleContainer ? circleContainer.get() : &sceneObject();

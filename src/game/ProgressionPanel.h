@@ -2,8 +2,8 @@
 // The row of circles on the completion screen that counts the levels up to the next unlockable
 // item (or the rounds of a challenge).
 
-#include "platform/ui/Text.h"
 #include "game/ProgressionCircle.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/RegionalAds.h"
 
+#include "game/TestAdvert.h"
 #include "platform/core/Engine.h"
 #include "platform/sdk/RegionalLibrary.h"
-#include "game/TestAdvert.h"
 
 namespace game {
 
@@ -39,7 +39,7 @@ void RegionalAds::OnShowAdPlaque(platform::Engine& engine, const std::string& ti
                                  bool isOppoAdPlaque, std::function<void()>) {
   ++interstitialsRequested;
   engine.logger().trace("Interstitial requested: " + title + " " + std::to_string(level) +
-                      (isOppoAdPlaque ? " (OPPO)" : ""));
+                        (isOppoAdPlaque ? " (OPPO)" : ""));
 }
 
 void RegionalAds::ShowAdPanel(platform::Component& owner, std::function<void()> callback) {
@@ -54,7 +54,8 @@ void RegionalAds::OnTjCustom(platform::Engine& engine, const std::string& eventI
 
 void RegionalAds::OnTjCustom(platform::Engine& engine, const std::string& eventId,
                              const std::string& key, const std::string& value) {
-  if (auto* lib = engine.service<platform::RegionalLibrary>()) lib->customEvent(eventId, {{key, value}});
+  if (auto* lib = engine.service<platform::RegionalLibrary>())
+    lib->customEvent(eventId, {{key, value}});
 }
 
 void RegionalAds::OnShowFen(platform::Engine&) {}

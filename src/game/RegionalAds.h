@@ -40,8 +40,8 @@ class RegionalAds {
   static bool GetOppoChannel() { return oppoChannel; }
   static bool GetChannel() { return noAdsChannel; }
   static void OnTjCustom(platform::Engine& engine, const std::string& eventId);
-  static void OnTjCustom(platform::Engine& engine, const std::string& eventId, const std::string& key,
-                         const std::string& value);
+  static void OnTjCustom(platform::Engine& engine, const std::string& eventId,
+                         const std::string& key, const std::string& value);
   static void OnShowFen(platform::Engine& engine);
   static void ShowAdBanner(platform::Engine& engine);
   static void resetForTests();

@@ -1,7 +1,5 @@
 #include "game/RewardManager.h"
 
-namespace game {
-
-}  // namespace game
+namespace game {}  // namespace game
 
 MARIONETTE_REGISTER_COMPONENT(game::RewardManager)

@@ -24,9 +24,7 @@ class RewardManager : public platform::Component, public Singleton<RewardManager
 
  protected:
   void awake() override { claim(this); }
-  void onDestroy() override {
-    release(this);
-  }
+  void onDestroy() override { release(this); }
 };
 
 }  // namespace game

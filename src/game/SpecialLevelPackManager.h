@@ -21,7 +21,9 @@ class SpecialLevelPackManager : public platform::Component {
   virtual void addExclamationMark() { ++exclamationMarksAdded; }
 
   // A pack left unnamed in the scene owns no level: regular levels carry an empty pack name too.
-  bool ownsPackName(const std::string& levelPackName) const { return !name.empty() && levelPackName == name; }
+  bool ownsPackName(const std::string& levelPackName) const {
+    return !name.empty() && levelPackName == name;
+  }
 
   void visitFields(platform::FieldVisitor& v) override;
 };

@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "game/IntVec2.h"
+#include "platform/core/Engine.h"
 
 namespace game {
 
@@ -29,9 +29,7 @@ class TransformUtils {
   static bool isActive(const platform::Component* c) { return c && c->isActive(); }
   // The same for an interface a component implements.
   template <class T>
-  static bool isActive(const T* c)
-    requires(!std::is_base_of_v<platform::Component, T>)
-  {
+  static bool isActive(const T* c) requires(!std::is_base_of_v<platform::Component, T>) {
     return isActive(dynamic_cast<const platform::Component*>(c));
   }
 

@@ -1,12 +1,12 @@
 #include "game/UIComplete.h"
 
+#include "game/CurrencyManager.h"
 #include "game/GameManager.h"
+#include "game/GameSounds.h"
 #include "game/LoveStoryLevelPackManager.h"
 #include "platform/tween/Timeline.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
-#include "game/CurrencyManager.h"
-#include "game/GameSounds.h"
 
 namespace game {
 
@@ -38,8 +38,9 @@ platform::Sequence UIComplete::doStartComplete() {
   startScreen();
   setCurrencyCount(CurrencyManager::Instance ? CurrencyManager::Instance->count : 0);
   Level* level = GameManager::Instance ? GameManager::Instance->level.get() : nullptr;
-  const bool loveLevel = level && LoveStoryLevelPackManager::Instance &&
-                         LoveStoryLevelPackManager::Instance->ownsPackName(level->specialLevelPackName);
+  const bool loveLevel =
+      level && LoveStoryLevelPackManager::Instance &&
+      LoveStoryLevelPackManager::Instance->ownsPackName(level->specialLevelPackName);
   platform::Ref<Level> levelRef(level);
   if (allowAddingCurrency && (!level || !level->isSpecialLevel || !loveLevel)) {
     if (CurrencyManager::Instance) CurrencyManager::Instance->addCurrency(COMPLETION_REWARD);
@@ -72,8 +73,8 @@ void UIComplete::spawnCoin() {
   platform::RectTransform* effect = currencyEffectImage.get();
   if (!effect) return;
   platform::SceneObject* parent = effect->sceneObject().parent();
-  platform::SceneObject* coin = engine().instantiate(effect->sceneObject(), effect->transform().position(),
-                                                     glm::quat(1, 0, 0, 0), parent);
+  platform::SceneObject* coin = engine().instantiate(
+      effect->sceneObject(), effect->transform().position(), glm::quat(1, 0, 0, 0), parent);
   if (!coin) return;
   coin->setActive(true);
   GameSounds::play(engine(), "SuddenReward");
@@ -85,18 +86,20 @@ void UIComplete::spawnCoin() {
     return;
   }
   if (auto* image = coin->getComponent<platform::Image>()) {
-    tw->to<float>([image] { return image->alpha(); }, [image](const float& a) { image->setAlpha(a); }, 1.0f,
-                  0.25f)
+    tw->to<float>([image] { return image->alpha(); },
+                  [image](const float& a) { image->setAlpha(a); }, 1.0f, 0.25f)
         .setTarget(image);
   }
   const glm::vec3 scatter = effect->transform().localPosition() + glm::vec3(dx, dy, 0.0f);
-  const glm::vec3 badge =
-      currencyBadgeImage ? currencyBadgeImage->transform().localPosition() : effect->transform().localPosition();
+  const glm::vec3 badge = currencyBadgeImage ? currencyBadgeImage->transform().localPosition()
+                                             : effect->transform().localPosition();
   platform::Engine* e = &engine();
   platform::Ref<platform::SceneObject> coinRef(coin);
   tw->sequence()
-      .append(platform::moveLocalTo(*tw, coin->transform(), scatter, 0.25f).setEase(platform::Ease::OutCubic))
-      .append(platform::moveLocalTo(*tw, coin->transform(), badge, 0.75f).setEase(platform::Ease::InOutSine))
+      .append(platform::moveLocalTo(*tw, coin->transform(), scatter, 0.25f)
+                  .setEase(platform::Ease::OutCubic))
+      .append(platform::moveLocalTo(*tw, coin->transform(), badge, 0.75f)
+                  .setEase(platform::Ease::InOutSine))
       .appendCallback([e, coinRef] {
         if (coinRef) e->destroy(coinRef.get());
       })

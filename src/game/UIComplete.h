@@ -3,9 +3,9 @@
 // fly to the badge, and sets the title for love-story levels. The story-level completion screen
 // extends it.
 
+#include "game/UIManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "game/UIManager.h"
 
 namespace game {
 

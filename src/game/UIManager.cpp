@@ -3,10 +3,10 @@
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
+#include "game/RegionalAds.h"
 #include "game/TransformUtils.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphic.h"
-#include "game/RegionalAds.h"
 
 namespace game {
 
@@ -41,7 +41,8 @@ void UIManager::startScreen() {
   bg = findBackground(sceneObject(), BACKGROUND_SEARCH_DEPTH);
   if (platform::Image* image = bg.get()) {
     platform::Material* m = image->ownMaterial();
-    const platform::Color transparent{backgroundColor.x, backgroundColor.y, backgroundColor.z, 0.0f};
+    const platform::Color transparent{backgroundColor.x, backgroundColor.y, backgroundColor.z,
+                                      0.0f};
     if (m) {
       m->setColor("_Color", transparent);
       m->setColor("_Color2", transparent);
@@ -76,7 +77,8 @@ void UIManager::fadeAllImages(platform::Transform& t, float targetAlpha, float d
       g->setAlpha(targetAlpha);
     }
   }
-  for (size_t i = 0; i < o.childCount(); ++i) fadeAllImages(o.child(i)->transform(), targetAlpha, duration);
+  for (size_t i = 0; i < o.childCount(); ++i)
+    fadeAllImages(o.child(i)->transform(), targetAlpha, duration);
 }
 
 void UIManager::fadeInAllImages(float delay) { fadeAllImages(transform(), -1.0f, delay); }

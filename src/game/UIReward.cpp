@@ -14,13 +14,17 @@ MARIONETTE_REGISTER_COMPONENT(game::UIReward)
 
 namespace {
 
-platform::Tween fadeTo(platform::TweenManager& tw, platform::Graphic* g, float alpha, float duration) {
-  return tw.to<float>([g] { return g->alpha(); }, [g](const float& a) { g->setAlpha(a); }, alpha, duration)
+platform::Tween fadeTo(platform::TweenManager& tw, platform::Graphic* g, float alpha,
+                       float duration) {
+  return tw
+      .to<float>([g] { return g->alpha(); }, [g](const float& a) { g->setAlpha(a); }, alpha,
+                 duration)
       .setTarget(g);
 }
 
 std::string upperCase(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
   return s;
 }
 
@@ -81,8 +85,10 @@ void UIReward::showProgress(int levelIndex) {
     hideRewardImages();
     return;
   }
-  if (index >= rewardSprites.size() || index >= rewardOutlineSprites.size() || index >= unlockMessages.size()) {
-    engine().logger().error("UIReward on " + sceneObject().name() + " has no sprite, outline or message for reward " +
+  if (index >= rewardSprites.size() || index >= rewardOutlineSprites.size() ||
+      index >= unlockMessages.size()) {
+    engine().logger().error("UIReward on " + sceneObject().name() +
+                            " has no sprite, outline or message for reward " +
                             std::to_string(index));
     hideRewardImages();
     return;
@@ -102,14 +108,16 @@ void UIReward::showProgress(int levelIndex) {
   }
   platform::Timeline seq = tw->sequence();
   seq.appendInterval(FILL_DELAY)
-      .append(tw->to<float>([image] { return image->fillAmount; }, [image](const float& f) { image->setFillAmount(f); },
-                            end, FILL_DURATION)
+      .append(tw->to<float>([image] { return image->fillAmount; },
+                            [image](const float& f) { image->setFillAmount(f); }, end,
+                            FILL_DURATION)
                   .setTarget(image));
   if (end >= 1.0f) {
     // The full reward pulses once while its name appears.
     seq.append(platform::scaleTo(*tw, image->transform(), PULSE_SCALE, PULSE_DURATION))
         .join(fadeTo(*tw, image, 0.0f, PULSE_DURATION));
-    if (outline) seq.join(platform::scaleTo(*tw, outline->transform(), PULSE_SCALE, PULSE_DURATION));
+    if (outline)
+      seq.join(platform::scaleTo(*tw, outline->transform(), PULSE_SCALE, PULSE_DURATION));
     if (unlockedText) seq.join(fadeTo(*tw, unlockedText.get(), 1.0f, PULSE_DURATION));
     seq.append(platform::scaleTo(*tw, image->transform(), 1.0f, PULSE_DURATION))
         .join(fadeTo(*tw, image, 1.0f, PULSE_DURATION));

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/UIManager.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Text.h"
-#include "game/UIManager.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "game/UnlockableItemModel.h"
+
 #include "platform/core/TypeRegistry.h"
 
 MARIONETTE_REGISTER_DATA_ASSET(game::UnlockableItemModel)

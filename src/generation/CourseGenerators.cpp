@@ -71,8 +71,8 @@ GeneratedPlatform PlatformRandomGenerator::generatedPlatform(IntVec2 range, plat
   return {rect(vec3(0.0f), vec3(float(w), float(h), 3.0f)), color, nullptr};
 }
 
-bool PlatformRandomGenerator::isAccessible(const GeneratedPlatform& from, const GeneratedPlatform& to,
-                                           int units, int maxRise) {
+bool PlatformRandomGenerator::isAccessible(const GeneratedPlatform& from,
+                                           const GeneratedPlatform& to, int units, int maxRise) {
   if (to.left() <= from.left() + 5.0f) return false;
   if (to.top() < from.top()) return true;
   const float rise = to.top() - from.top();
@@ -81,8 +81,8 @@ bool PlatformRandomGenerator::isAccessible(const GeneratedPlatform& from, const 
          to.left() > from.left() + 3.0f * std::floor(rise) + 5.0f;
 }
 
-bool PlatformRandomGenerator::isAccessibleFromAnyOtherPlatform(GeneratedPlatform& p,
-                                                               const GeneratedPlatformList& others) {
+bool PlatformRandomGenerator::isAccessibleFromAnyOtherPlatform(
+    GeneratedPlatform& p, const GeneratedPlatformList& others) {
   for (const GeneratedPlatform& o : others)
     if (isAccessible(o, p, accessibleUnitsCount, maxAccessibleDeltaY)) {
       p.accessibleFrom = &o;
@@ -102,9 +102,8 @@ bool PlatformRandomGenerator::tooCloseToOtherPlatforms(const Bounds& bounds,
                      [&](const GeneratedPlatform& o) { return tooClose(bounds, o.bounds); });
 }
 
-bool PlatformRandomGenerator::tooCloseToHorizontalEdgeOfPlatform(vec2 point,
-                                                                 const GeneratedPlatformList& platforms,
-                                                                 float threshold) {
+bool PlatformRandomGenerator::tooCloseToHorizontalEdgeOfPlatform(
+    vec2 point, const GeneratedPlatformList& platforms, float threshold) {
   return std::any_of(platforms.begin(), platforms.end(), [&](const GeneratedPlatform& p) {
     return std::abs(point.x - p.left()) < threshold || std::abs(point.x - p.right()) < threshold;
   });
@@ -130,8 +129,9 @@ void PlatformRandomGenerator::generateGroundPlatforms(GeneratedPlatformList& pla
                                                       GeneratedPlatformList& guides) {
   const LevelGeneratorColorConfig& colors = *colorConfig;
   for (int i = 0; i < numberOfGroundLevelChanges; ++i) {
-    GeneratedPlatform block = generatedPlatform(
-        xDeltaBetweenGroundPlatformsRange, colors.groundPlatforms[size_t(i) % colors.groundPlatforms.size()]);
+    GeneratedPlatform block =
+        generatedPlatform(xDeltaBetweenGroundPlatformsRange,
+                          colors.groundPlatforms[size_t(i) % colors.groundPlatforms.size()]);
     if (!platforms.empty()) {
       const GeneratedPlatform& previous = platforms.back();
       const int t = int(std::floor(previous.top()));
@@ -146,12 +146,14 @@ void PlatformRandomGenerator::generateGroundPlatforms(GeneratedPlatformList& pla
   const GeneratedPlatformList ground = platforms;
   auto guide = [&](float centerX, float baseTop, float rise) {
     const float d = rise * 1.5f + 5.0f;
-    guides.push_back({rect(vec3(centerX, baseTop + rise, 0.0f), vec3(d, std::min(20.0f, rise * 2.0f), 3.0f)),
-                      colors.aiControlGuideColor, nullptr});
+    guides.push_back(
+        {rect(vec3(centerX, baseTop + rise, 0.0f), vec3(d, std::min(20.0f, rise * 2.0f), 3.0f)),
+         colors.aiControlGuideColor, nullptr});
   };
   for (size_t i = 1; i < ground.size(); ++i) {
     const float rise = ground[i].top() - ground[i - 1].top();
-    if (rise > 0.0f) guide(ground[i].left() - (rise * 1.5f + 5.0f) / 2.0f, ground[i - 1].top(), rise);
+    if (rise > 0.0f)
+      guide(ground[i].left() - (rise * 1.5f + 5.0f) / 2.0f, ground[i - 1].top(), rise);
   }
   generateFloatingPlatforms(platforms);
   for (const GeneratedPlatform& q : platforms) {
@@ -167,10 +169,13 @@ void PlatformRandomGenerator::generateGroundPlatforms(GeneratedPlatformList& pla
   };
   for (size_t i = 1; i < ground.size(); ++i)
     if (ground[i].top() > ground[i - 1].top())
-      marker(std::floor(ground[i - 1].right()), std::floor(ground[i - 1].top()) + 1.0f, colors.redObstacleColor);
+      marker(std::floor(ground[i - 1].right()), std::floor(ground[i - 1].top()) + 1.0f,
+             colors.redObstacleColor);
   if (ground.empty()) return;
-  marker(std::floor(ground.front().left()) + 3.0f, std::floor(ground.front().top()) + 1.0f, colors.carColor);
-  marker(std::floor(ground.back().right()) - 3.0f, std::floor(ground.back().top()) + 1.0f, colors.finishRampColor);
+  marker(std::floor(ground.front().left()) + 3.0f, std::floor(ground.front().top()) + 1.0f,
+         colors.carColor);
+  marker(std::floor(ground.back().right()) - 3.0f, std::floor(ground.back().top()) + 1.0f,
+         colors.finishRampColor);
 }
 
 void PlatformRandomGenerator::generateFloatingPlatforms(GeneratedPlatformList& platforms) {
@@ -204,19 +209,21 @@ void PlatformRandomGenerator::generateFloatingPlatforms(GeneratedPlatformList& p
       const vec3 size = p.bounds.size();
       vec3 center(0.0f);
       if (base) {
-        center = vec3(base->right() + float(dx) + size.x / 2.0f, std::ceil(base->top()) + float(dy), 0.0f);
+        center = vec3(base->right() + float(dx) + size.x / 2.0f, std::ceil(base->top()) + float(dy),
+                      0.0f);
       } else {
         center.x = start + float(dx);
         const vec2 px(center.x - size.x / 2.0f, center.x + size.x / 2.0f);
         for (const GeneratedPlatform& g : ground)
-          if (isOneLineIntersectingAnother(px, xs(g.bounds)) || isOneLineInsideOfAnother(px, xs(g.bounds))) {
+          if (isOneLineIntersectingAnother(px, xs(g.bounds)) ||
+              isOneLineInsideOfAnother(px, xs(g.bounds))) {
             center.y = std::ceil(g.top()) + float(dy);
             break;
           }
       }
       p.bounds.center = center;
-      if (!tooCloseToOtherPlatforms(p.bounds, platforms) && isAccessibleFromAnyOtherPlatform(p, platforms) &&
-          p.right() < maxX) {
+      if (!tooCloseToOtherPlatforms(p.bounds, platforms) &&
+          isAccessibleFromAnyOtherPlatform(p, platforms) && p.right() < maxX) {
         platforms.push_back(p);
         previous = &platforms.back();
         ++placed;
@@ -258,10 +265,13 @@ platform::ImageData PlatformRandomGenerator::layoutImage(const GeneratedPlatform
   platform::ImageData image(w, std::max(h, 1), 4, 0);
   std::vector<platform::Color> palette;
   for (const GeneratedPlatform& p : platforms) {
-    if (std::none_of(palette.begin(), palette.end(), [&](auto& c) { return sameColor(c, p.color); }))
+    if (std::none_of(palette.begin(), palette.end(),
+                     [&](auto& c) { return sameColor(c, p.color); }))
       palette.push_back(p.color);
-    const int xa = int(std::lround(p.bounds.min().x)) - x0 + 1, xb = int(std::lround(p.bounds.max().x)) - x0 + 1;
-    const int ya = int(std::lround(p.bounds.min().y)) - y0, yb = int(std::lround(p.bounds.max().y)) - y0;
+    const int xa = int(std::lround(p.bounds.min().x)) - x0 + 1,
+              xb = int(std::lround(p.bounds.max().x)) - x0 + 1;
+    const int ya = int(std::lround(p.bounds.min().y)) - y0,
+              yb = int(std::lround(p.bounds.max().y)) - y0;
     for (int y = std::max(ya, 0); y < std::min(std::max(yb, ya + 1), image.height); ++y)
       for (int x = std::max(xa, 1); x < std::min(std::max(xb, xa + 1), image.width); ++x)
         image.setPixel(x, y, platform::Color(glm::vec3(p.color), 1.0f));
@@ -271,7 +281,9 @@ platform::ImageData PlatformRandomGenerator::layoutImage(const GeneratedPlatform
   return image;
 }
 
-void PlatformRandomGenerator::clearGenerated() { destroyGenerated(sceneObject(), "PlatformRandomGenerator"); }
+void PlatformRandomGenerator::clearGenerated() {
+  destroyGenerated(sceneObject(), "PlatformRandomGenerator");
+}
 
 void PlatformRandomGenerator::generate() {
   if (!checkRanges()) return;
@@ -281,10 +293,12 @@ void PlatformRandomGenerator::generate() {
   generateCollectibles(platforms, display);
   if (cubeTemplate) {
     for (const GeneratedPlatform& p : display) {
-      platform::SceneObject* cube = instantiateGenerated(*cubeTemplate, sceneObject(), "PlatformRandomGenerator");
+      platform::SceneObject* cube =
+          instantiateGenerated(*cubeTemplate, sceneObject(), "PlatformRandomGenerator");
       cube->transform().setLocalPosition(p.bounds.center);
       cube->transform().setLocalScale(p.bounds.size());
-      if (auto* shape = cube->getComponent<PrimitiveShape>()) shape->color = p.color;
+      if (auto* shape = cube->getComponent<PrimitiveShape>())
+        shape->color = p.color;
       else if (auto* r = cube->getComponent<platform::MeshRenderer>(); r && r->sharedMaterial())
         r->sharedMaterial()->setColor(p.color);
     }
@@ -311,7 +325,8 @@ void CollectibleRandomGenerator::generate() {
   shapes.clear();
   nodes.clear();
   std::string error;
-  auto image = LevelGenerator::loadColorImage(engine().service<platform::AssetDatabase>(), texture, error);
+  auto image =
+      LevelGenerator::loadColorImage(engine().service<platform::AssetDatabase>(), texture, error);
   if (!image) {
     engine().logger().error("CollectibleRandomGenerator: " + error);
     return;
@@ -324,13 +339,17 @@ void CollectibleRandomGenerator::generate() {
     for (const IntVec2& p : shapes.back().points) scanner.tag(p.x, p.y, &shapes.back());
   }
   for (const ScannedShape& s : shapes)
-    if (std::any_of(platformColors.begin(), platformColors.end(), [&](auto& c) { return sameColor(c, s.color); }))
+    if (std::any_of(platformColors.begin(), platformColors.end(),
+                    [&](auto& c) { return sameColor(c, s.color); }))
       nodes.push_back({&s, {}, {}});
-  auto asPlatform = [](const ScannedShape& s) { return GeneratedPlatform{s.bounds, s.color, nullptr}; };
+  auto asPlatform = [](const ScannedShape& s) {
+    return GeneratedPlatform{s.bounds, s.color, nullptr};
+  };
   for (PlatformNode& n : nodes)
     for (PlatformNode& m : nodes)
-      if (&n != &m && PlatformRandomGenerator::isAccessible(asPlatform(*n.it), asPlatform(*m.it),
-                                                            accessibleUnitsCount, maxAccessibleDeltaY))
+      if (&n != &m &&
+          PlatformRandomGenerator::isAccessible(asPlatform(*n.it), asPlatform(*m.it),
+                                                accessibleUnitsCount, maxAccessibleDeltaY))
         n.to.push_back(&m);
 }
 
@@ -379,7 +398,8 @@ void PlatformSteps::movePathPoint(platform::PathComponent& path, size_t index, v
 void BouncyObstacle::start() {
   const int layer = engine().layerFromName("BouncyObstacle");
   if (layer < 0) {
-    engine().logger().warning("BouncyObstacle on " + sceneObject().name() + ": no layer named \"BouncyObstacle\"");
+    engine().logger().warning("BouncyObstacle on " + sceneObject().name() +
+                              ": no layer named \"BouncyObstacle\"");
     return;
   }
   setLayerRecursively(sceneObject(), layer);

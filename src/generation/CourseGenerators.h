@@ -63,17 +63,22 @@ class PlatformRandomGenerator : public Generator {
   // False (and one logged error naming the generator) when a range would make the layout loop
   // for ever or place nothing sensible.
   bool checkRanges();
-  void generateGroundPlatforms(GeneratedPlatformList& platforms, GeneratedPlatformList& aiGuidePlatforms);
+  void generateGroundPlatforms(GeneratedPlatformList& platforms,
+                               GeneratedPlatformList& aiGuidePlatforms);
   void generateFloatingPlatforms(GeneratedPlatformList& platforms);
-  void generateCollectibles(const GeneratedPlatformList& platforms, GeneratedPlatformList& collectiblePlatforms);
+  void generateCollectibles(const GeneratedPlatformList& platforms,
+                            GeneratedPlatformList& collectiblePlatforms);
   GeneratedPlatform generatedPlatform(IntVec2 range, platform::Color color);
   static int makeOdd(int i) { return i % 2 == 0 ? i + 1 : i; }
   static bool isAccessible(const GeneratedPlatform& from, const GeneratedPlatform& to,
                            int accessibleUnitsCount, int maxAccessibleDeltaY);
-  bool isAccessibleFromAnyOtherPlatform(GeneratedPlatform& platform, const GeneratedPlatformList& others);
+  bool isAccessibleFromAnyOtherPlatform(GeneratedPlatform& platform,
+                                        const GeneratedPlatformList& others);
   bool tooClose(const platform::Bounds& a, const platform::Bounds& b) const;
-  bool tooCloseToOtherPlatforms(const platform::Bounds& bounds, const GeneratedPlatformList& others) const;
-  static bool tooCloseToHorizontalEdgeOfPlatform(platform::vec2 point, const GeneratedPlatformList& platforms,
+  bool tooCloseToOtherPlatforms(const platform::Bounds& bounds,
+                                const GeneratedPlatformList& others) const;
+  static bool tooCloseToHorizontalEdgeOfPlatform(platform::vec2 point,
+                                                 const GeneratedPlatformList& platforms,
                                                  float threshold);
   // One pixel per unit, the colours in column 0 as the palette; transparent elsewhere.
   static platform::ImageData layoutImage(const GeneratedPlatformList& platforms);

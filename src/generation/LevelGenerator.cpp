@@ -15,8 +15,8 @@ MARIONETTE_REGISTER_COMPONENT(game::LevelGenerator)
 
 namespace game {
 
-using platform::vec3;
 using platform::quat;
+using platform::vec3;
 
 vec3 coursePosition(IntVec2 pixel, IntVec2 car) {
   return {0.0f, float(pixel.y - car.y), float(pixel.x - car.x)};
@@ -34,10 +34,10 @@ bool closeColor(platform::Color a, platform::Color b) {
 
 std::vector<platform::Color> LevelGeneratorColorConfig::allColors() const {
   std::vector<platform::Color> all = groundPlatforms;
-  all.insert(all.end(), {crumblingColor, finishRampColor, carColor, aiControlGuideColor,
-                         collectibleStackColor, redObstacleColor, stairsColor, dominosColor,
-                         greenSpringPlatformColor, blueBalancePlatformColor, fanColor, bridgeColor,
-                         ringColor});
+  all.insert(all.end(),
+             {crumblingColor, finishRampColor, carColor, aiControlGuideColor, collectibleStackColor,
+              redObstacleColor, stairsColor, dominosColor, greenSpringPlatformColor,
+              blueBalancePlatformColor, fanColor, bridgeColor, ringColor});
   return all;
 }
 
@@ -80,7 +80,8 @@ const platform::VertexPath& PathOrientationTransformer::path() {
   const platform::BezierPath parallel(moved, false, platform::PathSpace::XYZ);
   // The moved points are world positions; sampled relative to our transform they would move
   // again, so the parallel path is sampled in world space.
-  path_ = std::make_unique<platform::VertexPath>(parallel, glm::mat4(1.0f), pathCreator->settings());
+  path_ =
+      std::make_unique<platform::VertexPath>(parallel, glm::mat4(1.0f), pathCreator->settings());
   return *path_;
 }
 
@@ -101,14 +102,19 @@ vec3 PathOrientationTransformer::getNormal(vec3 p) {
 }
 quat PathOrientationTransformer::transformRotation(vec3 p, quat r) {
   if (p.z < 0.0f) return r;
-  return path().rotationAtDistance(p.z, STOP) * glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1)) * r;
+  return path().rotationAtDistance(p.z, STOP) * glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1)) *
+         r;
 }
 float PathOrientationTransformer::getDistance(vec3 p) { return path().closestDistanceAlongPath(p); }
-vec3 PathOrientationTransformer::getNormalAtDistance(float d) { return path().normalAtDistance(d, STOP); }
+vec3 PathOrientationTransformer::getNormalAtDistance(float d) {
+  return path().normalAtDistance(d, STOP);
+}
 vec3 PathOrientationTransformer::getTangentAtDistance(float d) {
   return path().directionAtDistance(d, STOP);
 }
-vec3 PathOrientationTransformer::getPositionAtDistance(float d) { return path().pointAtDistance(d, STOP); }
+vec3 PathOrientationTransformer::getPositionAtDistance(float d) {
+  return path().pointAtDistance(d, STOP);
+}
 bool PathOrientationTransformer::isWithinAffinity(vec3 p) {
   const vec3 q = path().pointAtDistance(getDistance(p), STOP);
   const float dx = q.x - p.x, dz = q.z - p.z;
@@ -173,8 +179,8 @@ std::optional<platform::ImageData> LevelGenerator::loadColorImage(platform::Asse
   return image;
 }
 
-platform::SceneObject* instantiateGenerated(const platform::SceneObject& tmpl, platform::SceneObject& parent,
-                                            const std::string& tag) {
+platform::SceneObject* instantiateGenerated(const platform::SceneObject& tmpl,
+                                            platform::SceneObject& parent, const std::string& tag) {
   platform::Engine& engine = parent.engine();
   platform::SceneObject* o = engine.instantiate(tmpl, &parent);
   if (auto* db = engine.service<platform::AssetDatabase>()) {
@@ -194,7 +200,8 @@ void destroyGenerated(platform::SceneObject& parent, const std::string& tag) {
 
 platform::SceneObject* LevelGenerator::InstantiateTemplate(const platform::SceneObject& tmpl,
                                                            LevelGeneratorContext&, bool shouldTag) {
-  platform::SceneObject* o = instantiateGenerated(tmpl, sceneObject(), shouldTag ? generatedObjectTag : "");
+  platform::SceneObject* o =
+      instantiateGenerated(tmpl, sceneObject(), shouldTag ? generatedObjectTag : "");
   if (created_) created_->push_back(o);
   return o;
 }
@@ -234,7 +241,8 @@ std::string hexColor(const uint8_t* p) {
 
 bool knownColor(const uint8_t* p, const std::vector<platform::Color>& known) {
   const platform::Color c = platform::Color(p[0], p[1], p[2], 255) / 255.0f;
-  return std::any_of(known.begin(), known.end(), [&](const platform::Color& k) { return closeColor(c, k); });
+  return std::any_of(known.begin(), known.end(),
+                     [&](const platform::Color& k) { return closeColor(c, k); });
 }
 
 }  // namespace
@@ -292,9 +300,8 @@ void LevelGenerator::run(std::vector<platform::SceneObject*>&) {
           p->handleScanningStep(ctx);
         }
       std::vector<LevelGeneratorPlugin*> order = ctx.plugins;
-      std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) {
-        return a->generatingRank() < b->generatingRank();
-      });
+      std::stable_sort(order.begin(), order.end(),
+                       [](auto* a, auto* b) { return a->generatingRank() < b->generatingRank(); });
       for (LevelGeneratorPlugin* p : order) {
         current = p;
         p->handleGeneratingStep(ctx);

@@ -206,8 +206,8 @@ class LevelGenerator : public Generator {
 
 // A new instance of `tmpl` under `parent`, written back to files as an instance of its template
 // (not expanded), tagged with `tag` so that a clear finds exactly what generation made.
-platform::SceneObject* instantiateGenerated(const platform::SceneObject& tmpl, platform::SceneObject& parent,
-                                            const std::string& tag);
+platform::SceneObject* instantiateGenerated(const platform::SceneObject& tmpl,
+                                            platform::SceneObject& parent, const std::string& tag);
 // Destroys the direct children of `parent` tagged with `tag`.
 void destroyGenerated(platform::SceneObject& parent, const std::string& tag);
 

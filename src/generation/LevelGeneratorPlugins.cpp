@@ -71,8 +71,8 @@ void SingleTemplateLevelGeneratorPlugin::handleScanningStep(LevelGeneratorContex
     coordsInTexture.push_back(context.scanner->coord());
 }
 
-vec3 SingleTemplateLevelGeneratorPlugin::getUntransformedWorldPosition(LevelGeneratorContext& context,
-                                                                       size_t coordIndex) {
+vec3 SingleTemplateLevelGeneratorPlugin::getUntransformedWorldPosition(
+    LevelGeneratorContext& context, size_t coordIndex) {
   return coursePosition(coordsInTexture.at(coordIndex), carOrigin(context)) +
          vec3(0.0f, offset.y, offset.x);
 }
@@ -90,8 +90,9 @@ void SingleTemplateLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorCont
     generator.applyTransformer(position, rotation);
     o->transform().setLocalPosition(position);
     o->transform().setLocalRotation(rotation);
-    engine().logger().log("Generating instance at " + platform::vectorText(o->transform().localPosition()) +
-                          " for " + typeName());
+    engine().logger().log("Generating instance at " +
+                          platform::vectorText(o->transform().localPosition()) + " for " +
+                          typeName());
     instances.push_back(o);
   }
 }
@@ -123,15 +124,18 @@ void FinishRampLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext&
     const vec3 tangent = t.getTangent(p);
     const vec3 c = glm::cross(tangent, t.getNormal(p));
     ramp->transform().setLocalRotation(t.transformRotation(p, tmpl->transform().localRotation()));
-    ramp->transform().setLocalPosition(ramp->transform().localPosition() + c * -0.25f - tangent * 0.5f);
+    ramp->transform().setLocalPosition(ramp->transform().localPosition() + c * -0.25f -
+                                       tangent * 0.5f);
   } else {
-    ramp->transform().setLocalPosition(ramp->transform().localPosition() + vec3(0.0f, -0.25f, -0.5f));
+    ramp->transform().setLocalPosition(ramp->transform().localPosition() +
+                                       vec3(0.0f, -0.25f, -0.5f));
   }
 }
 
 // ---- platforms ----
 
-bool PlatformLevelGeneratorPlugin::isGround(platform::Color c, LevelGeneratorContext& context) const {
+bool PlatformLevelGeneratorPlugin::isGround(platform::Color c,
+                                            LevelGeneratorContext& context) const {
   for (const platform::Color& g : context.levelGenerator->colorConfig->groundPlatforms)
     if (sameColor(c, g)) return true;
   return false;
@@ -145,8 +149,8 @@ void PlatformLevelGeneratorPlugin::handleScanningStep(LevelGeneratorContext& con
   engine().logger().log("Adding shapes: " + std::to_string(shapes.size()));
 }
 
-const SceneObject& PlatformLevelGeneratorPlugin::getPlatformTemplate(platform::Color color,
-                                                                     LevelGeneratorContext& context) {
+const SceneObject& PlatformLevelGeneratorPlugin::getPlatformTemplate(
+    platform::Color color, LevelGeneratorContext& context) {
   const SceneObject* t = nullptr;
   if (isGround(color, context))
     t = floatingPlatformTemplate.get();
@@ -157,7 +161,8 @@ const SceneObject& PlatformLevelGeneratorPlugin::getPlatformTemplate(platform::C
   return *t;
 }
 
-SceneObject* PlatformLevelGeneratorPlugin::generatePlatform(ScannedShape&, LevelGenerator& generator,
+SceneObject* PlatformLevelGeneratorPlugin::generatePlatform(ScannedShape&,
+                                                            LevelGenerator& generator,
                                                             const Bounds& bounds,
                                                             const SceneObject& tmpl,
                                                             LevelGeneratorContext& context) {
@@ -178,12 +183,14 @@ void PlatformLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext& c
   for (ScannedShape& shape : shapes) {
     moveToCar(shape, car);
     const SceneObject& t = getPlatformTemplate(shape.color, context);
-    shape.generatedSceneObject = generatePlatform(shape, *context.levelGenerator, shape.bounds, t, context);
+    shape.generatedSceneObject =
+        generatePlatform(shape, *context.levelGenerator, shape.bounds, t, context);
   }
   if (!autoGenerateCollectibles || !collectibleGeneratorTemplate) return;
   // One stack on the middle of every platform's top.
   for (ScannedShape& shape : shapes) {
-    SceneObject* o = context.levelGenerator->InstantiateTemplate(*collectibleGeneratorTemplate, context, true);
+    SceneObject* o =
+        context.levelGenerator->InstantiateTemplate(*collectibleGeneratorTemplate, context, true);
     vec3 position(0.0f, shape.bounds.max().y, shape.bounds.center.x);
     quat rotation = collectibleGeneratorTemplate->transform().localRotation();
     context.levelGenerator->applyTransformer(position, rotation);
@@ -193,7 +200,8 @@ void PlatformLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext& c
 }
 
 void SpringPlatformLevelGeneratorPlugin::handleScanningStep(LevelGeneratorContext& context) {
-  if (sameColor(context.scanner->color(), context.levelGenerator->colorConfig->greenSpringPlatformColor))
+  if (sameColor(context.scanner->color(),
+                context.levelGenerator->colorConfig->greenSpringPlatformColor))
     takeShape(context, shapes, true, true);
 }
 
@@ -240,7 +248,8 @@ void CarControlGuideLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorCon
 // ---- collectibles ----
 
 void CollectibleLevelGeneratorPlugin::handleScanningStep(LevelGeneratorContext& context) {
-  if (sameColor(context.scanner->color(), context.levelGenerator->colorConfig->collectibleStackColor)) {
+  if (sameColor(context.scanner->color(),
+                context.levelGenerator->colorConfig->collectibleStackColor)) {
     collectibles.push_back(context.scanner->coord());
   }
 }
@@ -248,7 +257,8 @@ void CollectibleLevelGeneratorPlugin::handleScanningStep(LevelGeneratorContext& 
 void CollectibleLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext& context) {
   engine().logger().log("Generating collectibles: " + std::to_string(collectibles.size()));
   if (collectibles.empty()) return;
-  if (!collectibleGeneratorTemplate) throw GenerationError("collectibleGeneratorTemplate is not set");
+  if (!collectibleGeneratorTemplate)
+    throw GenerationError("collectibleGeneratorTemplate is not set");
   const IntVec2 car = carOrigin(context);
   for (const IntVec2& c : collectibles) {
     auto* ground = static_cast<ScannedShape*>(context.scanner->getTag(c.x, c.y - 1));
@@ -258,7 +268,8 @@ void CollectibleLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext
     // platform's bounds are car-relative once the platform plugin has generated.
     const float top = ground->generatedSceneObject ? ground->bounds.max().y
                                                    : ground->bounds.max().y - float(car.y);
-    SceneObject* o = context.levelGenerator->InstantiateTemplate(*collectibleGeneratorTemplate, context, true);
+    SceneObject* o =
+        context.levelGenerator->InstantiateTemplate(*collectibleGeneratorTemplate, context, true);
     vec3 position(0.0f, top, float(c.x - car.x));
     quat rotation = collectibleGeneratorTemplate->transform().localRotation();
     context.levelGenerator->applyTransformer(position, rotation);
@@ -321,9 +332,12 @@ void RedObstacleLevelGeneratorPlugin::handleGeneratingStep(LevelGeneratorContext
     engine().logger().log("Generating obstacle " + platform::boundsText(b));
     const float dy = b.center.y - float(car.y), dz = b.center.x - float(car.x);
     if (width > 0.0f) {
-      if (!stairCylindersObstacelTemplate) throw GenerationError("stairCylindersObstacelTemplate is not set");
-      SceneObject* o = generator.InstantiateTemplate(*stairCylindersObstacelTemplate, context, true);
-      o->transform().setLocalPosition(vec3(0.0f, dy - 0.5f - height * 0.5f, dz + width * 0.5f + 0.5f));
+      if (!stairCylindersObstacelTemplate)
+        throw GenerationError("stairCylindersObstacelTemplate is not set");
+      SceneObject* o =
+          generator.InstantiateTemplate(*stairCylindersObstacelTemplate, context, true);
+      o->transform().setLocalPosition(
+          vec3(0.0f, dy - 0.5f - height * 0.5f, dz + width * 0.5f + 0.5f));
       vec3 scale = o->transform().localScale();
       scale.y = height + 1.0f;
       o->transform().setLocalScale(scale);

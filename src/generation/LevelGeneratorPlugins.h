@@ -42,13 +42,13 @@ class SingleTemplateLevelGeneratorPlugin : public LevelGeneratorPlugin {
   }
 };
 
-#define MARIONETTE_MARKER_PLUGIN(Class, colorField)                                   \
-  class Class : public SingleTemplateLevelGeneratorPlugin {                           \
-    MARIONETTE_COMPONENT(Class, SingleTemplateLevelGeneratorPlugin)                   \
-   public:                                                                            \
-    platform::Color getColor(LevelGeneratorContext& context) override {               \
-      return context.levelGenerator->colorConfig->colorField;                         \
-    }                                                                                 \
+#define MARIONETTE_MARKER_PLUGIN(Class, colorField)                     \
+  class Class : public SingleTemplateLevelGeneratorPlugin {             \
+    MARIONETTE_COMPONENT(Class, SingleTemplateLevelGeneratorPlugin)     \
+   public:                                                              \
+    platform::Color getColor(LevelGeneratorContext& context) override { \
+      return context.levelGenerator->colorConfig->colorField;           \
+    }                                                                   \
   }
 
 MARIONETTE_MARKER_PLUGIN(CarLevelGeneratorPlugin, carColor);

@@ -36,7 +36,8 @@ void PathSnappable::snapToPath(SnapToPathGenerator& generator, const PathOrienta
   if (!enableSnapping) return;
   platform::Random& random = engine().random();
   if (generator.snapPosition)
-    transform().setPosition(o.position + o.normal * random.range(-1.0f, 1.0f) * generator.positionRandomVariance);
+    transform().setPosition(o.position + o.normal * random.range(-1.0f, 1.0f) *
+                                             generator.positionRandomVariance);
   if (generator.snapRotation) {
     const float degrees = random.range(-1.0f, 1.0f) * generator.rotationRandomVariance;
     transform().setRotation(o.rotation * glm::angleAxis(glm::radians(degrees), vec3(0, 1, 0)));
@@ -62,7 +63,8 @@ std::vector<platform::PathSpace> SnapToPathGenerator::setPathMode(
   return before;
 }
 
-PathOrientation SnapToPathGenerator::getPathOrientation(const platform::VertexPath& path, vec3 point) {
+PathOrientation SnapToPathGenerator::getPathOrientation(const platform::VertexPath& path,
+                                                        vec3 point) {
   constexpr auto STOP = platform::EndOfPathInstruction::Stop;
   PathOrientation o;
   o.path = &path;
@@ -77,8 +79,8 @@ PathOrientation SnapToPathGenerator::getPathOrientation(const platform::VertexPa
   return o;
 }
 
-PathOrientation SnapToPathGenerator::getClosestPathOrientation(const std::vector<const platform::VertexPath*>& paths,
-                                                               vec3 point) {
+PathOrientation SnapToPathGenerator::getClosestPathOrientation(
+    const std::vector<const platform::VertexPath*>& paths, vec3 point) {
   const platform::VertexPath* best = nullptr;
   float bestDistance = std::numeric_limits<float>::infinity();
   for (const platform::VertexPath* p : paths) {
@@ -93,7 +95,8 @@ PathOrientation SnapToPathGenerator::getClosestPathOrientation(const std::vector
 
 void SnapToPathGenerator::generate() {
   platform::SceneObject* level = &sceneObject();
-  if (auto* l = sceneObject().getComponentInParent<Level>()) level = &l->sceneObject();
+  if (auto* l = sceneObject().getComponentInParent<Level>())
+    level = &l->sceneObject();
   else
     while (level->parent()) level = level->parent();
   std::vector<platform::PathComponent*> paths;
@@ -114,7 +117,8 @@ void SnapToPathGenerator::generate() {
       for (PathSnappable* s : snappables) {
         const platform::SceneObject* up = s->sceneObject().parent();
         bool nested = false;
-        for (; up && !nested; up = up->parent()) nested = up->getComponent<PathSnappable>() != nullptr;
+        for (; up && !nested; up = up->parent())
+          nested = up->getComponent<PathSnappable>() != nullptr;
         if (nested) continue;
         const PathOrientation o = getClosestPathOrientation(vertexPaths, s->transform().position());
         if (o.sidePathDistance >= sidePathDistanceSnappingThreshold) s->snapToPath(*this, o);
@@ -134,7 +138,8 @@ void GenerateInGrid::generate() {
       for (int iz = 0; float(iz) < count.z; ++iz) {
         platform::SceneObject* o = instantiateGenerated(*tmpl, sceneObject(), "GenerateInGrid");
         o->transform().setRotation(quat(1, 0, 0, 0));
-        o->transform().setLocalPosition(vec3(float(ix), float(iy), float(iz)) * size - (count * size - size) / 2.0f);
+        o->transform().setLocalPosition(vec3(float(ix), float(iy), float(iz)) * size -
+                                        (count * size - size) / 2.0f);
       }
 }
 

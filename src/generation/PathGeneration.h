@@ -43,10 +43,10 @@ class SnapToPathGenerator : public Generator {
 
   void generate() override;
   // Switches every path to `space`; returns the spaces they had, in order.
-  static std::vector<platform::PathSpace> setPathMode(const std::vector<platform::PathComponent*>& paths,
-                                                      platform::PathSpace space);
-  static PathOrientation getClosestPathOrientation(const std::vector<const platform::VertexPath*>& paths,
-                                                   platform::vec3 point);
+  static std::vector<platform::PathSpace> setPathMode(
+      const std::vector<platform::PathComponent*>& paths, platform::PathSpace space);
+  static PathOrientation getClosestPathOrientation(
+      const std::vector<const platform::VertexPath*>& paths, platform::vec3 point);
   static PathOrientation getPathOrientation(const platform::VertexPath& path, platform::vec3 point);
 
   void visitFields(platform::FieldVisitor& v) override;

@@ -12,7 +12,8 @@ void PrimitiveShape::awake() {
   auto* filter = sceneObject().getComponent<platform::MeshFilter>();
   if (!filter) filter = sceneObject().addComponent<platform::MeshFilter>();
   if (!filter->sharedMesh)
-    filter->sharedMesh = shape == PrimitiveShapeKind::Sphere ? platform::Mesh::sphere() : platform::Mesh::cube();
+    filter->sharedMesh =
+        shape == PrimitiveShapeKind::Sphere ? platform::Mesh::sphere() : platform::Mesh::cube();
   auto* renderer = sceneObject().getComponent<platform::MeshRenderer>();
   if (!renderer) renderer = sceneObject().addComponent<platform::MeshRenderer>();
   auto material = std::make_shared<platform::Material>("Standard");

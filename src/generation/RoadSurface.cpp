@@ -46,7 +46,8 @@ void RoadSurfaceDefinition::populateVertices(RoadVertexContext& c) {
   for (const Ring& r : rings)
     for (int i = 0; i < n; ++i) {
       const vec3 s = c.localRight * r.side;
-      const vec3 p = c.pathPointPosition + s * points[size_t(i)].x + c.localUp * (points[size_t(i)].y + r.drop);
+      const vec3 p = c.pathPointPosition + s * points[size_t(i)].x +
+                     c.localUp * (points[size_t(i)].y + r.drop);
       vec3 normal = s * normals[size_t(i)].x + c.localUp * normals[size_t(i)].y;
       if (r.drop != 0.0f) normal = -normal;
       const size_t at = size_t(c.offset);
@@ -88,9 +89,11 @@ void RoadSurfaceDefinition::populateTriangles(RoadVertexContext& c) {
     const int top = o + 4 * n + side, bottom = o + 4 * n + 2 + side;
     const int topNext = next + 4 * n + side, bottomNext = next + 4 * n + 2 + side;
     if (side == 0)
-      c.trianglesSide.insert(c.trianglesSide.end(), {top, bottom, topNext, bottom, bottomNext, topNext});
+      c.trianglesSide.insert(c.trianglesSide.end(),
+                             {top, bottom, topNext, bottom, bottomNext, topNext});
     else
-      c.trianglesSide.insert(c.trianglesSide.end(), {top, topNext, bottom, bottom, topNext, bottomNext});
+      c.trianglesSide.insert(c.trianglesSide.end(),
+                             {top, topNext, bottom, bottom, topNext, bottomNext});
   }
 }
 

@@ -29,7 +29,8 @@ void RollercoasterPath::start() {
   for (size_t i = 0; i < sceneObject().childCount(); ++i)
     anchors.push_back(sceneObject().child(i)->transform().localPosition());
   if (anchors.size() < 2) {
-    engine().logger().warning("RollercoasterPath on " + sceneObject().name() + " needs at least two children");
+    engine().logger().warning("RollercoasterPath on " + sceneObject().name() +
+                              " needs at least two children");
     return;
   }
   const platform::BezierPath track(anchors, true, platform::PathSpace::XYZ);
@@ -52,7 +53,8 @@ void RollercoasterPath::place() {
   if (!path_ || !movedObject) return;
   constexpr auto LOOP = platform::EndOfPathInstruction::Loop;
   movedObject->setPosition(path_->pointAtDistance(distance, LOOP));
-  movedObject->setRotation(path_->rotationAtDistance(distance, LOOP) * platform::eulerToQuat(rotationOffset));
+  movedObject->setRotation(path_->rotationAtDistance(distance, LOOP) *
+                           platform::eulerToQuat(rotationOffset));
   if (!updateCameraYawBasedOnPath) return;
   platform::Camera* camera = platform::Camera::main(engine());
   if (auto* framing = camera ? camera->sceneObject().getComponent<CameraMultiTarget>() : nullptr)

@@ -46,11 +46,12 @@ void FadeOutAfterFirstTouch::fadeGraphics(SceneObject& o) {
       continue;
     }
     Ref<Graphic> target(g);
-    tweens->to<float>([target] { return target ? target->alpha() : 0.0f; },
-                      [target](const float& a) {
-                        if (target) target->setAlpha(a);
-                      },
-                      0.0f, FADE_DURATION)
+    tweens
+        ->to<float>([target] { return target ? target->alpha() : 0.0f; },
+                    [target](const float& a) {
+                      if (target) target->setAlpha(a);
+                    },
+                    0.0f, FADE_DURATION)
         .setTarget(g);
   }
   for (size_t i = 0; i < o.childCount(); ++i) fadeGraphics(*o.child(i));

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "game/TransformUtils.h"
 #include "game/GameSounds.h"
+#include "game/TransformUtils.h"
 #include "platform/core/Engine.h"
 
 using namespace platform;
@@ -12,7 +12,6 @@ using namespace platform;
 namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(GuidePoint)
-
 
 void GuidePoint::visitFields(FieldVisitor& v) {
   Component::visitFields(v);
@@ -94,8 +93,8 @@ void GuidePoint::triggerVibrationFeedbackForAutocompletion() {
 void GuidePoint::initialieReferences() {
   touchPlane.reset(TransformUtils::findParent<TouchPlane>(&transform(), true));
   if (useRigidBodyWhenExissts) {
-    controlPointRb.reset(controlPoint ? TransformUtils::find<RigidBody>(controlPoint.get(), 5, false)
-                                      : nullptr);
+    controlPointRb.reset(
+        controlPoint ? TransformUtils::find<RigidBody>(controlPoint.get(), 5, false) : nullptr);
   }
 }
 

@@ -41,7 +41,8 @@ void GuidePointSprite::awake() {
   level.reset(TransformUtils::findInScene<Level>(engine(), 2, false));
   image.reset(sceneObject().getComponent<Image>());
   rectTransform.reset(sceneObject().getComponent<RectTransform>());
-  if (Canvas* canvas = Canvas::nearest(sceneObject())) canvasRectTransform.reset(&canvas->rectTransform());
+  if (Canvas* canvas = Canvas::nearest(sceneObject()))
+    canvasRectTransform.reset(&canvas->rectTransform());
   if (Image* i = image.get()) i->setEnabled(false);
 }
 
@@ -112,11 +113,12 @@ void GuidePointSprite::evaluate() {
       if (img) {
         if (TweenManager* tweens = engine().service<TweenManager>()) {
           Ref<Image> target(img);
-          tweens->to<float>([target] { return target ? target->alpha() : 0.0f; },
-                            [target](const float& a) {
-                              if (target) target->setAlpha(a);
-                            },
-                            0.0f, FADE_OUT_DURATION)
+          tweens
+              ->to<float>([target] { return target ? target->alpha() : 0.0f; },
+                          [target](const float& a) {
+                            if (target) target->setAlpha(a);
+                          },
+                          0.0f, FADE_OUT_DURATION)
               .setTarget(img);
         } else {
           img->setAlpha(0.0f);

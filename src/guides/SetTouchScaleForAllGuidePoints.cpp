@@ -35,7 +35,8 @@ void SetTouchScaleForAllGuidePoints::applyToAllGuidePoints() {
     // A guide point that was never enabled has not looked for its plane and is passed over.
     TouchPlane* plane = g->touchPlane.get();
     if (!plane) continue;
-    if (ignoreTouchPlanesWithMovementScaleBelowOne && plane->movementScale < LOWERED_SCALE) continue;
+    if (ignoreTouchPlanesWithMovementScaleBelowOne && plane->movementScale < LOWERED_SCALE)
+      continue;
     plane->movementScale = touchMovementScale;
   }
 }

@@ -1,10 +1,9 @@
 #include "input/InputManager.h"
 
-#include "input/CreationSearch.h"
-
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/TransformUtils.h"
+#include "input/CreationSearch.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Screen.h"

@@ -32,13 +32,21 @@ class InputManager : public platform::Component {
   static void registerOperations(platform::OperationBuilder<InputManager>& b);
 
   template <class R, class B>
-  void addTouchMovementListener(R* r, void (B::*fn)(platform::vec2)) { touchMovementListeners.add(r, fn); }
+  void addTouchMovementListener(R* r, void (B::*fn)(platform::vec2)) {
+    touchMovementListeners.add(r, fn);
+  }
   template <class R, class B>
-  void removeTouchMovementListener(R* r, void (B::*fn)(platform::vec2)) { touchMovementListeners.remove(r, fn); }
+  void removeTouchMovementListener(R* r, void (B::*fn)(platform::vec2)) {
+    touchMovementListeners.remove(r, fn);
+  }
   template <class R, class B>
-  void addTouchToggleListener(R* r, void (B::*fn)(bool)) { touchToggleListeners.add(r, fn); }
+  void addTouchToggleListener(R* r, void (B::*fn)(bool)) {
+    touchToggleListeners.add(r, fn);
+  }
   template <class R, class B>
-  void removeTouchToggleListener(R* r, void (B::*fn)(bool)) { touchToggleListeners.remove(r, fn); }
+  void removeTouchToggleListener(R* r, void (B::*fn)(bool)) {
+    touchToggleListeners.remove(r, fn);
+  }
   TouchMoveListener& movementListeners() { return touchMovementListeners; }
   TouchToggleListener& toggleListeners() { return touchToggleListeners; }
 

@@ -48,9 +48,9 @@ void MoveToUiCanvasObject::update() {
   const float maxStep = SPEED * static_cast<float>(engine().time().deltaTime);
   const vec3 toEnd = endScreenPosition - currentScreenPosition;
   const float distance = glm::length(toEnd);
-  currentScreenPosition =
-      distance <= maxStep || distance == 0.0f ? endScreenPosition
-                                              : currentScreenPosition + toEnd / distance * maxStep;
+  currentScreenPosition = distance <= maxStep || distance == 0.0f
+                              ? endScreenPosition
+                              : currentScreenPosition + toEnd / distance * maxStep;
   transform().setPosition(camera->screenToWorldPoint(currentScreenPosition));
 }
 

@@ -130,7 +130,8 @@ void TouchPlane::registerWithInputManager() {
   InputManager* im = inputManager.get();
   if (!im) return;
   im->addTouchToggleListener(this, &TouchPlane::handleTouchDown);
-  im->movementListeners().add(this, static_cast<void (TouchPlane::*)(vec2)>(&TouchPlane::handleTouchMoved));
+  im->movementListeners().add(
+      this, static_cast<void (TouchPlane::*)(vec2)>(&TouchPlane::handleTouchMoved));
   registered_ = true;
 }
 
@@ -138,7 +139,8 @@ void TouchPlane::unregisterFromInputManager() {
   InputManager* im = inputManager.get();
   if (!im) return;
   im->removeTouchToggleListener(this, &TouchPlane::handleTouchDown);
-  im->movementListeners().remove(this, static_cast<void (TouchPlane::*)(vec2)>(&TouchPlane::handleTouchMoved));
+  im->movementListeners().remove(
+      this, static_cast<void (TouchPlane::*)(vec2)>(&TouchPlane::handleTouchMoved));
   registered_ = false;
 }
 

@@ -51,13 +51,21 @@ class TouchPlane : public platform::Component {
   static void registerOperations(platform::OperationBuilder<TouchPlane>& b);
 
   template <class R, class B>
-  void addTouchMovementListener(R* r, void (B::*fn)(platform::vec3, platform::vec3)) { touchMovementListeners.add(r, fn); }
+  void addTouchMovementListener(R* r, void (B::*fn)(platform::vec3, platform::vec3)) {
+    touchMovementListeners.add(r, fn);
+  }
   template <class R, class B>
-  void removeTouchMovementListener(R* r, void (B::*fn)(platform::vec3, platform::vec3)) { touchMovementListeners.remove(r, fn); }
+  void removeTouchMovementListener(R* r, void (B::*fn)(platform::vec3, platform::vec3)) {
+    touchMovementListeners.remove(r, fn);
+  }
   template <class R, class B>
-  void addTouchToggleListener(R* r, void (B::*fn)(platform::vec3, bool)) { touchToggleListeners.add(r, fn); }
+  void addTouchToggleListener(R* r, void (B::*fn)(platform::vec3, bool)) {
+    touchToggleListeners.add(r, fn);
+  }
   template <class R, class B>
-  void removeTouchToggleListener(R* r, void (B::*fn)(platform::vec3, bool)) { touchToggleListeners.remove(r, fn); }
+  void removeTouchToggleListener(R* r, void (B::*fn)(platform::vec3, bool)) {
+    touchToggleListeners.remove(r, fn);
+  }
   TouchPlaneMoveListener& movementListeners() { return touchMovementListeners; }
   TouchPlaneToggleListener& toggleListeners() { return touchToggleListeners; }
 

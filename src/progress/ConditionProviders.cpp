@@ -49,9 +49,10 @@ float PaintChannelProgressProvider::getProgress() {
   PaintChangeCounter* c = counter.get();
   if (!c) return 1.0f;
   // Nothing to paint is a goal already met, not a division by zero.
-  lastProgress = targetCount <= 0 ? 1.0f
-                                  : std::clamp(static_cast<float>(c->count()) / static_cast<float>(targetCount),
-                                               0.0f, 1.0f);
+  lastProgress = targetCount <= 0
+                     ? 1.0f
+                     : std::clamp(static_cast<float>(c->count()) / static_cast<float>(targetCount),
+                                  0.0f, 1.0f);
   return 1.0f - lastProgress;
 }
 

@@ -21,7 +21,8 @@ void PositionProgressProvider::start() {
 }
 
 void PositionProgressProvider::measureStart() {
-  if (const Transform* t = movedObject.get()) startDistance = glm::distance(t->position(), targetPosition);
+  if (const Transform* t = movedObject.get())
+    startDistance = glm::distance(t->position(), targetPosition);
 }
 
 float PositionProgressProvider::getProgress() {

@@ -26,7 +26,8 @@ void ProgressManager::visitFields(FieldVisitor& v) {
 }
 
 void ProgressManager::awake() {
-  progressBarContainer.reset(TransformUtils::find<RectTransform>(&transform(), progressBarContainerName, 10));
+  progressBarContainer.reset(
+      TransformUtils::find<RectTransform>(&transform(), progressBarContainerName, 10));
   progressBarFill.reset(TransformUtils::find<RectTransform>(&transform(), progressImageName, 10));
   setProgressProvider(TransformUtils::findInScene<ProgressProvider>(engine(), 5, false));
   handleLevelStarted();

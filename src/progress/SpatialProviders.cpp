@@ -49,7 +49,8 @@ Sequence VicinityProgressProvider::doSettleStartDistance() {
   const float d = getDistanceFromTarget();
   originalDistanceFromTarget = leniencyDistance > 0.0f ? d - leniencyDistance : d;
   if (maxOriginalDistanceFromTarget > 0.0f) {
-    originalDistanceFromTarget = std::min(maxOriginalDistanceFromTarget, originalDistanceFromTarget);
+    originalDistanceFromTarget =
+        std::min(maxOriginalDistanceFromTarget, originalDistanceFromTarget);
   }
 }
 

@@ -34,9 +34,7 @@ void TimedProgressProvider::visitFields(FieldVisitor& v) {
   v("startTimestamp", startTimestamp);
 }
 
-void TimedProgressProvider::start() {
-  startTimestamp = static_cast<float>(engine().time().time);
-}
+void TimedProgressProvider::start() { startTimestamp = static_cast<float>(engine().time().time); }
 
 float TimedProgressProvider::getProgress() {
   if (!(requiredDuration > 0.0f)) return 0.0f;

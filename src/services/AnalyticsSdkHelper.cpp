@@ -26,7 +26,8 @@ void AnalyticsSdkHelper::OnLevelStarted(int index, bool isSpecial, const std::st
   }
 }
 
-void AnalyticsSdkHelper::OnLevelComplete(int index, bool isSpecial, const std::string& pack, int n) {
+void AnalyticsSdkHelper::OnLevelComplete(int index, bool isSpecial, const std::string& pack,
+                                         int n) {
   AnalyticsSdk* sdk = engine().service<AnalyticsSdk>();
   if (!sdk) return;
   if (isSpecial) {
@@ -54,7 +55,8 @@ void AnalyticsSdkHelper::OnLevelSkipped(int index, bool isSpecial, const std::st
                                                        : "Level Skipped " + std::to_string(index));
 }
 
-void AnalyticsSdkHelper::OnLevelRestarted(int index, bool isSpecial, const std::string& pack, int n) {
+void AnalyticsSdkHelper::OnLevelRestarted(int index, bool isSpecial, const std::string& pack,
+                                          int n) {
   AnalyticsSdk* sdk = engine().service<AnalyticsSdk>();
   if (!sdk) return;
   sdk->addErrorEvent(ErrorSeverity::Info, isSpecial ? packEvent("Restart ", pack, n)
@@ -65,9 +67,9 @@ void AnalyticsSdkHelper::OnLevelExcessiveFailures(int index, int, bool isSpecial
                                                   const std::string& pack, int n) {
   AnalyticsSdk* sdk = engine().service<AnalyticsSdk>();
   if (!sdk) return;
-  sdk->addErrorEvent(ErrorSeverity::Warning,
-                     isSpecial ? packEvent("Excessive Fail ", pack, n)
-                               : "Excessive Failures " + std::to_string(index));
+  sdk->addErrorEvent(ErrorSeverity::Warning, isSpecial
+                                                 ? packEvent("Excessive Fail ", pack, n)
+                                                 : "Excessive Failures " + std::to_string(index));
 }
 
 }  // namespace game

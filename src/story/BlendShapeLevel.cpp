@@ -1,8 +1,8 @@
 #include "story/BlendShapeLevel.h"
 
 #include "camera/CameraMultiTarget.h"
-#include "game/TransformUtils.h"
 #include "game/GameSounds.h"
+#include "game/TransformUtils.h"
 #include "guides/GuidePoint.h"
 #include "input/CreationSearch.h"
 #include "input/InputManager.h"
@@ -60,7 +60,8 @@ void BlendShapeLevel::awake() {
 Sequence BlendShapeLevel::doRestoreIKWeight(Ref<Component> ik, float weight) {
   co_await nextFrame();
   co_await nextFrame();
-  if (auto* solver = dynamic_cast<FullBodyBipedIK*>(ik.get())) solver->solver.IKPositionWeight = weight;
+  if (auto* solver = dynamic_cast<FullBodyBipedIK*>(ik.get()))
+    solver->solver.IKPositionWeight = weight;
 }
 
 void BlendShapeLevel::start() {

@@ -2,14 +2,14 @@
 
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
-#include "game/LoveStoryLevelPackManager.h"
+#include "game/GameSounds.h"
 #include "game/LevelDefinitionList.h"
+#include "game/LoveStoryLevelPackManager.h"
+#include "game/RegionalAds.h"
 #include "game/RewardManager.h"
 #include "game/SpecialLevelPackManager.h"
 #include "game/UnlockableItemModel.h"
 #include "ui/CompletionUICustomization.h"
-#include "game/GameSounds.h"
-#include "game/RegionalAds.h"
 
 namespace game {
 
@@ -22,7 +22,8 @@ void setShown(platform::Button* b, bool shown) {
 }
 
 bool isLoveStoryLevel(const Level* l) {
-  return l && LoveStoryLevelPackManager::Instance && LoveStoryLevelPackManager::Instance->ownsPackName(l->specialLevelPackName);
+  return l && LoveStoryLevelPackManager::Instance &&
+         LoveStoryLevelPackManager::Instance->ownsPackName(l->specialLevelPackName);
 }
 
 }  // namespace
@@ -95,8 +96,10 @@ platform::Sequence BlendShapeCompleteUI::doStartStory() {
   bool itemUnlocked = false;
   const bool lovePackLevel =
       level && LoveStoryLevelPackManager::Instance &&
-      level->specialLevelPackManager.get() == static_cast<SpecialLevelPackManager*>(LoveStoryLevelPackManager::Instance);
-  if (level && (!intercepts || lovePackLevel) && ((flags && flags->abUnlocks) || level->isSpecialLevel)) {
+      level->specialLevelPackManager.get() ==
+          static_cast<SpecialLevelPackManager*>(LoveStoryLevelPackManager::Instance);
+  if (level && (!intercepts || lovePackLevel) &&
+      ((flags && flags->abUnlocks) || level->isSpecialLevel)) {
     itemUnlocked = showUnlockableProgression(*level);
   }
   if (intercepts) {
@@ -109,17 +112,19 @@ platform::Sequence BlendShapeCompleteUI::doStartStory() {
     }
   }
   if (level) {
-    if (auto* c = level->sceneObject().getComponent<CompletionUICustomization>()) c->customize(this);
+    if (auto* c = level->sceneObject().getComponent<CompletionUICustomization>())
+      c->customize(this);
   }
-  if (!intercepts && !itemUnlocked && allowAddingCurrency && flags && flags->currencyMultiplier && gm && gm->levelIndex > 4 &&
-      currencyMultiplier) {
+  if (!intercepts && !itemUnlocked && allowAddingCurrency && flags && flags->currencyMultiplier &&
+      gm && gm->levelIndex > 4 && currencyMultiplier) {
     allowAddingCurrency = false;
     setShown(continueButton.get(), false);
     setShown(claimButton.get(), false);
     currencyMultiplier->setActive(true);
   }
   if (!RegionalAds::CheckAdReady(RegionalAds::STORY_PLACEMENT)) setShown(storyButton.get(), false);
-  if (RegionalAds::GetOppoChannel() && gm) RegionalAds::OnShowAdPlaque(engine(), "level_win", gm->levelIndex, true);
+  if (RegionalAds::GetOppoChannel() && gm)
+    RegionalAds::OnShowAdPlaque(engine(), "level_win", gm->levelIndex, true);
   co_await platform::waitFor(startSequence(doStartComplete()));
 }
 
@@ -223,7 +228,8 @@ void BlendShapeCompleteUI::hideAndDestroy() {
 void BlendShapeCompleteUI::handleClaimUnlockableLevelClick() {
   if (!inputEnabled) return;
   RegionalAds::OnShowAdPlaque(engine(), "game_win", 0, false);
-  if (GameManager::Instance) GameManager::Instance->handleAdvanceLevel(true, false, false, !showAdOnStart);
+  if (GameManager::Instance)
+    GameManager::Instance->handleAdvanceLevel(true, false, false, !showAdOnStart);
   inputEnabled = false;
 }
 

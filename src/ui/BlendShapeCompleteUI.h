@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "game/UnlockableItemModel.h"
-#include "platform/ui/Button.h"
 #include "game/ProgressionPanel.h"
 #include "game/UIComplete.h"
+#include "game/UnlockableItemModel.h"
+#include "platform/ui/Button.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "ui/BlendShapeGameOverUI.h"
 
 #include "game/GameManager.h"
-#include "ui/FailUICustomization.h"
 #include "game/GameSounds.h"
 #include "game/RegionalAds.h"
+#include "ui/FailUICustomization.h"
 
 namespace game {
 
@@ -12,7 +12,8 @@ MARIONETTE_REGISTER_COMPONENT(game::BlendShapeGameOverUI)
 void BlendShapeGameOverUI::onEnable() {
   RegionalAds::OnTjCustom(engine(), "level_fail");
   RegionalAds::ShowAdBanner(engine());
-  if (skipButton && !RegionalAds::CheckAdReady(RegionalAds::SKIP_PLACEMENT)) skipButton->sceneObject().setActive(false);
+  if (skipButton && !RegionalAds::CheckAdReady(RegionalAds::SKIP_PLACEMENT))
+    skipButton->sceneObject().setActive(false);
 }
 
 void BlendShapeGameOverUI::start() {
@@ -30,7 +31,8 @@ void BlendShapeGameOverUI::handleSkipButtonClicked() {
   platform::Ref<BlendShapeGameOverUI> self(this);
   RegionalAds::OnShowAd(*this, RegionalAds::SKIP_PLACEMENT, [self] {
     if (!self) return;
-    RegionalAds::OnTjCustom(self->engine(), "ad_video_ready", "ad_pos", RegionalAds::SKIP_PLACEMENT);
+    RegionalAds::OnTjCustom(self->engine(), "ad_video_ready", "ad_pos",
+                            RegionalAds::SKIP_PLACEMENT);
     if (self->skipButton) self->skipButton->setInteractable(false);
     self->handleRewardGranted();
   });

@@ -1,9 +1,9 @@
 #pragma once
 // The failure screen of story levels: restart, skip through a rewarded video, or exit a pack.
 
+#include "game/UIManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "game/UIManager.h"
 
 namespace game {
 

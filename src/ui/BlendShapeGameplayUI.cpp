@@ -1,7 +1,9 @@
 #include "ui/BlendShapeGameplayUI.h"
 
+#include "game/ABConditionalLevelThumbnail.h"
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
+#include "game/RegionalAds.h"
 #include "game/RewardManager.h"
 #include "game/TransformUtils.h"
 #include "guides/GuidePoint.h"
@@ -9,9 +11,7 @@
 #include "platform/tween/TweenManager.h"
 #include "story/BlendShapeLevel.h"
 #include "story/CutScene.h"
-#include "game/ABConditionalLevelThumbnail.h"
 #include "ui/GuidePointHint.h"
-#include "game/RegionalAds.h"
 
 namespace game {
 
@@ -23,10 +23,15 @@ void setShown(platform::Button* b, bool shown) {
   if (b) b->sceneObject().setActive(shown);
 }
 
-platform::TweenManager* tweensOf(platform::Component& c) { return c.engine().service<platform::TweenManager>(); }
+platform::TweenManager* tweensOf(platform::Component& c) {
+  return c.engine().service<platform::TweenManager>();
+}
 
-platform::Tween fadeTo(platform::TweenManager& tw, platform::Graphic* g, float alpha, float duration) {
-  return tw.to<float>([g] { return g->alpha(); }, [g](const float& a) { g->setAlpha(a); }, alpha, duration)
+platform::Tween fadeTo(platform::TweenManager& tw, platform::Graphic* g, float alpha,
+                       float duration) {
+  return tw
+      .to<float>([g] { return g->alpha(); }, [g](const float& a) { g->setAlpha(a); }, alpha,
+                 duration)
       .setTarget(g);
 }
 
@@ -63,11 +68,12 @@ void BlendShapeGameplayUI::visitFields(platform::FieldVisitor& v) {
 }
 
 void BlendShapeGameplayUI::registerOperations(platform::OperationBuilder<BlendShapeGameplayUI>& b) {
-  b.addRaw("updateGuidePoints", platform::ArgKind::Object, [](BlendShapeGameplayUI& ui, const platform::OpArg& a) {
-    platform::Object* o = nullptr;
-    if (const auto* ref = std::get_if<platform::Ref<platform::Object>>(&a)) o = ref->get();
-    ui.updateGuidePoints(dynamic_cast<BlendShapeLevel*>(o));
-  });
+  b.addRaw("updateGuidePoints", platform::ArgKind::Object,
+           [](BlendShapeGameplayUI& ui, const platform::OpArg& a) {
+             platform::Object* o = nullptr;
+             if (const auto* ref = std::get_if<platform::Ref<platform::Object>>(&a)) o = ref->get();
+             ui.updateGuidePoints(dynamic_cast<BlendShapeLevel*>(o));
+           });
   b.add("hideContinueButton", &BlendShapeGameplayUI::hideContinueButton);
   b.add("handleLevelFinished", &BlendShapeGameplayUI::handleLevelFinished);
   b.add("hideAllGuidePointSprites", &BlendShapeGameplayUI::hideAllGuidePointSprites);
@@ -82,12 +88,14 @@ void BlendShapeGameplayUI::registerOperations(platform::OperationBuilder<BlendSh
 }
 
 void BlendShapeGameplayUI::awake() {
-  auto* level = dynamic_cast<BlendShapeLevel*>(TransformUtils::findInScene<Level>(engine(), 2, false));
+  auto* level =
+      dynamic_cast<BlendShapeLevel*>(TransformUtils::findInScene<Level>(engine(), 2, false));
   if (level) {
     if (!level->title.empty() && titleText) titleText->setText(level->title);
     updateGuidePoints(level);
   }
-  if (!RegionalAds::CheckAdReady(RegionalAds::CONTINUE_PLACEMENT)) setShown(continueButton.get(), false);
+  if (!RegionalAds::CheckAdReady(RegionalAds::CONTINUE_PLACEMENT))
+    setShown(continueButton.get(), false);
   if (continueTip) continueTip->setActive(false);
   setShown(skipButton.get(), false);
 }
@@ -109,7 +117,8 @@ void BlendShapeGameplayUI::onEnable() {
 
 void BlendShapeGameplayUI::start() {
   GameManager* gm = GameManager::Instance;
-  if (gm && gm->levelIndex < gm->indexToStartShowingStoreButton && currentRewardIndex() == 0) hideVipButton();
+  if (gm && gm->levelIndex < gm->indexToStartShowingStoreButton && currentRewardIndex() == 0)
+    hideVipButton();
   if (gm && gm->isSpecialLevelLoaded()) {
     setShown(storyButton.get(), false);
     if (gm->getSpecialLevelPackName() == "Story") {
@@ -138,7 +147,9 @@ void BlendShapeGameplayUI::clearHints() {
   TransformUtils::findAll<GuidePointHint>(&transform(), hints, 5, true);
   for (GuidePointHint* h : hints) {
     // The templates themselves stay; only their clones go.
-    if (thinGuidePointImage.get() == &h->sceneObject() || thickGuidePointImage.get() == &h->sceneObject()) continue;
+    if (thinGuidePointImage.get() == &h->sceneObject() ||
+        thickGuidePointImage.get() == &h->sceneObject())
+      continue;
     engine().destroy(&h->sceneObject());
   }
 }
@@ -194,7 +205,8 @@ void BlendShapeGameplayUI::updateGuidePoints(BlendShapeLevel* level) {
 void BlendShapeGameplayUI::showThumbnail(BlendShapeLevel& level) {
   LevelThumbnail* thumbnail = TransformUtils::find<LevelThumbnail>(&level.transform(), 5, false);
   if (!thumbnail) return;
-  const bool experimentOn = FeatureFlags::Instance && FeatureFlags::Instance->showLevelThumbnailsOnFirstLevels;
+  const bool experimentOn =
+      FeatureFlags::Instance && FeatureFlags::Instance->showLevelThumbnailsOnFirstLevels;
   if (dynamic_cast<ABConditionalLevelThumbnail*>(thumbnail) && !experimentOn) return;
   platform::Image* container = levelThumbnailContainer.get();
   platform::Image* picture = levelThumbnailImage.get();
@@ -243,14 +255,16 @@ void BlendShapeGameplayUI::hideVipButton() {
   if (!RegionalAds::GetChannel()) setShown(vipButton.get(), false);
 }
 
-void BlendShapeGameplayUI::showContinueButton(ContinueButtonBehavior* behavior, ContinueButtonType type) {
+void BlendShapeGameplayUI::showContinueButton(ContinueButtonBehavior* behavior,
+                                              ContinueButtonType type) {
   hideStoryButton();
   Level* level = TransformUtils::findInScene<Level>(engine(), 2, false);
   if (level && level->isFinished()) return;
   platform::Button* button = nullptr;
   if (type == ContinueButtonType::Continue) {
     if (!RegionalAds::CheckAdReady(RegionalAds::CONTINUE_PLACEMENT)) return;
-    if (skipButton && skipButton->sceneObject().activeSelf()) skipButton->sceneObject().setActive(false);
+    if (skipButton && skipButton->sceneObject().activeSelf())
+      skipButton->sceneObject().setActive(false);
     button = continueButton.get();
   } else {
     if (continueButton && continueButton->sceneObject().activeSelf()) return;
@@ -264,7 +278,9 @@ void BlendShapeGameplayUI::showContinueButton(ContinueButtonBehavior* behavior, 
     rect->setAnchoredPosition({rect->width() * 0.5f, authored.y});
     if (platform::TweenManager* tw = tweensOf(*this)) {
       tw->to<float>([rect] { return rect->anchoredPosition().x; },
-                    [rect](const float& x) { rect->setAnchoredPosition({x, rect->anchoredPosition().y}); },
+                    [rect](const float& x) {
+                      rect->setAnchoredPosition({x, rect->anchoredPosition().y});
+                    },
                     authored.x, 0.5f)
           .setTarget(rect);
     } else {
@@ -293,7 +309,8 @@ void BlendShapeGameplayUI::handleContinueButtonClicked() {
   platform::Ref<BlendShapeGameplayUI> self(this);
   RegionalAds::OnShowAd(*this, RegionalAds::CONTINUE_PLACEMENT, [self] {
     if (!self) return;
-    RegionalAds::OnTjCustom(self->engine(), "ad_video_ready", "ad_pos", RegionalAds::CONTINUE_PLACEMENT);
+    RegionalAds::OnTjCustom(self->engine(), "ad_video_ready", "ad_pos",
+                            RegionalAds::CONTINUE_PLACEMENT);
     if (ContinueButtonBehavior* b = self->continueButtonBehavior.get()) {
       b->handleButtonClicked(self->continueButton.get(), ContinueButtonType::Continue);
     } else if (GameManager::Instance) {
@@ -318,7 +335,9 @@ void BlendShapeGameplayUI::handleStoryButtonClick() {
   engine().logger().log("Story pack requested");
 }
 
-void BlendShapeGameplayUI::handleSettingsClick() { engine().logger().log("Settings panel requested"); }
+void BlendShapeGameplayUI::handleSettingsClick() {
+  engine().logger().log("Settings panel requested");
+}
 
 void BlendShapeGameplayUI::loadNextLevel() {
   if (GameManager::Instance) GameManager::Instance->loadNextLevel();

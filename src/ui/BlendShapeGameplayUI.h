@@ -3,13 +3,13 @@
 // the buttons around the level (continue, skip, restart, store, story pack, settings, debug
 // navigation, and the pre-start panel).
 
+#include "game/MessageFeedbackText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "story/BlendShapeHud.h"
 #include "story/stages/ContinueButtonBehavior.h"
 #include "story/stages/ContinueButtonHost.h"
-#include "game/MessageFeedbackText.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "ui/ChallengeLevelCompletionUICustomization.h"
 
 #include "game/ChallengesLevelPackManager.h"
+#include "game/ProgressionPanel.h"
 #include "game/TransformUtils.h"
 #include "platform/ui/Text.h"
 #include "ui/BlendShapeCompleteUI.h"
-#include "game/ProgressionPanel.h"
 
 namespace game {
 
@@ -19,7 +19,8 @@ void ChallengeLevelCompletionUICustomization::visitFields(platform::FieldVisitor
 void ChallengeLevelCompletionUICustomization::customize(BlendShapeCompleteUI* screen) {
   if (!screen) return;
   if (platform::Button* b = screen->continueButton.get()) {
-    if (auto* label = TransformUtils::find<platform::Text>(&b->transform(), 5, false)) label->setText("继续挑战");
+    if (auto* label = TransformUtils::find<platform::Text>(&b->transform(), 5, false))
+      label->setText("继续挑战");
   }
   if (screen->titleText) screen->titleText->setText("挑战完成!");
   ChallengesLevelPackManager* challenges = ChallengesLevelPackManager::Instance;

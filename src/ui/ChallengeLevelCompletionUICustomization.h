@@ -2,8 +2,8 @@
 // Placed on a challenge level template: the completion screen speaks of the challenge and shows
 // one circle per round, the rounds played so far green.
 
-#include "ui/CompletionUICustomization.h"
 #include "game/ProgressionCircle.h"
+#include "ui/CompletionUICustomization.h"
 
 namespace game {
 

@@ -18,7 +18,8 @@ void GuidePointHint::follow() {
   const bool visible = guidePoint && guidePoint->sceneObject().activeInHierarchy();
   for (auto* g : sceneObject().getComponents<platform::Graphic>()) g->setEnabled(visible);
   if (!visible) return;
-  rect->setAnchoredPosition(platform::worldToCanvasPosition(*camera, canvas->rectTransform(), target->position()));
+  rect->setAnchoredPosition(
+      platform::worldToCanvasPosition(*camera, canvas->rectTransform(), target->position()));
 }
 
 }  // namespace game

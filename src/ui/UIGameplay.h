@@ -1,8 +1,8 @@
 #pragma once
 // The screen shown while a level is played: the level number and short messages.
 
-#include "platform/ui/Text.h"
 #include "game/UIManager.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "ui/UILoadingBar.h"
 
 #include "game/GameManager.h"
+#include "game/RegionalAds.h"
 #include "platform/tween/Timeline.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
-#include "game/RegionalAds.h"
 
 namespace game {
 

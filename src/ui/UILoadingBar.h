@@ -4,9 +4,9 @@
 
 #include <functional>
 
+#include "game/UIManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "game/UIManager.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The start screen: shows the game's name; its start button starts the level.
 
-#include "platform/ui/Text.h"
 #include "game/UIManager.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 

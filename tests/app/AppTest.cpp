@@ -57,7 +57,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
 }
 
 TEST(Binary, HeadlessRunExitsCleanlyAndKeepsItsDataFolder) {
-  const fs::path data = fs::temp_directory_path() / ("marionette_app_" + std::to_string(::getpid()));
+  const fs::path data =
+      fs::temp_directory_path() / ("marionette_app_" + std::to_string(::getpid()));
   fs::remove_all(data);
   RunResult r = run("--headless --frames 30 --seed 1 --data-dir " + data.string());
   EXPECT_EQ(r.status, 0) << r.output;
@@ -75,27 +76,34 @@ TEST(Binary, UnusableReplayAndRecordFilesFailTheRun) {
   EXPECT_NE(replay.output.find("is a directory"), std::string::npos) << replay.output;
   RunResult record = run(common + " --record /dev/full");
   EXPECT_EQ(record.status, 1);
-  EXPECT_NE(record.output.find("--record /dev/full: writing the recording failed"), std::string::npos)
+  EXPECT_NE(record.output.find("--record /dev/full: writing the recording failed"),
+            std::string::npos)
       << record.output;
   fs::remove_all(dir);
 }
 
 TEST(Binary, AutoplayReportsABrokenLevelItSkipsAndScreenshotsItCannotWrite) {
-  const fs::path dir = fs::temp_directory_path() / ("marionette_auto_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("marionette_auto_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  fs::copy(std::string(MARIONETTE_SOURCE_DIR) + "/assets", dir / "assets", fs::copy_options::recursive);
-  std::ofstream(dir / "assets/templates/levels/Level2.json") << R"({"format": "marionette-template", "version": 1, "root": {"name": 3}})";
-  RunResult broken = run("--assets " + (dir / "assets").string() + " --headless --autoplay --data-dir " +
-                         (dir / "data").string());
+  fs::copy(std::string(MARIONETTE_SOURCE_DIR) + "/assets", dir / "assets",
+           fs::copy_options::recursive);
+  std::ofstream(dir / "assets/templates/levels/Level2.json")
+      << R"({"format": "marionette-template", "version": 1, "root": {"name": 3}})";
+  RunResult broken = run("--assets " + (dir / "assets").string() +
+                         " --headless --autoplay --data-dir " + (dir / "data").string());
   EXPECT_EQ(broken.status, 1);
-  EXPECT_NE(broken.output.find("level 2 not solved: broken level"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("level 2 not solved: broken level"), std::string::npos)
+      << broken.output;
   EXPECT_NE(broken.output.find("level 3 solved"), std::string::npos) << broken.output;
   // Rendered offscreen, just long enough for the first level's picture.
-  RunResult shots = run("--offscreen --autoplay --frames 300 --screenshot-dir /proc/none --data-dir " +
-                        (dir / "data2").string());
+  RunResult shots =
+      run("--offscreen --autoplay --frames 300 --screenshot-dir /proc/none --data-dir " +
+          (dir / "data2").string());
   EXPECT_EQ(shots.status, 1);
-  EXPECT_NE(shots.output.find("cannot write screenshot /proc/none/level1.png"), std::string::npos) << shots.output;
+  EXPECT_NE(shots.output.find("cannot write screenshot /proc/none/level1.png"), std::string::npos)
+      << shots.output;
   fs::remove_all(dir);
 }
 
@@ -103,13 +111,15 @@ TEST(Binary, AutoplayReportsABrokenLevelItSkipsAndScreenshotsItCannotWrite) {
 // XDG_DATA_HOME) is never created or touched. Publisher and advert chatter stays off the console
 // unless asked for.
 TEST(Binary, AutoplayLeavesThePlayersProfileAloneAndKeepsTheConsoleQuiet) {
-  const fs::path home = fs::temp_directory_path() / ("marionette_home_" + std::to_string(::getpid()));
+  const fs::path home =
+      fs::temp_directory_path() / ("marionette_home_" + std::to_string(::getpid()));
   fs::remove_all(home);
   fs::create_directories(home);
   const std::string env = "XDG_DATA_HOME=" + home.string() + " HOME=" + home.string() + " ";
   for (const bool verbose : {false, true}) {
     SCOPED_TRACE(verbose);
-    const std::string cmd = env + MARIONETTE_EXE + std::string(" --headless --autoplay --frames 400") +
+    const std::string cmd = env + MARIONETTE_EXE +
+                            std::string(" --headless --autoplay --frames 400") +
                             (verbose ? " --verbose" : "") + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string output;
@@ -118,7 +128,8 @@ TEST(Binary, AutoplayLeavesThePlayersProfileAloneAndKeepsTheConsoleQuiet) {
     pclose(p);
     EXPECT_NE(output.find("level 1 solved"), std::string::npos) << output;
     EXPECT_NE(output.find("throwaway data folder"), std::string::npos) << output;
-    EXPECT_EQ(output.find("Issuing Level Started analytics event") != std::string::npos, verbose) << output;
+    EXPECT_EQ(output.find("Issuing Level Started analytics event") != std::string::npos, verbose)
+        << output;
     EXPECT_EQ(output.find("Interstitial requested") != std::string::npos, verbose) << output;
   }
   EXPECT_TRUE(fs::is_empty(home)) << "the bot wrote into the player's data folder";
@@ -129,11 +140,13 @@ TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   EXPECT_EQ(run("author validate").status, 0) << run("author validate").output;
   const fs::path dir = fs::temp_directory_path() / ("marionette_bad_" + std::to_string(::getpid()));
   fs::create_directories(dir / "scenes");
-  std::ofstream(dir / "scenes" / "Broken.json") << R"({"format": "marionette-scene", "version": 1, "roots": [{"name": 3}]})";
+  std::ofstream(dir / "scenes" / "Broken.json")
+      << R"({"format": "marionette-scene", "version": 1, "roots": [{"name": 3}]})";
   std::ofstream(dir / "scenes" / "Cut.json") << R"({"format": "marionette-scene", "vers)";
   RunResult r = run("--assets " + dir.string() + " author validate scenes");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("scenes/Broken.json: at /roots[0]/name: expected a string"), std::string::npos)
+  EXPECT_NE(r.output.find("scenes/Broken.json: at /roots[0]/name: expected a string"),
+            std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("scenes/Cut.json: invalid JSON"), std::string::npos) << r.output;
   // A folder where a file was meant, and a folder with nothing to check, are not "all valid".
@@ -141,25 +154,31 @@ TEST(Binary, ValidateReportsEveryBrokenFileAndFailsWithStatusOne) {
   fs::create_directories(dir / "empty");
   RunResult folders = run("--assets " + dir.string() + " author validate scenes/Level.json empty");
   EXPECT_EQ(folders.status, 1);
-  EXPECT_NE(folders.output.find("scenes/Level.json: is a folder, not an asset file"), std::string::npos)
+  EXPECT_NE(folders.output.find("scenes/Level.json: is a folder, not an asset file"),
+            std::string::npos)
       << folders.output;
-  EXPECT_NE(folders.output.find("empty: the folder holds no asset files"), std::string::npos) << folders.output;
+  EXPECT_NE(folders.output.find("empty: the folder holds no asset files"), std::string::npos)
+      << folders.output;
   // A missing first scene is a clear error, not a crash.
-  RunResult start = run("--assets " + dir.string() + " --headless --frames 1 --scene Nope --data-dir " +
-                  (dir / "data").string());
+  RunResult start =
+      run("--assets " + dir.string() + " --headless --frames 1 --scene Nope --data-dir " +
+          (dir / "data").string());
   EXPECT_EQ(start.status, 1);
-  EXPECT_NE(start.output.find("scenes/Nope.json: file not found"), std::string::npos) << start.output;
+  EXPECT_NE(start.output.find("scenes/Nope.json: file not found"), std::string::npos)
+      << start.output;
   fs::remove_all(dir);
 }
 
 // A designer sets a goal face on a level's character and saves it; a shape the mesh lacks is
 // refused with the names it has, and nothing is written.
 TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
-  const fs::path dir = fs::temp_directory_path() / ("marionette_face_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("marionette_face_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   // The level names the character, its animator, sprites and guides: the whole asset folder.
   fs::copy(fs::path(MARIONETTE_SOURCE_DIR) / "assets", dir, fs::copy_options::recursive);
-  const std::string level = "--assets " + dir.string() + " author set-weights templates/levels/Level8.json Mia ";
+  const std::string level =
+      "--assets " + dir.string() + " author set-weights templates/levels/Level8.json Mia ";
   RunResult ok = run(level + "tongueOut=42.5 cheeksPuff=0");
   EXPECT_EQ(ok.status, 0) << ok.output;
   EXPECT_NE(ok.output.find("2 weights set on Body and written"), std::string::npos) << ok.output;
@@ -168,7 +187,8 @@ TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
   EXPECT_NE(text.find("42.5"), std::string::npos);
   RunResult bad = run(level + "grin=10");
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.output.find("Body has no blend shape \"grin\" (it has: smile,"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("Body has no blend shape \"grin\" (it has: smile,"), std::string::npos)
+      << bad.output;
   EXPECT_EQ(run(level + "smile=lots").status, 2);
   EXPECT_EQ(run("--assets " + dir.string() + " author validate").status, 0);
   fs::remove_all(dir);
@@ -177,7 +197,8 @@ TEST(Binary, SetWeightsWritesTheGoalFaceIntoTheTemplate) {
 // A painted course level: generating writes its pieces as template instances, clear takes exactly
 // those away, and a broken image leaves the file byte for byte as it was.
 TEST(Binary, GenerateAndClearACourseLevelAndRefuseABrokenImage) {
-  const fs::path dir = fs::temp_directory_path() / ("marionette_course_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("marionette_course_" + std::to_string(::getpid()));
   const fs::path assets = fs::path(MARIONETTE_SOURCE_DIR) / "assets";
   fs::remove_all(dir);
   // The level names its character, animator, thumbnail and props: the whole asset folder.
@@ -210,7 +231,8 @@ TEST(Binary, GenerateAndClearACourseLevelAndRefuseABrokenImage) {
   const std::string before = read();
   RunResult broken = run(author + "generate" + level);
   EXPECT_EQ(broken.status, 1);
-  EXPECT_NE(broken.output.find("levels/courses/arch.png: not a PNG image"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("levels/courses/arch.png: not a PNG image"), std::string::npos)
+      << broken.output;
   EXPECT_EQ(read(), before);
   fs::remove_all(dir);
 }
@@ -219,8 +241,8 @@ TEST(Binary, GenerateAndClearACourseLevelAndRefuseABrokenImage) {
 
 namespace {
 
-// Every posing level shows its goal: its LevelThumbnail uses the picture that `author thumbnail` writes
-// for that level file (the finished pose, or the character wearing the goal shapes), and the
+// Every posing level shows its goal: its LevelThumbnail uses the picture that `author thumbnail`
+// writes for that level file (the finished pose, or the character wearing the goal shapes), and the
 // picture is there.
 TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
   const fs::path assets = MARIONETTE_SOURCE_DIR "/assets";
@@ -236,7 +258,8 @@ TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
     // A chat is won by its answers, which the bubbles show; there is no pose to picture.
     if (text.find("\"type\": \"SpeechCutScene\"") != std::string::npos) continue;
     // A limb dragged into a zone has the zone drawn in the scene as its goal.
-    if (text.find("\"type\": \"RagdollCollisionProgressProviderBehavior\"") != std::string::npos) continue;
+    if (text.find("\"type\": \"RagdollCollisionProgressProviderBehavior\"") != std::string::npos)
+      continue;
     EXPECT_NE(text.find("\"sprite\": \"" + picture + "\""), std::string::npos);
     EXPECT_NE(text.find("\"type\": \"LevelThumbnail\""), std::string::npos);
     EXPECT_GT(fs::file_size(assets / picture), 1000u);
@@ -251,19 +274,22 @@ namespace {
 // The command renders the goal into a square picture of the character on the level's backdrop;
 // two levels with different goals give different pictures.
 TEST(Thumbnails, TheCommandRendersEachGoalPose) {
-  const fs::path copy = fs::temp_directory_path() / ("marionette_thumbs_" + std::to_string(::getpid()));
+  const fs::path copy =
+      fs::temp_directory_path() / ("marionette_thumbs_" + std::to_string(::getpid()));
   fs::remove_all(copy);
   fs::copy(MARIONETTE_SOURCE_DIR "/assets", copy, fs::copy_options::recursive);
   fs::remove_all(copy / "sprites/thumbnails");
   // Rendering goes through the system's GL driver, whose own leaks are not the game's.
-  const RunResult r = run("--assets " + copy.string() +
-                              " author thumbnail templates/levels/Level1.json templates/levels/Level3.json",
-                          "ASAN_OPTIONS=detect_leaks=0 LSAN_OPTIONS=detect_leaks=0 ");
+  const RunResult r =
+      run("--assets " + copy.string() +
+              " author thumbnail templates/levels/Level1.json templates/levels/Level3.json",
+          "ASAN_OPTIONS=detect_leaks=0 LSAN_OPTIONS=detect_leaks=0 ");
   if (r.output.find("offscreen") != std::string::npos && r.status != 0) GTEST_SKIP() << r.output;
   ASSERT_EQ(r.status, 0) << r.output;
   std::vector<platform::ImageData> pictures;
   for (const char* level : {"Level1", "Level3"}) {
-    auto image = platform::loadImage((copy / "sprites/thumbnails" / (std::string(level) + ".png")).string(), 4);
+    auto image = platform::loadImage(
+        (copy / "sprites/thumbnails" / (std::string(level) + ".png")).string(), 4);
     ASSERT_TRUE(image) << level;
     EXPECT_EQ(image->width, 256);
     EXPECT_EQ(image->height, 256);

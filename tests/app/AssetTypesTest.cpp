@@ -8,11 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/DataAsset.h"
 #include "platform/core/TypeRegistry.h"
@@ -32,7 +31,8 @@ void collectComponents(const json& v, bool inComponentList, const std::string& f
     if (inComponentList && v.contains("type") && v["type"].is_string()) {
       out.components.insert(v["type"].get<std::string>() + " (" + file + ")");
     }
-    for (const auto& [key, child] : v.items()) collectComponents(child, key == "components", file, out);
+    for (const auto& [key, child] : v.items())
+      collectComponents(child, key == "components", file, out);
   } else if (v.is_array()) {
     for (const auto& child : v) collectComponents(child, inComponentList, file, out);
   }
@@ -40,14 +40,16 @@ void collectComponents(const json& v, bool inComponentList, const std::string& f
 
 Named namedInAssets() {
   Named named;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(MARIONETTE_SOURCE_DIR) / "assets")) {
+  for (const auto& entry :
+       fs::recursive_directory_iterator(fs::path(MARIONETTE_SOURCE_DIR) / "assets")) {
     if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path());
     const json doc = json::parse(in);
     const std::string file = fs::relative(entry.path(), MARIONETTE_SOURCE_DIR).string();
     collectComponents(doc, false, file, named);
     // A document with a type of its own and no scene format is a data asset.
-    if (doc.is_object() && doc.contains("type") && doc["type"].is_string() && !doc.contains("format")) {
+    if (doc.is_object() && doc.contains("type") && doc["type"].is_string() &&
+        !doc.contains("format")) {
       named.dataAssets.insert(doc["type"].get<std::string>() + " (" + file + ")");
     }
   }
@@ -73,21 +75,26 @@ TEST(AssetTypes, EveryTypeNamedInTheShippedAssetsIsRegistered) {
 TEST(AssetTypes, EveryTypeMarkedInTheLibrarySourcesIsRegistered) {
   const std::regex line(R"(MARIONETTE_REGISTER_(COMPONENT|DATA_ASSET)\(\s*([\w:]+)\s*\))");
   int marked = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(MARIONETTE_SOURCE_DIR) / "src")) {
+  for (const auto& entry :
+       fs::recursive_directory_iterator(fs::path(MARIONETTE_SOURCE_DIR) / "src")) {
     if (entry.path().extension() != ".cpp") continue;
     std::ifstream in(entry.path());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string file = fs::relative(entry.path(), MARIONETTE_SOURCE_DIR).string();
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
+         it != std::sregex_iterator(); ++it) {
       std::string name = (*it)[2];
-      if (const auto colon = name.rfind(':'); colon != std::string::npos) name = name.substr(colon + 1);
+      if (const auto colon = name.rfind(':'); colon != std::string::npos)
+        name = name.substr(colon + 1);
       ++marked;
       if ((*it)[1] == "COMPONENT") {
         EXPECT_TRUE(platform::TypeRegistry::global().find(name))
-            << name << " (" << file << ") is not registered: add it to RegisterTypes.cpp in its folder";
+            << name << " (" << file
+            << ") is not registered: add it to RegisterTypes.cpp in its folder";
       } else {
         EXPECT_TRUE(platform::DataAssetRegistry::global().create(name))
-            << name << " (" << file << ") is not registered: add it to RegisterTypes.cpp in its folder";
+            << name << " (" << file
+            << ") is not registered: add it to RegisterTypes.cpp in its folder";
       }
     }
   }

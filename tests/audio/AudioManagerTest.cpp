@@ -101,7 +101,8 @@ TEST_F(AudioManagerTest, AMissingNameWarnsOnceAndTheOtherSoundsStillPlay) {
   EXPECT_EQ(manager->play("Fanfare", 0.2f), nullptr);
   manager->playSound("Fanfare", 0.0f);
   int warnings = 0;
-  for (const auto& e : engine.logger().history()) warnings += e.message == "Sound Fanfare does not exist!";
+  for (const auto& e : engine.logger().history())
+    warnings += e.message == "Sound Fanfare does not exist!";
   EXPECT_EQ(warnings, 1);
   EXPECT_TRUE(engine.logger().contains("Sound BGM does not exist!"));  // this table has no music
   EXPECT_NE(manager->play("Fail"), nullptr);

@@ -10,9 +10,9 @@
 #include "audio/AudioManager.h"
 #include "autoplay/AutoplayBot.h"
 #include "game/GameManager.h"
+#include "game/UIComplete.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/haptics/Haptics.h"
-#include "game/UIComplete.h"
 #include "ui/UIStart.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +27,8 @@ class GameSound : public ::testing::Test {
   }
   void TearDown() override {
     if (HasFailure() && host) {
-      for (const auto& e : host->engine().logger().history()) std::cerr << "  log: " << e.message << "\n";
+      for (const auto& e : host->engine().logger().history())
+        std::cerr << "  log: " << e.message << "\n";
     }
     host.reset();
   }
@@ -40,7 +41,8 @@ class GameSound : public ::testing::Test {
     host = std::make_unique<app::GameHost>(c);
     host->engine().logger().setKeepHistory(true);
     ASSERT_TRUE(host->engine().loadScene("Loader"));
-    ASSERT_TRUE(stepUntil([&] { return gm() && dynamic_cast<game::UIStart*>(gm()->ui.get()); }, 300));
+    ASSERT_TRUE(
+        stepUntil([&] { return gm() && dynamic_cast<game::UIStart*>(gm()->ui.get()); }, 300));
   }
   template <class F>
   bool stepUntil(F&& condition, int limit) {
@@ -54,10 +56,12 @@ class GameSound : public ::testing::Test {
   void playLevelOne() {
     game::AutoplayBot bot(host->engine());
     bot.levelsToPlay = 1;
-    ASSERT_TRUE(stepUntil([&] {
-      bot.beforeFrame();
-      return bot.done();
-    }, 2000));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+          bot.beforeFrame();
+          return bot.done();
+        },
+        2000));
     ASSERT_TRUE(dynamic_cast<game::UIComplete*>(gm()->ui.get()));
     for (int i = 0; i < 120; ++i) host->step();
   }
@@ -68,7 +72,8 @@ class GameSound : public ::testing::Test {
     return s && s->source.get();
   }
   platform::RecordingHapticsBackend& haptics() {
-    return dynamic_cast<platform::RecordingHapticsBackend&>(platform::Haptics::of(host->engine())->backend());
+    return dynamic_cast<platform::RecordingHapticsBackend&>(
+        platform::Haptics::of(host->engine())->backend());
   }
   size_t hapticCount() { return haptics().events.size(); }
 
@@ -89,7 +94,8 @@ TEST_F(GameSound, ALevelSoundsAndVibratesAndTheSwitchesSurviveARestart) {
   EXPECT_TRUE(played("SuddenReward"));
   EXPECT_TRUE(played("applyingMore"));
   bool success = false;
-  for (const auto& e : haptics().events) success = success || e.type == platform::HapticType::Success;
+  for (const auto& e : haptics().events)
+    success = success || e.type == platform::HapticType::Success;
   EXPECT_TRUE(success);
   EXPECT_GT(hapticCount(), 1u);  // drag pulses as well
   EXPECT_TRUE(audio()->getSound("BGM")->source->isPlaying());

@@ -96,7 +96,7 @@ TEST_F(SoundComponentsTest, TheDragLoopPausesAQuarterSecondAfterTheLastMoveAndRe
   loop->inputManager.reset(input);
   sound("Scrub")->loop = true;
   loop->sceneObject().setActive(true);
-  frames(1);  // its first frame registers with the input manager
+  frames(1);                      // its first frame registers with the input manager
   EXPECT_FALSE(loop->isPlaying);  // nothing until the finger moves
   input->movementListeners().announce(vec2(0.0f, 5.0f));
   EXPECT_TRUE(loop->isPlaying);

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "audio/SoundComponents.h"
@@ -29,7 +28,8 @@ Json audioManagerTable() {
 }
 
 std::vector<std::string> namesTheGamePlays() {
-  std::vector<std::string> n = {"BGM", "SuddenReward", "applyingMore", "ChestUnlock", "Fail", "Pops", "LatinMusic"};
+  std::vector<std::string> n = {"BGM",  "SuddenReward", "applyingMore", "ChestUnlock",
+                                "Fail", "Pops",         "LatinMusic"};
   auto family = [&n](const std::string& stem, int from, int to) {
     for (int i = from; i <= to; ++i) n.push_back(stem + std::to_string(i));
   };
@@ -40,7 +40,8 @@ std::vector<std::string> namesTheGamePlays() {
   family("Swoosh", 1, 4);
   family("Punch", 1, 3);
   family("Talk", 1, 3);
-  for (const std::string& v : platform::EnumNames<game::PlayVoiceSound::VoiceSound>::names()) n.push_back(v);
+  for (const std::string& v : platform::EnumNames<game::PlayVoiceSound::VoiceSound>::names())
+    n.push_back(v);
   return n;
 }
 
@@ -49,8 +50,10 @@ std::vector<std::string> namesTheGamePlays() {
 TEST(SoundSet, TheTableHoldsEveryNameTheGamePlaysOnce) {
   const Json table = audioManagerTable();
   std::set<std::string> names;
-  for (const Json& s : table) EXPECT_TRUE(names.insert(s["name"].get<std::string>()).second) << s["name"];
-  for (const std::string& n : namesTheGamePlays()) EXPECT_TRUE(names.count(n)) << n << " is missing";
+  for (const Json& s : table)
+    EXPECT_TRUE(names.insert(s["name"].get<std::string>()).second) << s["name"];
+  for (const std::string& n : namesTheGamePlays())
+    EXPECT_TRUE(names.count(n)) << n << " is missing";
 }
 
 TEST(SoundSet, EveryClipDecodesWithHeadroomNoOffsetAndQuietEnds) {
@@ -80,7 +83,8 @@ TEST(SoundSet, EveryClipDecodesWithHeadroomNoOffsetAndQuietEnds) {
       EXPECT_LT(std::abs(int(s.back())), 100);
     } else {
       // The end runs into the start without a jump.
-      for (int c = 0; c < ch; ++c) EXPECT_LT(std::abs(int(s[size_t(c)]) - int(s[s.size() - size_t(ch - c)])), 1500);
+      for (int c = 0; c < ch; ++c)
+        EXPECT_LT(std::abs(int(s[size_t(c)]) - int(s[s.size() - size_t(ch - c)])), 1500);
     }
   }
 }

@@ -82,7 +82,7 @@ TEST_F(VibrationTest, DragPulsesGrowWithVerticalMovementAndTakeOneSlotPerPeriod)
   EXPECT_NEAR(haptic->events[0].intensity, 0.1f + x * 0.3f, 1e-4f);
   EXPECT_NEAR(haptic->events[0].sharpness, 0.2f + x * 0.2f, 1e-4f);
   EXPECT_NEAR(drag->lastHapticHitTimestamp, 0.01f, 1e-6f);
-  input->movementListeners().announce(vec2(500.0f, 0.0f));  // sideways never pulses
+  input->movementListeners().announce(vec2(500.0f, 0.0f));   // sideways never pulses
   input->movementListeners().announce(vec2(0.0f, 1000.0f));  // clamped at the strongest
   ASSERT_EQ(haptic->events.size(), 2u);
   EXPECT_NEAR(haptic->events[1].intensity, 0.4f, 1e-5f);

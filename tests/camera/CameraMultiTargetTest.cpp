@@ -110,8 +110,11 @@ TEST_F(CameraMultiTargetTest, YawThreeSixtyEqualsZero) {
 // Every target stays inside the view with its paddings; the extreme one on the deciding axis
 // touches its padded edge. Checked through the camera itself, posed at the solved pose.
 TEST_F(CameraMultiTargetTest, TargetsStayInsidePaddingsAtThreeAspects) {
-  const std::vector<vec3> points{{-2.0f, 0.5f, 1.0f}, {1.5f, 2.5f, -1.0f}, {0.3f, -1.0f, 2.5f},
-                                 {2.2f, 1.0f, 0.0f}, {-0.7f, 3.1f, 1.7f}};
+  const std::vector<vec3> points{{-2.0f, 0.5f, 1.0f},
+                                 {1.5f, 2.5f, -1.0f},
+                                 {0.3f, -1.0f, 2.5f},
+                                 {2.2f, 1.0f, 0.0f},
+                                 {-0.7f, 3.1f, 1.7f}};
   for (const vec3& p : points) target(p);
   framing->Pitch = 15.0f;
   framing->Yaw = -30.0f;
@@ -134,8 +137,8 @@ TEST_F(CameraMultiTargetTest, TargetsStayInsidePaddingsAtThreeAspects) {
       EXPECT_GE(local.y - framing->PaddingDown, -halfV - 1e-3f);
       slackH = std::min({slackH, halfW - local.x - framing->PaddingRight,
                          local.x - framing->PaddingLeft + halfW});
-      slackV = std::min({slackV, halfV - local.y - framing->PaddingUp,
-                         local.y - framing->PaddingDown + halfV});
+      slackV = std::min(
+          {slackV, halfV - local.y - framing->PaddingUp, local.y - framing->PaddingDown + halfV});
       const vec3 viewport = camera->worldToViewportPoint(w);
       EXPECT_GE(viewport.x, 0.0f);
       EXPECT_LE(viewport.x, 1.0f);
@@ -254,8 +257,8 @@ TEST(SmoothDampQuaternionTest, TurnsTheShortWayRound) {
   const quat current = eulerToQuat({0.0f, 350.0f, 0.0f});
   const quat target = eulerToQuat({0.0f, 10.0f, 0.0f});
   vec3 velocity(0.0f);
-  const quat out = CameraMultiTarget::SmoothDampQuaternion(current, target, velocity, 0.2f,
-                                                           std::numeric_limits<float>::infinity(), 0.02f);
+  const quat out = CameraMultiTarget::SmoothDampQuaternion(
+      current, target, velocity, 0.2f, std::numeric_limits<float>::infinity(), 0.02f);
   const float yaw = quatToEuler(out).y;
   // Moving forwards through 360, not back through 180.
   EXPECT_TRUE(yaw > 350.0f || yaw < 10.0f) << yaw;

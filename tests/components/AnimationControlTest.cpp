@@ -84,8 +84,9 @@ TEST_F(AnimationControlTest, NormalizedUpdaterWithoutTheClipLogsAndStaysStill) {
   enable(updater);
   animator->setEnabled(false);
   engine.step(FRAME);
-  EXPECT_EQ(lastError(),
-            "Animation not found when trying to get duration for manually advancing animation: Missing");
+  EXPECT_EQ(
+      lastError(),
+      "Animation not found when trying to get duration for manually advancing animation: Missing");
   const float before = animatorTime();
   updater->setTime(1.0f);
   EXPECT_FLOAT_EQ(animatorTime(), before);

@@ -79,7 +79,8 @@ TEST_F(EventTriggersTest, WatchersFireOnceWhenTheirWholeListHolds) {
     c.objects.emplace_back(shown);
     c.listeners.addListener([&] { ++allActive; });
   }));
-  enable(add<TriggerEventWhenObjectsActive>([&](auto& c) { c.listeners.addListener([&] { ++emptyList; }); }));
+  enable(add<TriggerEventWhenObjectsActive>(
+      [&](auto& c) { c.listeners.addListener([&] { ++emptyList; }); }));
   frames(1);
   EXPECT_EQ(emptyList, 1);
   EXPECT_EQ(allDisabled + allActive, 0);
@@ -113,9 +114,10 @@ TEST_F(EventTriggersTest, EnableOnFrameUpdateWaitsByItsType) {
     int count;
     int laterFrames;  // frames after the one it was enabled in; 0: that same frame
   };
-  for (Case k : {Case{FrameUpdateType::NextFrame, 1, 1}, Case{FrameUpdateType::NextFrame, 3, 3},
-                 Case{FrameUpdateType::EndOFrame, 2, 1}, Case{FrameUpdateType::NextPhysicsStep, 1, 1},
-                 Case{FrameUpdateType::LateFramePhase, 1, 0}}) {
+  for (Case k :
+       {Case{FrameUpdateType::NextFrame, 1, 1}, Case{FrameUpdateType::NextFrame, 3, 3},
+        Case{FrameUpdateType::EndOFrame, 2, 1}, Case{FrameUpdateType::NextPhysicsStep, 1, 1},
+        Case{FrameUpdateType::LateFramePhase, 1, 0}}) {
     SCOPED_TRACE(enumName(k.type) + " x" + std::to_string(k.count));
     EmptyComponent* target = switchable(false);
     auto* enabler = add<EnableOnFrameUpdate>([&](auto& c) {
@@ -123,7 +125,8 @@ TEST_F(EventTriggersTest, EnableOnFrameUpdateWaitsByItsType) {
       c.type = k.type;
       c.frameCountToWait = k.count;
     });
-    engine.createObject("Activator")->addComponent<ActivateInUpdate>()->target = &enabler->sceneObject();
+    engine.createObject("Activator")->addComponent<ActivateInUpdate>()->target =
+        &enabler->sceneObject();
     engine.step(FRAME);  // the activator's first frame and update
     int later = 0;
     while (!target->enabled() && later < 10) {
@@ -142,8 +145,8 @@ TEST_F(EventTriggersTest, ProximitySwitchesHonourFarIgnoredAxesAndRepeats) {
     bool whenFar, ignoreY, repeat;
     int expectedSwitches;
   };
-  for (Case k : {Case{false, false, false, 0}, Case{false, true, false, 1}, Case{true, false, false, 1},
-                 Case{true, false, true, 3}}) {
+  for (Case k : {Case{false, false, false, 0}, Case{false, true, false, 1},
+                 Case{true, false, false, 1}, Case{true, false, true, 3}}) {
     SCOPED_TRACE(::testing::Message() << k.whenFar << k.ignoreY << k.repeat);
     int switches = 0;
     EmptyComponent* target = switchable(false);
@@ -314,7 +317,8 @@ TEST_F(EventTriggersTest, PersistedFlagNeverTouchesTheGamesOwnKeys) {
 
 TEST_F(EventTriggersTest, ATemplateWithAGameOwnedFlagKeyFailsToLoadNamingTheFile) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / fs::path("flag_keys_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / fs::path("flag_keys_" + std::to_string(::getpid()));
   fs::create_directories(root / "templates");
   auto write = [&](const std::string& name, const std::string& key) {
     std::ofstream(root / "templates" / name)

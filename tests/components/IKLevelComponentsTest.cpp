@@ -94,7 +94,8 @@ TEST_F(IKLevelComponentsTest, WithoutADurationValuesAreSetOnEnable) {
   EXPECT_EQ(effector(IKEffectorType::Body).target.get(), goal);
   EXPECT_FLOAT_EQ(head->positionWeight, 0.25f);
   EXPECT_FLOAT_EQ(ik->solver.headMapping.maintainRotationWeight, 0.8f);
-  EXPECT_EQ(static_cast<SetIKBoneWeight*>(setters[0])->effector, &effector(IKEffectorType::LeftHand));
+  EXPECT_EQ(static_cast<SetIKBoneWeight*>(setters[0])->effector,
+            &effector(IKEffectorType::LeftHand));
 }
 
 TEST_F(IKLevelComponentsTest, ADurationTweensFromThePresentValueAndEachEnableRepeats) {
@@ -242,7 +243,8 @@ TEST_F(IKLevelComponentsTest, IKToAnimationMovesAndTurnsTheAnimatedCharacter) {
     EXPECT_NEAR(dancer->transform().position().z, 6.0f, 1e-5f);  // half the duration by default
     run(0.5f);
     EXPECT_FLOAT_EQ(ik->solver.IKPositionWeight, 0.25f);
-    const float turned = glm::angle(dancer->transform().rotation() * glm::inverse(destination->rotation()));
+    const float turned =
+        glm::angle(dancer->transform().rotation() * glm::inverse(destination->rotation()));
     if (c.rotate) {
       EXPECT_NEAR(turned, 0.0f, 1e-3f);
     } else {

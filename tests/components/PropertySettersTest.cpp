@@ -96,9 +96,9 @@ TEST_F(PropertySettersTest, BlendShapeSetterWithoutRendererOrShapeLogsOnceAndDoe
     int index;
     std::string expected;
   };
-  for (const Case& k : {Case{false, "smile", 0, "no skinned mesh renderer"},
-                        Case{true, "wink", 0, "no blend shape \"wink\""},
-                        Case{true, "", 5, "no blend shape 5"}}) {
+  for (const Case& k :
+       {Case{false, "smile", 0, "no skinned mesh renderer"},
+        Case{true, "wink", 0, "no blend shape \"wink\""}, Case{true, "", 5, "no blend shape 5"}}) {
     SCOPED_TRACE(k.expected);
     const int before = errorCount();
     auto* setter = add<SetBlendShapeValue>([&](auto& c) {

@@ -141,7 +141,7 @@ TEST(ScreenshotEncoding, PpmRowsRunTopToBottomWhileRawKeepsCaptureOrder) {
   const auto ppm = game::encodeScreenshot(image, ScreenshotFormat::PPM, &header);
   ASSERT_EQ(header, std::string("P6\n2 2\n255\n").size());
   ASSERT_EQ(ppm.size(), header + 12);
-  EXPECT_EQ(ppm[header + 2], 255);  // first pixel written is blue: the top row
+  EXPECT_EQ(ppm[header + 2], 255);      // first pixel written is blue: the top row
   EXPECT_EQ(ppm[header + 6 + 0], 255);  // second row red
   const auto raw = game::encodeScreenshot(image, ScreenshotFormat::RAW);
   EXPECT_EQ(raw.size(), 16u);

@@ -91,13 +91,17 @@ TEST_F(LevelList, GenerateListsTheChildren) {
 // Validation reads every level list entry's path as the game will load it.
 TEST(LevelListFiles, ValidationRefusesEntriesThatNameNoLevelTemplate) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("marionette_levels_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("marionette_levels_" + std::to_string(::getpid()));
   fs::create_directories(root / "templates/levels/folder.json");
   fs::create_directories(root / "scenes");
-  auto write = [&](const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; };
+  auto write = [&](const std::string& rel, const std::string& text) {
+    std::ofstream(root / rel) << text;
+  };
   write("templates/levels/Good.json", R"({"format": "marionette-template", "version": 1,
     "root": {"name": "Good", "components": [{"type": "Level"}]}})");
-  write("templates/Screen.json", R"({"format": "marionette-template", "version": 1, "root": {"name": "Screen"}})");
+  write("templates/Screen.json",
+        R"({"format": "marionette-template", "version": 1, "root": {"name": "Screen"}})");
   write("scenes/Other.json", R"({"format": "marionette-scene", "version": 1, "roots": []})");
   Engine engine{EngineConfig{.consoleLog = false}};
   AssetDatabase db(engine, root.string());
@@ -111,17 +115,19 @@ TEST(LevelListFiles, ValidationRefusesEntriesThatNameNoLevelTemplate) {
       {"", "names no level"},
   };
   for (const auto& [path, expected] : cases) {
-    write("scenes/List.json", R"({"format": "marionette-scene", "version": 1, "roots": [{"name": "List",
+    write("scenes/List.json",
+          R"({"format": "marionette-scene", "version": 1, "roots": [{"name": "List",
       "components": [{"type": "LevelDefinitionList"}],
       "children": [{"name": "D1", "components": [{"type": "LevelDefinition", "fields": {"levelTemplatePath": ")" +
-                                  path + R"("}}]}]}]})");
+              path + R"("}}]}]}]})");
     const auto errors = db.validate("scenes/List.json");
     if (expected.empty()) {
       EXPECT_TRUE(errors.empty()) << errors.front();
       continue;
     }
     ASSERT_EQ(errors.size(), 1u) << path;
-    EXPECT_NE(errors[0].find("scenes/List.json: at List/D1/LevelDefinition/levelTemplatePath: "), std::string::npos)
+    EXPECT_NE(errors[0].find("scenes/List.json: at List/D1/LevelDefinition/levelTemplatePath: "),
+              std::string::npos)
         << errors[0];
     EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
   }

@@ -24,11 +24,11 @@ TEST(PlatformRandomGenerator, ReachRules) {
     GeneratedPlatform to;
     bool reachable;
   } cases[] = {
-      {box(5, 0, 4, 1), false},    // only 5 units further along
-      {box(30, -5, 4, 1), true},   // lower: any gap
-      {box(12, 2, 4, 1), true},    // rise 1, gap 2, more than 3 × 1 + 5 along
-      {box(12, 6, 4, 1), false},   // rise 5 over the highest jump (4)
-      {box(20, 3, 4, 1), false},   // gap 10 + rise 2 uses up the reach (10)
+      {box(5, 0, 4, 1), false},   // only 5 units further along
+      {box(30, -5, 4, 1), true},  // lower: any gap
+      {box(12, 2, 4, 1), true},   // rise 1, gap 2, more than 3 × 1 + 5 along
+      {box(12, 6, 4, 1), false},  // rise 5 over the highest jump (4)
+      {box(20, 3, 4, 1), false},  // gap 10 + rise 2 uses up the reach (10)
   };
   for (const Case& c : cases)
     EXPECT_EQ(PlatformRandomGenerator::isAccessible(base, c.to, 10, 4), c.reachable) << c.to.left();
@@ -101,7 +101,8 @@ TEST_F(CourseGeneratorTest, ACoinSpacingThatCanBeZeroIsRefusedAndNothingIsMade) 
     EXPECT_EQ(gen->sceneObject().childCount(), 0u);
     bool named = false;
     for (const auto& e : engine.logger().history())
-      named |= e.type == platform::LogType::Error && e.message.find("PlatformRandomGenerator") != std::string::npos;
+      named |= e.type == platform::LogType::Error &&
+               e.message.find("PlatformRandomGenerator") != std::string::npos;
     EXPECT_TRUE(named);
   }
   gen->distanceBetweenCollectiblesRange = {2, 4};

@@ -29,18 +29,22 @@ class LevelGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root = fs::temp_directory_path() /
-           ("levelgen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("levelgen_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
     fs::create_directories(root / "templates/props");
     fs::create_directories(root / "levels");
     for (const char* name : {"Block", "Marker"})
       write("templates/props/" + std::string(name) + ".json",
-            R"({"format": "marionette-template", "version": 1, "root": {"name": ")" + std::string(name) + R"("}})");
+            R"({"format": "marionette-template", "version": 1, "root": {"name": ")" +
+                std::string(name) + R"("}})");
     db = std::make_unique<platform::AssetDatabase>(engine, root.string());
   }
   void TearDown() override { fs::remove_all(root); }
 
-  void write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+  void write(const std::string& path, const std::string& text) {
+    std::ofstream(root / path) << text;
+  }
 
   // Rows top to bottom; '.' empty, C car, G ground, O ring, F finish ramp, $ coin, R red, S spring,
   // ? a colour nobody configured.
@@ -50,9 +54,15 @@ class LevelGeneratorTest : public ::testing::Test {
     for (int r = 0; r < h; ++r)
       for (int x = 0; x < w; ++x) {
         const char c = rows[size_t(r)][size_t(x)];
-        const uint8_t* col = c == 'C' ? CAR : c == 'G' ? GROUND : c == 'O' ? RING : c == 'F' ? RAMP
-                             : c == '$' ? COIN : c == 'R' ? RED : c == 'S' ? SPRING : c == '?' ? ODD
-                                                                                 : nullptr;
+        const uint8_t* col = c == 'C'   ? CAR
+                             : c == 'G' ? GROUND
+                             : c == 'O' ? RING
+                             : c == 'F' ? RAMP
+                             : c == '$' ? COIN
+                             : c == 'R' ? RED
+                             : c == 'S' ? SPRING
+                             : c == '?' ? ODD
+                                        : nullptr;
         if (!col) continue;
         uint8_t* p = image.at(x, h - 1 - r);
         p[0] = col[0], p[1] = col[1], p[2] = col[2], p[3] = 255;
@@ -62,18 +72,23 @@ class LevelGeneratorTest : public ::testing::Test {
 
   // A level whose "Course" object carries the generator, its colours and the plugins.
   SceneObject* level(const std::string& plugins, const std::string& texture = "levels/course.png") {
-    const std::string colors = R"({"type": "LevelGeneratorColorConfig", "fields": {"groundPlatforms": [)" +
-                               rgba(GROUND) + R"(], "carColor": )" + rgba(CAR) + R"(, "ringColor": )" +
-                               rgba(RING) + R"(, "finishRampColor": )" + rgba(RAMP) +
-                               R"(, "collectibleStackColor": )" + rgba(COIN) + R"(, "redObstacleColor": )" +
-                               rgba(RED) + R"(, "greenSpringPlatformColor": )" + rgba(SPRING) + "}}";
-    write("templates/Level.json", R"({"format": "marionette-template", "version": 1, "root": {"name": "Level", "children": [
+    const std::string colors =
+        R"({"type": "LevelGeneratorColorConfig", "fields": {"groundPlatforms": [)" + rgba(GROUND) +
+        R"(], "carColor": )" + rgba(CAR) + R"(, "ringColor": )" + rgba(RING) +
+        R"(, "finishRampColor": )" + rgba(RAMP) + R"(, "collectibleStackColor": )" + rgba(COIN) +
+        R"(, "redObstacleColor": )" + rgba(RED) + R"(, "greenSpringPlatformColor": )" +
+        rgba(SPRING) + "}}";
+    write("templates/Level.json",
+          R"({"format": "marionette-template", "version": 1, "root": {"name": "Level", "children": [
       {"name": "Hand placed"},
       {"name": "Course", "components": [
-        {"type": "LevelGenerator", "fields": {"textures": [")" + texture + R"("],
+        {"type": "LevelGenerator", "fields": {"textures": [")" +
+              texture + R"("],
           "colorConfig": {"path": "Course", "type": "LevelGeneratorColorConfig"},
-          "plugins": [)" + pluginRefs(plugins) + R"(]}},
-        )" + colors + "," + plugins + R"(]}]}})");
+          "plugins": [)" +
+              pluginRefs(plugins) + R"(]}},
+        )" + colors +
+              "," + plugins + R"(]}]}})");
     SceneObject* l = db->loadTemplate("templates/Level.json");
     EXPECT_NE(l, nullptr) << "level template does not load";
     return l;
@@ -91,13 +106,16 @@ class LevelGeneratorTest : public ::testing::Test {
   }
 
   static std::string marker(const char* type, const char* tmpl = "templates/props/Marker.json") {
-    return std::string(R"({"type": ")") + type + R"(", "fields": {"template": {"template": ")" + tmpl + "\"}}}";
+    return std::string(R"({"type": ")") + type + R"(", "fields": {"template": {"template": ")" +
+           tmpl + "\"}}}";
   }
   static std::string platforms() {
     return R"({"type": "PlatformLevelGeneratorPlugin", "fields": {"floatingPlatformTemplate": {"template": "templates/props/Block.json"}}})";
   }
 
-  LevelGenerator& generator(SceneObject* l) { return *l->find("Course")->getComponent<LevelGenerator>(); }
+  LevelGenerator& generator(SceneObject* l) {
+    return *l->find("Course")->getComponent<LevelGenerator>();
+  }
   std::vector<SceneObject*> generated(SceneObject* l) {
     std::vector<SceneObject*> out;
     SceneObject* course = l->find("Course");
@@ -118,13 +136,14 @@ class LevelGeneratorTest : public ::testing::Test {
 
 TEST_F(LevelGeneratorTest, PixelsBecomeTemplateInstancesRelativeToTheCar) {
   paintCourse("levels/course.png", {
-      "....O.",
-      ".C..$F",
-      ".GGGGG",
-  });
-  SceneObject* l = level(marker("CarLevelGeneratorPlugin") + "," + marker("RingLevelGeneratorPlugin") +
-                         "," + marker("FinishRampLevelGeneratorPlugin") + "," + platforms() + "," +
-                         R"({"type": "CollectibleLevelGeneratorPlugin", "fields": {"collectibleGeneratorTemplate": {"template": "templates/props/Marker.json"}}})");
+                                       "....O.",
+                                       ".C..$F",
+                                       ".GGGGG",
+                                   });
+  SceneObject* l = level(
+      marker("CarLevelGeneratorPlugin") + "," + marker("RingLevelGeneratorPlugin") + "," +
+      marker("FinishRampLevelGeneratorPlugin") + "," + platforms() + "," +
+      R"({"type": "CollectibleLevelGeneratorPlugin", "fields": {"collectibleGeneratorTemplate": {"template": "templates/props/Marker.json"}}})");
   ASSERT_TRUE(generator(l).tryGenerate()) << lastError();
   auto objects = generated(l);
   ASSERT_EQ(objects.size(), 5u);  // car, ring, ramp, one platform, one coin stack
@@ -187,19 +206,27 @@ TEST_F(LevelGeneratorTest, AFailingPluginUndoesTheWholeRun) {
     std::string plugins, expected;
   };
   const std::string car = marker("CarLevelGeneratorPlugin");
-  for (const Case& c : std::vector<Case>{
-           // A finish ramp plugin with no ramp to move.
-           {{".C.", ".GG"}, car + "," + platforms() + "," + marker("FinishRampLevelGeneratorPlugin"),
-            "FinishRampLevelGeneratorPlugin: no finish ramp was generated"},
-           {{".C.", ".GG"}, car + "," + platforms() + R"(,{"type": "FinishRampLevelGeneratorPlugin", "fields": {}})",
-            "no finish ramp was generated"},
-           // A coin in the air.
-           {{"..$", ".C.", ".GG"}, car + "," + platforms() + R"(,{"type": "CollectibleLevelGeneratorPlugin", "fields": {"collectibleGeneratorTemplate": {"template": "templates/props/Marker.json"}}})",
-            "Could not identify platform for a collectible"},
-           {{".O.", ".GG"}, platforms() + "," + marker("RingLevelGeneratorPlugin"), "Plugin not found"},
-           {{".CR", "..."}, car + R"(,{"type": "RedObstacleLevelGeneratorPlugin", "fields": {}})",
-            "Cannot recognize red obstacle's ground"},
-       }) {
+  for (
+      const Case& c : std::vector<Case>{
+          // A finish ramp plugin with no ramp to move.
+          {{".C.", ".GG"},
+           car + "," + platforms() + "," + marker("FinishRampLevelGeneratorPlugin"),
+           "FinishRampLevelGeneratorPlugin: no finish ramp was generated"},
+          {{".C.", ".GG"},
+           car + "," + platforms() + R"(,{"type": "FinishRampLevelGeneratorPlugin", "fields": {}})",
+           "no finish ramp was generated"},
+          // A coin in the air.
+          {{"..$", ".C.", ".GG"},
+           car + "," + platforms() +
+               R"(,{"type": "CollectibleLevelGeneratorPlugin", "fields": {"collectibleGeneratorTemplate": {"template": "templates/props/Marker.json"}}})",
+           "Could not identify platform for a collectible"},
+          {{".O.", ".GG"},
+           platforms() + "," + marker("RingLevelGeneratorPlugin"),
+           "Plugin not found"},
+          {{".CR", "..."},
+           car + R"(,{"type": "RedObstacleLevelGeneratorPlugin", "fields": {}})",
+           "Cannot recognize red obstacle's ground"},
+      }) {
     engine.logger().clearHistory();
     paintCourse("levels/course.png", c.rows);
     db = std::make_unique<platform::AssetDatabase>(engine, root.string());
@@ -212,14 +239,15 @@ TEST_F(LevelGeneratorTest, AFailingPluginUndoesTheWholeRun) {
 
 TEST_F(LevelGeneratorTest, SpringsAndRedObstaclesFollowTheirShapes) {
   paintCourse("levels/course.png", {
-      "......G",
-      "...R.RG",
-      ".C.RRRG",
-      ".SSGGGG",
-  });
-  SceneObject* l = level(marker("CarLevelGeneratorPlugin") + "," + platforms() +
-                         R"(,{"type": "SpringPlatformLevelGeneratorPlugin", "fields": {"template": {"template": "templates/props/Marker.json"}}})" +
-                         R"(,{"type": "RedObstacleLevelGeneratorPlugin", "fields": {
+                                       "......G",
+                                       "...R.RG",
+                                       ".C.RRRG",
+                                       ".SSGGGG",
+                                   });
+  SceneObject* l = level(
+      marker("CarLevelGeneratorPlugin") + "," + platforms() +
+      R"(,{"type": "SpringPlatformLevelGeneratorPlugin", "fields": {"template": {"template": "templates/props/Marker.json"}}})" +
+      R"(,{"type": "RedObstacleLevelGeneratorPlugin", "fields": {
                               "leaningObstacleTemplate": {"template": "templates/props/Marker.json"},
                               "cylinderObstacelTemplate": {"template": "templates/props/Marker.json"},
                               "stairCylindersObstacelTemplate": {"template": "templates/props/Marker.json"}}})");

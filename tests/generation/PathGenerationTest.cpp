@@ -4,8 +4,8 @@
 #include "generation/PathGeneration.h"
 #include "generation/RoadSurface.h"
 #include "generation/RollercoasterPath.h"
-#include "platform/render/Mesh.h"
 #include "platform/path/BezierPath.h"
+#include "platform/render/Mesh.h"
 
 using namespace game;
 using platform::SceneObject;
@@ -58,7 +58,8 @@ TEST_F(PathGenerationTest, GridIsCentredOnTheGenerator) {
   grid->generate();
   ASSERT_EQ(grid->sceneObject().childCount(), 3u);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(grid->sceneObject().child(size_t(i))->transform().localPosition(), vec3(-2.0f + 2.0f * i, 0, 0));
+    EXPECT_EQ(grid->sceneObject().child(size_t(i))->transform().localPosition(),
+              vec3(-2.0f + 2.0f * i, 0, 0));
   grid->clearGenerated();
   grid->count = {0, 1, 1};
   grid->generate();

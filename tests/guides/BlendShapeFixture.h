@@ -2,11 +2,10 @@
 // A touch scene with a small skinned mesh carrying named shapes and helpers that build
 // blend-shape guide points with their lines, all on the touch plane through the origin.
 
+#include <glm/gtx/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtx/quaternion.hpp>
 
 #include "../input/TouchSceneFixture.h"
 #include "guides/blendshape/BlendShapeGuideLine.h"

@@ -31,7 +31,7 @@ TEST_F(BlendShapeGuideTest, LinePositionsBecomeWeightsAndProgress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SkinnedMeshRenderer* smr = c.centered ? addMesh("Face", {"jaw"})
+    SkinnedMeshRenderer* smr = c.centered       ? addMesh("Face", {"jaw"})
                                : c.positiveOnly ? addMesh("Face", {"jaw_Pos"})
                                                 : addMesh("Face", {"jaw_Pos", "jaw_Neg"});
     setWeight(smr, c.centered ? "jaw" : "jaw_Pos", c.authoredPos);
@@ -157,7 +157,8 @@ TEST_F(BlendShapeGuideTest, ZeroScaleOrLengthCountsAsSolvedWithOneError) {
     EXPECT_TRUE(std::isfinite(weight(smr, "smile_Neg")));
     EXPECT_TRUE(std::isfinite(p->controlPoint->position().x));
     EXPECT_EQ(p->getProgress(), 0.0f);
-    EXPECT_EQ(logCount("Blend shape guide line Line smile has a blend shape scale or length of 0"), 1);
+    EXPECT_EQ(logCount("Blend shape guide line Line smile has a blend shape scale or length of 0"),
+              1);
     // Whatever writes a weight, the mesh never holds a NaN.
     smr->setBlendShapeWeight(0, std::nanf(""));
     EXPECT_EQ(smr->getBlendShapeWeight(0), 0.0f);

@@ -88,7 +88,8 @@ class FingerHintTest : public TouchSceneFixture, public testing::WithParamInterf
                                      : stageObject->addComponent<GuideCutScene>();
     SceneObject* providerObject = engine.createObject("Provider", stageObject);
     ProgressProvider* provider =
-        s.ikProvider ? static_cast<ProgressProvider*>(providerObject->addComponent<fingerdoubles::IKProgressProvider>())
+        s.ikProvider ? static_cast<ProgressProvider*>(
+                           providerObject->addComponent<fingerdoubles::IKProgressProvider>())
                      : providerObject->addComponent<PositionProgressProvider>();
     stage->progressProvider.reset(provider);
     storyObject->setActive(true);
@@ -181,7 +182,8 @@ TEST_F(FingerSlideTest, SlidesFromMarkerToTargetUntilSolvedThenMovesOn) {
     const vec2 now = fingerAt();
     nearestToTarget = std::min(nearestToTarget, glm::distance(now, to));
     // A jump back to the marker (the new slide has already taken its first step).
-    if (glm::distance(now, from) < 0.05f * span && glm::distance(last, from) > 0.9f * span) ++restarts;
+    if (glm::distance(now, from) < 0.05f * span && glm::distance(last, from) > 0.9f * span)
+      ++restarts;
     last = now;
   }
   EXPECT_LT(nearestToTarget, 1e-3f * span);

@@ -73,11 +73,11 @@ TEST_F(GuideCompanionsTest, TouchEventsFireOnTheConfiguredEdgesOnly) {
     bool onDown, onUp;
     int expected;  // calls over one press and release
   };
-  for (Case c : {Case{true, false, 1}, Case{false, true, 1}, Case{true, true, 2},
-                 Case{false, false, 0}}) {
+  for (Case c :
+       {Case{true, false, 1}, Case{false, true, 1}, Case{true, true, 2}, Case{false, false, 0}}) {
     SCOPED_TRACE(testing::Message() << c.onDown << c.onUp);
-    auto* trigger = engine.createObject("Trigger", levelObject)
-                        ->addComponent<TriggerEventOnGuidePointTouch>();
+    auto* trigger =
+        engine.createObject("Trigger", levelObject)->addComponent<TriggerEventOnGuidePointTouch>();
     trigger->guidePoint.reset(guide);
     trigger->notifyOnTouchDown = c.onDown;
     trigger->notifyOnTouchUp = c.onUp;
@@ -114,7 +114,8 @@ TEST_F(GuideCompanionsTest, ImpactHapticOnTheFirstEnableOnly) {
   EXPECT_EQ(feedback.impacts, 1);
   // A failing haptic is logged and does not reach the enabling code.
   feedback.onImpact = [] { throw std::runtime_error("no motor"); };
-  EXPECT_NO_THROW(engine.createObject("Impact 2", levelObject)->addComponent<VibrateGuidePointImpact>());
+  EXPECT_NO_THROW(
+      engine.createObject("Impact 2", levelObject)->addComponent<VibrateGuidePointImpact>());
   engine.setService<game::FeedbackService>(nullptr);
   EXPECT_TRUE(engine.logger().contains("no motor"));
 }

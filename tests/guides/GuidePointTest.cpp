@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../input/TouchSceneFixture.h"
-#include "game/FeatureFlags.h"
 #include "RecordingFeedback.h"
+#include "game/FeatureFlags.h"
 #include "guides/GuidePointSprite.h"
 #include "guides/PositionGuidePoint.h"
 #include "platform/tween/TweenManager.h"
@@ -75,7 +75,8 @@ TEST_F(GuidePointTest, FeedbackFailureIsLoggedAndAutocompletionGoesOn) {
   g->GuidePoint::autocomplete(0.5f);
   engine.setService<game::FeedbackService>(nullptr);
   EXPECT_TRUE(g->autocompleted);
-  EXPECT_TRUE(engine.logger().contains("Unexpected error while triggering vibration feedback: no motor"));
+  EXPECT_TRUE(
+      engine.logger().contains("Unexpected error while triggering vibration feedback: no motor"));
 }
 
 TEST_F(GuidePointTest, TouchDistanceRespectsIgnoredAxes) {
@@ -131,7 +132,8 @@ TEST_F(GuidePointSpriteTest, SitsOverItsControlPointOnTheCanvas) {
   step();
   const vec3 viewport = camera->worldToViewportPoint({1.5f, -2.0f, 0.0f});
   const RectTransform& canvas = *marker->canvasRectTransform;
-  const vec2 expected = vec2(viewport) * canvas.rect().size() - canvas.rect().size() * canvas.pivot();
+  const vec2 expected =
+      vec2(viewport) * canvas.rect().size() - canvas.rect().size() * canvas.pivot();
   EXPECT_NEAR(glm::distance(marker->rectTransform->anchoredPosition(), expected), 0.0f, 1e-3f);
 }
 

@@ -41,9 +41,9 @@ struct MovementCase {
   const char* name;
   float movementScale;
   float maxPerSecond;
-  float step;              // world units moved by the finger in one event
-  int announcements;       // expected movement announcements
-  float deltaLength;       // of each announcement
+  float step;         // world units moved by the finger in one event
+  int announcements;  // expected movement announcements
+  float deltaLength;  // of each announcement
 };
 
 // Movement scale, the clamp of one unit and the speed limit, through the real input path.

@@ -26,7 +26,8 @@ class TouchSceneFixture : public ::testing::Test {
   TouchSceneFixture() {
     engine.logger().setKeepHistory(true);
     engine.setService<Screen>(&screen);
-    auto backendOwned = std::make_unique<ScriptedInputBackend>(glm::ivec2(screen.width, screen.height));
+    auto backendOwned =
+        std::make_unique<ScriptedInputBackend>(glm::ivec2(screen.width, screen.height));
     backend = backendOwned.get();
     input = std::make_unique<InputSystem>(engine, std::move(backendOwned));
     engine.addSystem(input.get());
@@ -76,7 +77,8 @@ struct PlaneRecorder {
   std::vector<std::pair<vec3, bool>> toggles;
   std::vector<Move> moves;
   void attach(TouchPlane& p) {
-    p.toggleListeners().add(this, 1, [this](vec3 pos, bool down) { toggles.emplace_back(pos, down); });
+    p.toggleListeners().add(this, 1,
+                            [this](vec3 pos, bool down) { toggles.emplace_back(pos, down); });
     p.movementListeners().add(this, 2, [this](vec3 pos, vec3 d) { moves.push_back({pos, d}); });
   }
 };

@@ -9,7 +9,8 @@ namespace {
 class BlendShapeProgressTest : public BlendShapeFixture {};
 
 TEST_F(BlendShapeProgressTest, ProviderAveragesTheCountedPoints) {
-  SkinnedMeshRenderer* smr = addMesh("Face", {"a_Pos", "a_Neg", "b_Pos", "b_Neg", "c_Pos", "c_Neg"});
+  SkinnedMeshRenderer* smr =
+      addMesh("Face", {"a_Pos", "a_Neg", "b_Pos", "b_Neg", "c_Pos", "c_Neg"});
   setWeight(smr, "a_Pos", 100.0f);
   setWeight(smr, "b_Pos", 100.0f);
   BlendShapeGuidePoint* points[3];
@@ -20,7 +21,8 @@ TEST_F(BlendShapeProgressTest, ProviderAveragesTheCountedPoints) {
     lines[i] = addLine(points[i], smr, names[i]);
   }
   points[2]->ignoreProgress = true;
-  auto* provider = engine.createObject("Goal", levelObject)->addComponent<BlendShapeProgressProvider>();
+  auto* provider =
+      engine.createObject("Goal", levelObject)->addComponent<BlendShapeProgressProvider>();
   ASSERT_EQ(provider->points.size(), 2u);
   step(3);
   EXPECT_NEAR(provider->getProgress(), 1.0f, 1e-5f);

@@ -40,7 +40,8 @@ TEST(ProgressManagerTest, FillShowsTheClampedValueAndTheLevelNumbers) {
   EXPECT_EQ(hud->find("FromLevel")->getComponent<Text>()->text, "7");
   EXPECT_EQ(hud->find("ToLevel")->getComponent<Text>()->text, "8");
 
-  for (auto [value, offset] : std::vector<std::pair<float, float>>{{1.5f, -400.0f}, {0.25f, -100.0f}, {-1.0f, 0.0f}}) {
+  for (auto [value, offset] :
+       std::vector<std::pair<float, float>>{{1.5f, -400.0f}, {0.25f, -100.0f}, {-1.0f, 0.0f}}) {
     provider->progress = value;
     engine.step();
     EXPECT_NEAR(fill->offsetMax().x, offset, 1e-3f) << value;

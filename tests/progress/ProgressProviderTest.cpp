@@ -79,7 +79,8 @@ TEST_F(ProgressTest, ConfiguredListStillDropsItselfAndIgnoredProviders) {
   auto* a = value(nullptr, 0.5f);
   auto* b = value(nullptr, 0.1f);
   b->ignoredByParentCompositeProgressProvider = true;
-  composite->providers = {Ref<ProgressProvider>(composite), Ref<ProgressProvider>(a), Ref<ProgressProvider>(b)};
+  composite->providers = {Ref<ProgressProvider>(composite), Ref<ProgressProvider>(a),
+                          Ref<ProgressProvider>(b)};
   root->setActive(true);
   ASSERT_EQ(composite->providers.size(), 1u);
   EXPECT_EQ(composite->providers[0].get(), a);
@@ -99,7 +100,8 @@ TEST_F(ProgressTest, ChildrenSetterReplacesTheCompositesList) {
 
 TEST_F(ProgressTest, AutocompletedGuidePointsCountDown) {
   auto* p = engine.createObject("P")->addComponent<AutocompletedGuidePointsProgressProvider>();
-  for (int i = 0; i < 4; ++i) p->guidePoints.emplace_back(engine.createObject("G")->addComponent<GuidePoint>());
+  for (int i = 0; i < 4; ++i)
+    p->guidePoints.emplace_back(engine.createObject("G")->addComponent<GuidePoint>());
   EXPECT_FLOAT_EQ(p->getProgress(), 1.0f);
   p->guidePoints[1]->autocomplete(0.5f);
   EXPECT_FLOAT_EQ(p->getProgress(), 0.75f);

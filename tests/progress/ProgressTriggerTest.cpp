@@ -60,8 +60,9 @@ TEST_F(ProgressTriggerTest, CompositesCountTheirChildren) {
     SceneObject* o = engine.createObject("Composite");
     ProgressTrigger* a = engine.createObject("A", o)->addComponent<ProgressTrigger>();
     ProgressTrigger* b = engine.createObject("B", o)->addComponent<ProgressTrigger>();
-    CompositeProgressTrigger* c = isAnd ? static_cast<CompositeProgressTrigger*>(o->addComponent<AndProgressTrigger>())
-                                        : o->addComponent<OrProgressTrigger>();
+    CompositeProgressTrigger* c =
+        isAnd ? static_cast<CompositeProgressTrigger*>(o->addComponent<AndProgressTrigger>())
+              : o->addComponent<OrProgressTrigger>();
     EXPECT_EQ(c->triggerCount, 2);
     record(*c);
     a->setInRange(true);

@@ -81,7 +81,7 @@ TEST_F(SpatialProgressTest, VicinityTakesTheStartDistanceAfterTheRigSettles) {
   p->target.reset(target);
   p->movedObject.reset(moved);
   p->ignoreXAxisDistance = true;
-  engine.step();  // first frame: measured at once
+  engine.step();                                         // first frame: measured at once
   EXPECT_FLOAT_EQ(p->originalDistanceFromTarget, 0.0f);  // x is ignored
   moved->setPosition({8, 0, 4});
   engine.step();
@@ -162,8 +162,15 @@ TEST_F(SpatialProgressTest, PathFallsTowardsEitherEnd) {
     float x;
     float expected;
   };
-  for (const Case& c : std::vector<Case>{{1, 0.5f}, {9, 0.5f}, {2, 1.0f}, {5, 1.0f}, {8, 1.0f},
-                                         {0, 0.0f}, {10, 0.0f}, {-3, 0.0f}, {9.5f, 0.25f}}) {
+  for (const Case& c : std::vector<Case>{{1, 0.5f},
+                                         {9, 0.5f},
+                                         {2, 1.0f},
+                                         {5, 1.0f},
+                                         {8, 1.0f},
+                                         {0, 0.0f},
+                                         {10, 0.0f},
+                                         {-3, 0.0f},
+                                         {9.5f, 0.25f}}) {
     moved->setPosition({c.x, 1, 0});
     EXPECT_NEAR(p->getProgress(), c.expected, 1e-3f) << "at x = " << c.x;
   }
@@ -228,7 +235,8 @@ TEST_F(SpatialProgressTest, ActiveObjectConditionTestsEachObjectsOwnFlag) {
     // An inactive parent does not make its active children fail.
     SceneObject* parent = engine.createObject("Parent");
     parent->setActive(false);
-    auto* p = engine.createObject("Condition")->addComponent<ActiveObjectConditionProgressProvider>();
+    auto* p =
+        engine.createObject("Condition")->addComponent<ActiveObjectConditionProgressProvider>();
     p->reverse = c.reverse;
     for (size_t i = 0; i < c.active.size(); ++i) {
       SceneObject* o = engine.createObject("O", parent);
@@ -244,7 +252,8 @@ TEST_F(SpatialProgressTest, ActiveObjectConditionTestsEachObjectsOwnFlag) {
 }
 
 TEST_F(SpatialProgressTest, EnabledComponentConditionFollowsTheFlagOrTheForce) {
-  auto* p = engine.createObject("Condition")->addComponent<EnabledComponentConditionProgressProvider>();
+  auto* p =
+      engine.createObject("Condition")->addComponent<EnabledComponentConditionProgressProvider>();
   EXPECT_FLOAT_EQ(p->getProgress(), 1.0f);
   SceneObject* other = engine.createObject("Other");
   auto* watched = other->addComponent<AccumulatedMovementProgressProvider>();
@@ -296,7 +305,7 @@ TEST_F(PaintTest, CounterKeepsTrackOfRepaintsAndLongStrokes) {
   counter->tolerance = 10;
   EXPECT_EQ(counter->count(), 0);
   paintTexel(*texture, 3, 3, {1, 0, 0, 1});
-  paintTexel(*texture, 3, 3, {1, 1, 0, 1});  // same texel twice
+  paintTexel(*texture, 3, 3, {1, 1, 0, 1});      // same texel twice
   paintTexel(*texture, 4, 3, {0.02f, 1, 1, 1});  // red within the tolerance
   EXPECT_EQ(counter->count(), 1);
   paintTexel(*texture, 3, 3, {0, 0, 0, 1});  // painted back to the reference

@@ -44,9 +44,9 @@ TEST_F(Receivers, AnalyticsSdkHelperNamesEveryEvent) {
   EXPECT_EQ(names("analytics", "design", "name"),
             (std::vector<std::string>{"\"PackDoneVIP3\"", "\"PackFailVIP3\""}));
   EXPECT_EQ(names("analytics", "error", "message"),
-            (std::vector<std::string>{"\"Level Skipped 12\"", "\"Skipped VIP3\"", "\"Level Restart 12\"",
-                                      "\"Restart VIP3\"", "\"Excessive Failures 12\"",
-                                      "\"Excessive Fail VIP3\""}));
+            (std::vector<std::string>{"\"Level Skipped 12\"", "\"Skipped VIP3\"",
+                                      "\"Level Restart 12\"", "\"Restart VIP3\"",
+                                      "\"Excessive Failures 12\"", "\"Excessive Fail VIP3\""}));
   EXPECT_EQ(names("analytics", "error", "severity")[2], "\"Info\"");
 }
 
@@ -89,7 +89,8 @@ TEST_F(Receivers, ServerSwitchReturnsThePreviousAnswer) {
     const char* value;
     bool expect;
   };
-  for (const Case& c : {Case{"1", true}, Case{"true", false}, Case{" 1", false}, Case{"0", false}}) {
+  for (const Case& c :
+       {Case{"1", true}, Case{"true", false}, Case{" 1", false}, Case{"0", false}}) {
     SdkConfig cfg;
     cfg.regional.serverConfig = {{"mggq", c.value}};
     install(cfg);

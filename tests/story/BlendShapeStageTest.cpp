@@ -43,7 +43,8 @@ class BlendShapeStageTest : public ::testing::Test {
     auto* provider = engine.createObject("Goal", s1)->addComponent<BlendShapeProgressProvider>();
     provider->delayBeforeFinish = 0.0f;
     stage->progressProvider.reset(provider);
-    if (continueButton) engine.createObject("Button", s1)->addComponent<ShowContinueButtonWithDelay>();
+    if (continueButton)
+      engine.createObject("Button", s1)->addComponent<ShowContinueButtonWithDelay>();
     stage->advanceListeners.addListener([this] { ++advances; });
     SceneObject* s2 = engine.createObject("Stage 2", levelObject);
     s2->setActive(false);

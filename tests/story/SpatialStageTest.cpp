@@ -39,7 +39,8 @@ class SpatialStageTest : public ::testing::Test {
     near->leniencyDistance = 0.1f;
     near->delayBeforeFinish = 0.3f;
     reach->progressProvider.reset(near);
-    auto* lit = engine.createObject("Lit", s1)->addComponent<ActiveObjectConditionProgressProvider>();
+    auto* lit =
+        engine.createObject("Lit", s1)->addComponent<ActiveObjectConditionProgressProvider>();
     lit->obj.reset(light);
     lit->ignoredByParentCompositeProgressProvider = true;
     reach->additionalCompletionCondition.reset(lit);
@@ -61,7 +62,8 @@ class SpatialStageTest : public ::testing::Test {
     painted->delayBeforeFinish = 0.3f;
     paint->progressProvider.reset(painted);
     reach->next.reset(paint);
-    auto* tip = engine.createObject("Tip", hand->sceneObject().parent())->addComponent<PaintBrushTip>();
+    auto* tip =
+        engine.createObject("Tip", hand->sceneObject().parent())->addComponent<PaintBrushTip>();
     tip->surface.reset(surface);
     tip->radius = 0.1f;
     tip->maxDistance = 0.05f;

@@ -1,10 +1,10 @@
 // The completion stage: finish, celebrate at once, tell the game manager 1.5 s later.
 
 #include "ScreenFixture.h"
+#include "game/UIComplete.h"
 #include "story/BlendShapeLevel.h"
 #include "story/stages/FinishLevel.h"
 #include "story/stages/LevelCompletionCutScene.h"
-#include "game/UIComplete.h"
 
 namespace uitest {
 

@@ -1,14 +1,14 @@
 // The story HUD's level messages and thumbnail, rebuilt at every stage of the level.
 
 #include "ScreenFixture.h"
+#include "game/ABConditionalLevelThumbnail.h"
 #include "game/FeatureFlags.h"
+#include "game/MessageFeedbackText.h"
 #include "game/TransformUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "story/BlendShapeLevel.h"
-#include "game/ABConditionalLevelThumbnail.h"
 #include "ui/BlendShapeGameplayUI.h"
-#include "game/MessageFeedbackText.h"
 
 namespace uitest {
 
@@ -33,12 +33,14 @@ class GameplayHud : public ScreenFixture {
     platform::SceneObject* frame = engine.createObject("ThumbnailFrame", root);
     proto->levelThumbnailContainer = frame->addComponent<platform::Image>();
     proto->levelThumbnailContainer->color.w = 0.9f;
-    proto->levelThumbnailImage = engine.createObject("Picture", frame)->addComponent<platform::Image>();
+    proto->levelThumbnailImage =
+        engine.createObject("Picture", frame)->addComponent<platform::Image>();
     level = engine.createObject("Level")->addComponent<game::BlendShapeLevel>();
   }
 
   game::MessageFeedback* addMessage(const std::string& text, bool visible) {
-    auto* m = engine.createObject("Message", &level->sceneObject())->addComponent<game::MessageFeedback>();
+    auto* m = engine.createObject("Message", &level->sceneObject())
+                  ->addComponent<game::MessageFeedback>();
     m->message = text;
     m->visible = visible;
     return m;
@@ -85,7 +87,7 @@ TEST_F(GameplayHud, DelayedThumbnailReplacesTheTitleAndSurvivesAStageChangeMidFa
   EXPECT_FLOAT_EQ(picture()->alpha(), 0.0f);
   frames(30);
   hud->updateGuidePoints(level);  // the next stage, while the title is still being read
-  frames(107);  // title in 0.25 s, read 1 s, out 0.5 s
+  frames(107);                    // title in 0.25 s, read 1 s, out 0.5 s
   EXPECT_NEAR(hud->titleText->alpha(), 0.0f, 1e-3f);
   EXPECT_LT(frame()->alpha(), 0.9f);
   frames(20);
@@ -99,10 +101,12 @@ TEST_F(GameplayHud, ThumbnailWithoutDelayShowsAtOnceAndTheExperimentalOneOnlyWhe
     bool flag;
     bool shown;
   };
-  for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+  for (const Case c :
+       {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
     game::FeatureFlags::Instance->showLevelThumbnailsOnFirstLevels = c.flag;
-    game::LevelThumbnail* t = c.experimental ? level->sceneObject().addComponent<game::ABConditionalLevelThumbnail>()
-                                             : level->sceneObject().addComponent<game::LevelThumbnail>();
+    game::LevelThumbnail* t =
+        c.experimental ? level->sceneObject().addComponent<game::ABConditionalLevelThumbnail>()
+                       : level->sceneObject().addComponent<game::LevelThumbnail>();
     t->bgColor = {1, 0, 0, 1};
     showHud();
     EXPECT_EQ(frame()->sceneObject().activeSelf(), c.shown) << c.experimental << c.flag;
@@ -122,8 +126,10 @@ namespace uitest {
 // The continue button never comes once the level reports finished, and the free skip button
 // never joins a visible continue button.
 TEST_F(GameplayHud, ContinueNeverAfterTheFinishAndSkipNeverBesideContinue) {
-  proto->continueButton = engine.createObject("ContinueButton", &proto->sceneObject())->addComponent<platform::Button>();
-  proto->skipButton = engine.createObject("SkipButton", &proto->sceneObject())->addComponent<platform::Button>();
+  proto->continueButton = engine.createObject("ContinueButton", &proto->sceneObject())
+                              ->addComponent<platform::Button>();
+  proto->skipButton =
+      engine.createObject("SkipButton", &proto->sceneObject())->addComponent<platform::Button>();
   showHud();
   auto shown = [](const platform::Button* b) { return b->sceneObject().activeSelf(); };
   hud->continueButton->sceneObject().setActive(false);

@@ -24,7 +24,8 @@ TEST(Loader, LoadsTheGameSceneAboutSixTenthsOfASecondAfterItsFirstFrame) {
     engine.step();
     ++frame;
   }
-  // 0.5 s of zoom and 0.1 s of pause at 60 frames a second, give or take the frame each wait ends on.
+  // 0.5 s of zoom and 0.1 s of pause at 60 frames a second, give or take the frame each wait ends
+  // on.
   EXPECT_GE(frame, 36);
   EXPECT_LE(frame, 40);
   platform::Ref<game::CorvaneLoader> alive(loader);

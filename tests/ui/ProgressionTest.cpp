@@ -3,17 +3,17 @@
 
 #include "ScreenFixture.h"
 #include "game/ChallengesLevelPackManager.h"
+#include "game/CurrencyManager.h"
 #include "game/FeatureFlags.h"
 #include "game/LevelDefinitionList.h"
+#include "game/LoveStoryLevelPackManager.h"
+#include "game/ProgressionPanel.h"
 #include "game/TransformUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "story/BlendShapeLevel.h"
 #include "ui/BlendShapeCompleteUI.h"
 #include "ui/ChallengeLevelCompletionUICustomization.h"
-#include "game/CurrencyManager.h"
-#include "game/LoveStoryLevelPackManager.h"
-#include "game/ProgressionPanel.h"
 
 namespace uitest {
 
@@ -45,9 +45,11 @@ class Progression : public ScreenFixture {
     platform::SceneObject* root = &proto->sceneObject();
     proto->titleText = engine.createObject("Title", root)->addComponent<platform::Text>();
     proto->continueButton = button("ContinueButton", root);
-    engine.createObject("Label", &proto->continueButton->sceneObject())->addComponent<platform::Text>();
+    engine.createObject("Label", &proto->continueButton->sceneObject())
+        ->addComponent<platform::Text>();
     proto->claimButton = button("ClaimButton", root);
-    proto->unlockedItemPanel = engine.createObject("UnlockedItem", root)->addComponent<platform::Image>();
+    proto->unlockedItemPanel =
+        engine.createObject("UnlockedItem", root)->addComponent<platform::Image>();
     platform::SceneObject* p = engine.createObject("Progression", root);
     auto* panel = p->addComponent<game::ProgressionPanel>();
     panel->circleContainer = engine.createObject("Circles", p);
@@ -91,7 +93,8 @@ class Progression : public ScreenFixture {
   std::vector<game::ProgressionCircle*> circles(game::BlendShapeCompleteUI* s) {
     std::vector<game::ProgressionCircle*> out;
     platform::SceneObject* c = s->progressionPanel->circleContainer.get();
-    for (size_t i = 0; i < c->childCount(); ++i) out.push_back(c->child(i)->getComponent<game::ProgressionCircle>());
+    for (size_t i = 0; i < c->childCount(); ++i)
+      out.push_back(c->child(i)->getComponent<game::ProgressionCircle>());
     return out;
   }
   static bool shown(const platform::Component* c) { return c && c->sceneObject().activeSelf(); }
@@ -188,7 +191,8 @@ TEST_F(Progression, CrateChallengeShowsSixRoundsWithTheCompletedOnesGreen) {
     challenges->numberOfCompletedCrateLevels = c.completed;
     game::BlendShapeCompleteUI* s = complete();
     EXPECT_EQ(s->titleText->text, "挑战完成!");
-    EXPECT_EQ(s->continueButton->sceneObject().child(0)->getComponent<platform::Text>()->text, "继续挑战");
+    EXPECT_EQ(s->continueButton->sceneObject().child(0)->getComponent<platform::Text>()->text,
+              "继续挑战");
     auto cs = circles(s);
     ASSERT_EQ(cs.size(), c.circles) << c.completed;
     if (!cs.empty()) {
@@ -224,7 +228,8 @@ TEST_F(Progression, NextCircleGreenTakesTheFirstOrangeOneAndBuzzes) {
 namespace uitest {
 
 // What a completion pays: 50 coins, none on a replay, and at level 5 and beyond with the
-// multiplier experiment (counted after the completion moved the counter on) the multiplier instead of the automatic coins and the continue button.
+// multiplier experiment (counted after the completion moved the counter on) the multiplier instead
+// of the automatic coins and the continue button.
 TEST_F(Progression, CompletionPaysFiftyCoinsButNothingOnAReplayAndOffersTheMultiplierLater) {
   auto* currency = engine.createObject("Currency")->addComponent<game::CurrencyManager>();
   proto->currencyMultiplier = engine.createObject("Multiplier", &proto->sceneObject());
@@ -237,9 +242,10 @@ TEST_F(Progression, CompletionPaysFiftyCoinsButNothingOnAReplayAndOffersTheMulti
     int coins;
     bool multiplierShown;
   };
-  for (const Case& c : {Case{"first play", 2, false, false, 50, false}, Case{"replay", 2, true, false, 0, false},
-                        Case{"multiplier, counter still below 5", 3, false, true, 50, false},
-                        Case{"multiplier from level 5", 5, false, true, 0, true}}) {
+  for (const Case& c :
+       {Case{"first play", 2, false, false, 50, false}, Case{"replay", 2, true, false, 0, false},
+        Case{"multiplier, counter still below 5", 3, false, true, 50, false},
+        Case{"multiplier from level 5", 5, false, true, 0, true}}) {
     SCOPED_TRACE(c.name);
     currency->count = 0;
     flags->currencyMultiplier = c.multiplierFlag;

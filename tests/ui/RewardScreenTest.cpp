@@ -1,8 +1,8 @@
 // The reward progress screen: which reward it shows, how full, and the pulse when it unlocks.
 
 #include "ScreenFixture.h"
-#include "platform/ui/Text.h"
 #include "game/UIReward.h"
+#include "platform/ui/Text.h"
 
 namespace uitest {
 
@@ -15,7 +15,8 @@ class RewardScreen : public ScreenFixture {
     proto = screenPrototype<game::UIReward>("UIReward");
     platform::SceneObject* root = &proto->sceneObject();
     proto->rewardImage = engine.createObject("Reward", root)->addComponent<platform::Image>();
-    proto->rewardImageOutline = engine.createObject("Outline", root)->addComponent<platform::Image>();
+    proto->rewardImageOutline =
+        engine.createObject("Outline", root)->addComponent<platform::Image>();
     proto->unlockedText = engine.createObject("Unlocked", root)->addComponent<platform::Text>();
     proto->unlockedText->setAlpha(0.0f);
     proto->levelText = engine.createObject("Day", root)->addComponent<platform::Text>();
@@ -46,10 +47,10 @@ TEST_F(RewardScreen, ShowsTheRewardBeingWorkedTowardsFilledByThePlayedLevels) {
     float fillTo;
   };
   const Case cases[] = {
-      {1, "scarf", 0.0f, 0.5f},          // before the first unlock, counted from level 1
-      {4, "hat", 1.0f / 3, 2.0f / 3},    // past the scarf, towards the hat
-      {9, "bike", 3.0f / 4, 1.0f},       // the bike unlocks with this level
-      {10, nullptr, 0, 0},               // at the last unlock nothing is ahead
+      {1, "scarf", 0.0f, 0.5f},        // before the first unlock, counted from level 1
+      {4, "hat", 1.0f / 3, 2.0f / 3},  // past the scarf, towards the hat
+      {9, "bike", 3.0f / 4, 1.0f},     // the bike unlocks with this level
+      {10, nullptr, 0, 0},             // at the last unlock nothing is ahead
       {14, nullptr, 0, 0},
   };
   for (const Case& c : cases) {

@@ -7,18 +7,18 @@
 #include <memory>
 #include <vector>
 
+#include "game/CurrencyManager.h"
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
 #include "game/LoveStoryLevelPackManager.h"
-#include "game/CurrencyManager.h"
+#include "game/RegionalAds.h"
+#include "game/UITransition.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "game/RegionalAds.h"
 #include "ui/UIGameplay.h"
-#include "game/UITransition.h"
 
 namespace uitest {
 

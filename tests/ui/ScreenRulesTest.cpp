@@ -2,9 +2,9 @@
 // bar's drawing and finishing, and the transition overlay's timing.
 
 #include "ScreenFixture.h"
+#include "game/TestAdvert.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "game/TestAdvert.h"
 #include "ui/UILoadingBar.h"
 
 namespace uitest {
@@ -140,11 +140,13 @@ TEST_F(Screens, RewardedVideoGrantsOnlyWhenTheTestAdvertPlaysToTheEnd) {
     SCOPED_TRACE(int(ending));
     auto* owner = engine.createObject("Owner")->addComponent<game::UIManager>();
     int granted = 0;
-    game::RegionalAds::OnShowAd(*owner, game::RegionalAds::SKIP_PLACEMENT, [&granted] { ++granted; });
+    game::RegionalAds::OnShowAd(*owner, game::RegionalAds::SKIP_PLACEMENT,
+                                [&granted] { ++granted; });
     game::TestAdvert* ad = game::TestAdvert::current(engine);
     ASSERT_NE(ad, nullptr);
     bool labelled = false;
-    for (auto* t : ad->sceneObject().getComponentsInChildren<platform::Text>()) labelled |= t->text == "TEST ADVERT";
+    for (auto* t : ad->sceneObject().getComponentsInChildren<platform::Text>())
+      labelled |= t->text == "TEST ADVERT";
     EXPECT_TRUE(labelled);
     frames(2);
     EXPECT_EQ(granted, 0) << "granted before the advert played";

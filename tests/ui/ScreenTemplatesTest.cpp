@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/assets/AssetDatabase.h"
-#include "platform/core/Engine.h"
 #include <algorithm>
 #include <cmath>
 
+#include "game/UIReward.h"
+#include "game/UITransition.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -16,9 +18,7 @@
 #include "ui/BlendShapeGameplayUI.h"
 #include "ui/UIGameplay.h"
 #include "ui/UILoadingBar.h"
-#include "game/UIReward.h"
 #include "ui/UIStart.h"
-#include "game/UITransition.h"
 
 namespace uitest {
 
@@ -30,19 +30,24 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
     bool (*hasScreen)(platform::SceneObject&);
   };
   const Case cases[] = {
-      {"templates/screens/UIStart.json", [](platform::SceneObject& o) { return o.getComponent<game::UIStart>() != nullptr; }},
+      {"templates/screens/UIStart.json",
+       [](platform::SceneObject& o) { return o.getComponent<game::UIStart>() != nullptr; }},
       {"templates/screens/UIGameplay.json",
        [](platform::SceneObject& o) {
          auto* hud = o.getComponent<game::BlendShapeGameplayUI>();
-         return o.getComponent<game::UIGameplay>() && hud && hud->messageFeedbackText && hud->levelThumbnailImage;
+         return o.getComponent<game::UIGameplay>() && hud && hud->messageFeedbackText &&
+                hud->levelThumbnailImage;
        }},
       {"templates/screens/UIComplete.json",
        [](platform::SceneObject& o) {
          auto* s = o.getComponent<game::BlendShapeCompleteUI>();
-         return s && s->claimButton && s->progressionPanel && s->progressionPanel->progressionCircleTemplate;
+         return s && s->claimButton && s->progressionPanel &&
+                s->progressionPanel->progressionCircleTemplate;
        }},
       {"templates/screens/UIGameOver.json",
-       [](platform::SceneObject& o) { return o.getComponent<game::BlendShapeGameOverUI>() != nullptr; }},
+       [](platform::SceneObject& o) {
+         return o.getComponent<game::BlendShapeGameOverUI>() != nullptr;
+       }},
       {"templates/screens/UITransition.json",
        [](platform::SceneObject& o) { return o.getComponent<game::UITransition>() != nullptr; }},
       {"templates/screens/UILoadingBar.json",
@@ -82,7 +87,9 @@ namespace uitest {
 namespace {
 
 double luminance(platform::Color c) {
-  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  auto channel = [](double v) {
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
   return 0.2126 * channel(c.x) + 0.7152 * channel(c.y) + 0.0722 * channel(c.z);
 }
 double contrast(platform::Color a, platform::Color b) {
@@ -93,15 +100,16 @@ double contrast(platform::Color a, platform::Color b) {
 }  // namespace
 
 // Every text reads at 4.5:1: against the opaque panel it sits on, or by its outline where it
-// sits over the scene (assumed as light as white). The hint ring and the finger stand out at 3:1 from a white
-// backdrop and from the mannequin's skin.
+// sits over the scene (assumed as light as white). The hint ring and the finger stand out at 3:1
+// from a white backdrop and from the mannequin's skin.
 TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
   platform::Engine engine{platform::EngineConfig{.consoleLog = false}};
   platform::AssetDatabase db(engine, MARIONETTE_SOURCE_DIR "/assets");
   const platform::Color white(1.0f), skin(1.0f, 0.62f, 0.32f, 1.0f);
-  for (const char* path : {"templates/screens/UIStart.json", "templates/screens/UIGameplay.json",
-                           "templates/screens/UIComplete.json", "templates/screens/UIGameOver.json",
-                           "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json"}) {
+  for (const char* path :
+       {"templates/screens/UIStart.json", "templates/screens/UIGameplay.json",
+        "templates/screens/UIComplete.json", "templates/screens/UIGameOver.json",
+        "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json"}) {
     platform::SceneObject* root = db.loadTemplate(path);
     ASSERT_NE(root, nullptr) << path;
     for (platform::Text* t : root->getComponentsInChildren<platform::Text>(true)) {

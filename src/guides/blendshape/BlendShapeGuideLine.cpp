@@ -83,8 +83,8 @@ void BlendShapeGuideLine::awake() {
 bool BlendShapeGuideLine::checkMeasurable() {
   const float length = glm::length(transform().transformVector(vec3(1.0f, 0.0f, 0.0f)));
   const bool ok = std::isfinite(configuredScale_) && configuredScale_ != 0.0f &&
-                  std::isfinite(blendShapeScale) &&
-                  std::isfinite(length) && length > MIN_LINE_LENGTH;
+                  std::isfinite(blendShapeScale) && std::isfinite(length) &&
+                  length > MIN_LINE_LENGTH;
   degenerate_ = !ok;
   if (degenerate_ && !degenerateLogged_) {
     degenerateLogged_ = true;
@@ -142,7 +142,8 @@ void BlendShapeGuideLine::start() {
   // 100 x scale is the line's end; the scale is checked first so it is never divided by 0.
   checkMeasurable();
   const float scale = degenerate_ ? 1.0f : configuredScale_;
-  targetX = (originalPositiveBlendShapeValue - originalNegativeBlendShapeValue) / 100.0f / scale * 0.5f;
+  targetX =
+      (originalPositiveBlendShapeValue - originalNegativeBlendShapeValue) / 100.0f / scale * 0.5f;
   if (!std::isfinite(targetX)) targetX = 0.0f;
   if (Transform* cp = controlPoint()) lastControlPointPosition = cp->position();
   recalculateBounds();
@@ -171,8 +172,8 @@ void BlendShapeGuideLine::updateBlendShapes() {
   if (negativeBlendShapeIndex == -1 && u < 0.0f) u = 0.0f;
   if (positiveBlendShapeIndex == -1 && u > 0.0f) u = 0.0f;
   const float diff = targetX - u;
-  const float c = diff < 0.0f ? std::min(diff + lenienceRatio, 0.0f)
-                              : std::max(diff - lenienceRatio, 0.0f);
+  const float c =
+      diff < 0.0f ? std::min(diff + lenienceRatio, 0.0f) : std::max(diff - lenienceRatio, 0.0f);
   progress = std::min(std::abs(2.0f * c), 1.0f);
   ratio = 2.0f * u;
   const float pos = ratio >= 0.0f ? ratio : 0.0f;

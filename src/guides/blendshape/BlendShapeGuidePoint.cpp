@@ -60,7 +60,8 @@ void BlendShapeGuidePoint::start() {
   GuidePoint::start();
   collectLines();
   if (guideLines.empty()) {
-    engine().logger().error("Blend shape guide point " + sceneObject().name() + " has no guide lines");
+    engine().logger().error("Blend shape guide point " + sceneObject().name() +
+                            " has no guide lines");
   }
   recalculateBounds();
   if (onlyShowBlendShapesWhenTouchDown) {
@@ -95,7 +96,8 @@ vec3 BlendShapeGuidePoint::sumTargets(const std::vector<Ref<BlendShapeGuideLine>
   for (const auto& ref : lines) {
     const BlendShapeGuideLine* l = ref.get();
     if (!l) continue;
-    sum += transform().inverseTransformVector(l->transform().transformVector(l->getTargetLocalPosition()));
+    sum += transform().inverseTransformVector(
+        l->transform().transformVector(l->getTargetLocalPosition()));
   }
   return sum;
 }
@@ -105,7 +107,8 @@ vec3 BlendShapeGuidePoint::currentLocalPosition() const {
   for (const auto& ref : progressGuideLines) {
     const BlendShapeGuideLine* l = ref.get();
     if (!l) continue;
-    sum += transform().inverseTransformVector(l->transform().transformVector(l->getCurrentLocalPosition()));
+    sum += transform().inverseTransformVector(
+        l->transform().transformVector(l->getCurrentLocalPosition()));
   }
   return sum;
 }
@@ -195,11 +198,12 @@ void BlendShapeGuidePoint::refreshBlendShapeScale() {
       continue;
     }
     Ref<BlendShapeGuideLine> keep(l);
-    tweens->to<float>([keep] { return keep ? keep->getBlendShapeScale() : 0.0f; },
-                      [keep](const float& s) {
-                        if (keep) keep->setBlendShapeScale(s);
-                      },
-                      end, SCALE_FADE_DURATION)
+    tweens
+        ->to<float>([keep] { return keep ? keep->getBlendShapeScale() : 0.0f; },
+                    [keep](const float& s) {
+                      if (keep) keep->setBlendShapeScale(s);
+                    },
+                    end, SCALE_FADE_DURATION)
         .setTarget(l);
   }
 }

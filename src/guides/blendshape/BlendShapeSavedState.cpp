@@ -88,11 +88,12 @@ void BlendShapeSavedState::restoreWithDuration(float seconds) {
   for (size_t i = 0; i < indices.size(); ++i) {
     const int index = indices[i];
     if (index < 0 || !std::isfinite(values[i])) continue;
-    tweens->to<float>([mesh, index] { return mesh ? mesh->getBlendShapeWeight(index) : 0.0f; },
-                      [mesh, index](const float& w) {
-                        if (mesh) mesh->setBlendShapeWeight(index, w);
-                      },
-                      values[i], seconds)
+    tweens
+        ->to<float>([mesh, index] { return mesh ? mesh->getBlendShapeWeight(index) : 0.0f; },
+                    [mesh, index](const float& w) {
+                      if (mesh) mesh->setBlendShapeWeight(index, w);
+                    },
+                    values[i], seconds)
         .setTarget(mesh.get());
   }
 }

@@ -47,7 +47,8 @@ void TransformGuideLine::lateUpdate() {
   updatedRatio = 0.0f;
   if (!movedObject || target == IDENTITY) return;
   // The rotation was reset to the original this frame, so this lands exactly on the target.
-  movedObject->setLocalRotation(movedObject->localRotation() * glm::inverse(originalRotation) * target);
+  movedObject->setLocalRotation(movedObject->localRotation() * glm::inverse(originalRotation) *
+                                target);
 }
 
 void TransformPositionGuideLine::visitFields(FieldVisitor& v) {

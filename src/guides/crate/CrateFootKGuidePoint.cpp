@@ -51,7 +51,8 @@ void CrateFootKGuidePoint::gravityStep() {
   RaycastHit hit;
   if (!world->raycast(b->position(), vec3(0, -1, 0), 5.0f, &hit, nonCharacterLayerMask)) return;
   if (hit.distance > gravityRaycastLength) {
-    const float drop = std::min(gravitySpeedMultiplier * engine().time().deltaTime, 0.5f * hit.distance);
+    const float drop =
+        std::min(gravitySpeedMultiplier * engine().time().deltaTime, 0.5f * hit.distance);
     controlPoint->setPosition(controlPoint->position() - vec3(0, drop, 0));
     syncEffectorWithControlPoint();
   } else if (!hasLandedOnGroundSinceLastTouch) {

@@ -11,12 +11,12 @@
 #include "guides/TypeNameSearch.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UISystem.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 #include "progress/ProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/GuideCutScene.h"
@@ -64,11 +64,12 @@ Sequence FingerHintUI::doShowButtonLater() {
     co_return;
   }
   Ref<Graphic> target(image);
-  tweens->to<float>([target] { return target ? target->alpha() : 0.0f; },
-                    [target](const float& a) {
-                      if (target) target->setAlpha(a);
-                    },
-                    shownAlpha, BUTTON_FADE_DURATION)
+  tweens
+      ->to<float>([target] { return target ? target->alpha() : 0.0f; },
+                  [target](const float& a) {
+                    if (target) target->setAlpha(a);
+                  },
+                  shownAlpha, BUTTON_FADE_DURATION)
       .setTarget(image);
 }
 
@@ -90,9 +91,11 @@ bool FingerHintUI::hintApplies() const {
   const CutScene* cutScene = level->currentCutScene.get();
   if (!cutScene || !TypeNameSearch::isA(*cutScene, "IKCutScene")) return false;
   const auto* guideCutScene = dynamic_cast<const GuideCutScene*>(cutScene);
-  const ProgressProvider* provider = guideCutScene ? guideCutScene->progressProvider.get() : nullptr;
+  const ProgressProvider* provider =
+      guideCutScene ? guideCutScene->progressProvider.get() : nullptr;
   if (!provider) return false;
-  return TypeNameSearch::find(&provider->transform(), "IKProgressProvider", SEARCH_DEPTH) != nullptr;
+  return TypeNameSearch::find(&provider->transform(), "IKProgressProvider", SEARCH_DEPTH) !=
+         nullptr;
 }
 
 void FingerHintUI::showHint() {
@@ -149,18 +152,21 @@ std::vector<FingerHintUI::Marker> FingerHintUI::findMarkers() const {
 bool FingerHintUI::markerShown(const Marker& m) {
   if (!m.component || !m.component->enabled() || !m.guidePoint) return false;
   // A HUD hint circle hides its image, not itself, while its guide point is inactive.
-  if (!dynamic_cast<GuidePointSprite*>(m.component)) return m.guidePoint->sceneObject().activeInHierarchy();
+  if (!dynamic_cast<GuidePointSprite*>(m.component))
+    return m.guidePoint->sceneObject().activeInHierarchy();
   return true;
 }
 
 vec3 FingerHintUI::hintFromOf(const Marker& m) {
-  if (auto* sprite = dynamic_cast<GuidePointSprite*>(m.component)) return sprite->getHintFromPosition();
+  if (auto* sprite = dynamic_cast<GuidePointSprite*>(m.component))
+    return sprite->getHintFromPosition();
   const auto* rect = m.component->sceneObject().getComponent<RectTransform>();
   return rect ? vec3(rect->anchoredPosition(), 0.0f) : vec3(0.0f);
 }
 
 vec3 FingerHintUI::hintToOf(const Marker& m) {
-  if (auto* sprite = dynamic_cast<GuidePointSprite*>(m.component)) return sprite->getHintToPosition();
+  if (auto* sprite = dynamic_cast<GuidePointSprite*>(m.component))
+    return sprite->getHintToPosition();
   if (!m.guidePoint) return vec3(0.0f);
   const std::optional<vec3> target = m.guidePoint->hintTarget();
   // The same projection the hint circle places itself with, so both ends share one space.
@@ -182,7 +188,8 @@ void FingerHintUI::update() {
     if (to != vec3(0.0f)) {
       setFingerShown(true);
       moving = true;
-      if (Image* finger = fingerImage.get()) finger->rectTransform().setAnchoredPosition(vec2(from));
+      if (Image* finger = fingerImage.get())
+        finger->rectTransform().setAnchoredPosition(vec2(from));
       startSequence(doSlide(vec2(to)));
       return;
     }
@@ -199,11 +206,12 @@ Sequence FingerHintUI::doSlide(vec2 to) {
   TweenManager* tweens = engine().service<TweenManager>();
   if (finger && tweens) {
     Ref<RectTransform> rect(&finger->rectTransform());
-    tweens->to<vec2>([rect] { return rect ? rect->anchoredPosition() : vec2(0.0f); },
-                     [rect](const vec2& p) {
-                       if (rect) rect->setAnchoredPosition(p);
-                     },
-                     to, SLIDE_DURATION)
+    tweens
+        ->to<vec2>([rect] { return rect ? rect->anchoredPosition() : vec2(0.0f); },
+                   [rect](const vec2& p) {
+                     if (rect) rect->setAnchoredPosition(p);
+                   },
+                   to, SLIDE_DURATION)
         .setTarget(&finger->rectTransform());
   } else if (finger) {
     finger->rectTransform().setAnchoredPosition(to);

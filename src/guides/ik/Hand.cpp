@@ -26,8 +26,8 @@ struct PoseInfo {
 };
 
 constexpr PoseInfo POSES[] = {
-    {"Hold", "Hold", false},   {"Grab", "Grab", false},           {"Fist", "Make Fist", false},
-    {"Flat", "Flatten", true}, {"Pinch", "Pinch", false},         {"ThumbsUp", "Thumbs Up", false},
+    {"Hold", "Hold", false},   {"Grab", "Grab", false},   {"Fist", "Make Fist", false},
+    {"Flat", "Flatten", true}, {"Pinch", "Pinch", false}, {"ThumbsUp", "Thumbs Up", false},
     {"Scoop", "Scoop", false}, {"Point", "Point", false},
 };
 
@@ -74,7 +74,8 @@ void Hand::lateUpdate() {
   if (anim) anim->transform().setLocalRotation(q);
   const Transform* centre = centerTransform.get();
   vec3 v = transform().localPosition() - (centre ? centre->position() : transform().position());
-  if (glm::dot(v, v) > MAX_CENTER_OFFSET * MAX_CENTER_OFFSET) v = glm::normalize(v) * MAX_CENTER_OFFSET;
+  if (glm::dot(v, v) > MAX_CENTER_OFFSET * MAX_CENTER_OFFSET)
+    v = glm::normalize(v) * MAX_CENTER_OFFSET;
   if (anim) anim->transform().setLocalPosition(anim->transform().localPosition() + v);
   if (SceneObject* held = item.get()) held->transform().setRotation(q);
 }

@@ -32,7 +32,8 @@ ProgressProvider* IKGoalLookup::findStageProvider(const Transform& from) {
   return nullptr;
 }
 
-std::vector<IKProgressProvider*> IKGoalLookup::collectIKProviders(const ProgressProvider& provider) {
+std::vector<IKProgressProvider*> IKGoalLookup::collectIKProviders(
+    const ProgressProvider& provider) {
   std::vector<IKProgressProvider*> out;
   TransformUtils::findAll<IKProgressProvider>(&provider.transform(), out, 5, false);
   return out;

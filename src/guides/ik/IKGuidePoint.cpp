@@ -1,11 +1,10 @@
 #include "guides/ik/IKGuidePoint.h"
 
-#include "guides/GuidePointSprite.h"
-
 #include <cmath>
 
 #include "game/FeatureFlags.h"
 #include "game/PlayerSkillTracker.h"
+#include "guides/GuidePointSprite.h"
 #include "guides/ik/IKGoalLookup.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/TransformTweens.h"
@@ -28,7 +27,8 @@ constexpr float TOUCH_UP_SNAP_BACK_DURATION = 0.5f;
 constexpr float INITIAL_SNAP_BACK_DURATION = 0.25f;
 
 bool snapBackFlag() {
-  return FeatureFlags::Instance ? FeatureFlags::Instance->snapControlPointBackToBoneOnTouchUp : true;
+  return FeatureFlags::Instance ? FeatureFlags::Instance->snapControlPointBackToBoneOnTouchUp
+                                : true;
 }
 bool easierGameFlag() { return FeatureFlags::Instance && FeatureFlags::Instance->easierGame; }
 
@@ -92,12 +92,14 @@ void IKGuidePoint::start() {
   startSequence(doPoseToAnimation());
   startSequence(doRefreshProgressOrientations());
   if (effectorType == IKEffectorType::Body) {
-    if (TouchPlane* plane = touchPlane.get(); plane && plane->movementScale >= BODY_MOVEMENT_SCALE_LIMIT) {
+    if (TouchPlane* plane = touchPlane.get();
+        plane && plane->movementScale >= BODY_MOVEMENT_SCALE_LIMIT) {
       plane->movementScale = BODY_MOVEMENT_SCALE;
       engine().logger().log("Lower movement scale for Body guide point");
     }
   }
-  allowSnapControlPointBackToBoneOnTouchUp = allowSnapControlPointBackToBoneOnTouchUp && snapBackFlag();
+  allowSnapControlPointBackToBoneOnTouchUp =
+      allowSnapControlPointBackToBoneOnTouchUp && snapBackFlag();
   if (easierGameFlag() && progressEase == Ease::Linear) {
     if (PlayerSkillTracker::shouldLevelBeEasy()) {
       makeEasy();
@@ -186,7 +188,8 @@ void IKGuidePoint::handleTouchToggled(vec3 worldPosition, bool touchDown) {
       worldTouchPosition = worldPosition;
       isTouchDown = true;
     }
-    if (controlPoint) deltaTouchStartPositionToControlPoint = controlPoint->position() - worldTouchPosition;
+    if (controlPoint)
+      deltaTouchStartPositionToControlPoint = controlPoint->position() - worldTouchPosition;
     return;
   }
   if (isTouchDown && initialized && allowSnapControlPointBackToBoneOnTouchUp &&
@@ -195,7 +198,8 @@ void IKGuidePoint::handleTouchToggled(vec3 worldPosition, bool touchDown) {
   }
   worldTouchPosition = worldPosition;
   isTouchDown = false;
-  if (controlPoint) deltaTouchStartPositionToControlPoint = controlPoint->position() - worldTouchPosition;
+  if (controlPoint)
+    deltaTouchStartPositionToControlPoint = controlPoint->position() - worldTouchPosition;
 }
 
 void IKGuidePoint::startSnapBack(float duration) {
@@ -288,7 +292,8 @@ void IKGuidePoint::updateGuidePoint() {
 
 Sequence IKGuidePoint::doFollowBone() {
   co_await endOfFrame();
-  if (Transform* b = bone(); b && controlPoint) controlPoint->setPosition(b->position() - effectorPositionOffset);
+  if (Transform* b = bone(); b && controlPoint)
+    controlPoint->setPosition(b->position() - effectorPositionOffset);
 }
 
 void IKGuidePoint::fixedUpdate() {
@@ -308,7 +313,8 @@ void IKGuidePoint::syncEffectorWithControlPoint() {
 
 void IKGuidePoint::syncControlPointWithEffector() {
   if (!initialized || !controlPoint) return;
-  if (const IKEffector* e = effector()) controlPoint->setPosition(e->position - effectorPositionOffset);
+  if (const IKEffector* e = effector())
+    controlPoint->setPosition(e->position - effectorPositionOffset);
 }
 
 // ---- progress ----
@@ -327,7 +333,8 @@ float IKGuidePoint::getProgress() {
   if (progressEase == Ease::Linear) return ratio;
   if (maxDistanceToTargetToPerformProgressEasing == 0.0f) return evaluate(progressEase, ratio);
   if (distance < maxDistanceToTargetToPerformProgressEasing) {
-    return std::min(ratio, evaluate(progressEase, distance / maxDistanceToTargetToPerformProgressEasing));
+    return std::min(ratio,
+                    evaluate(progressEase, distance / maxDistanceToTargetToPerformProgressEasing));
   }
   return ratio;
 }

@@ -15,7 +15,8 @@ MARIONETTE_REGISTER_COMPONENT(IKHeadPoint)
 namespace {
 constexpr float SNAP_BACK_DURATION = 0.5f;
 bool snapBackFlag() {
-  return FeatureFlags::Instance ? FeatureFlags::Instance->snapControlPointBackToBoneOnTouchUp : true;
+  return FeatureFlags::Instance ? FeatureFlags::Instance->snapControlPointBackToBoneOnTouchUp
+                                : true;
 }
 }  // namespace
 
@@ -77,8 +78,8 @@ Sequence IKHeadPoint::doSnapBack() {
   }
   Ref<IKHeadPoint> self(this);
   Timeline glide = tweens->sequence();
-  glide.append(moveTo(*tweens, *controlPoint, head->position(), SNAP_BACK_DURATION)
-                   .setEase(Ease::OutCubic));
+  glide.append(
+      moveTo(*tweens, *controlPoint, head->position(), SNAP_BACK_DURATION).setEase(Ease::OutCubic));
   glide.appendCallback([self] {
     if (IKHeadPoint* p = self.get()) p->movingToBone = false;
   });
@@ -103,7 +104,8 @@ void IKHeadPoint::update() {
 
 Sequence IKHeadPoint::doFollowHead() {
   co_await endOfFrame();
-  if (Transform* head = headBone(); head && controlPoint) controlPoint->setPosition(head->position());
+  if (Transform* head = headBone(); head && controlPoint)
+    controlPoint->setPosition(head->position());
 }
 
 }  // namespace game

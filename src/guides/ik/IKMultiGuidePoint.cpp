@@ -96,7 +96,8 @@ Sequence IKMultiGuidePoint::doLeashCheck(size_t index, vec3 offset) {
   const Transform* b = list[index]->bone.get();
   if (!b) co_return;
   const vec3 bonePosition = b->position();
-  if (glm::length(controlPoint->position() - (bonePosition - offset)) <= maxEffectorToBoneDistance) {
+  if (glm::length(controlPoint->position() - (bonePosition - offset)) <=
+      maxEffectorToBoneDistance) {
     co_return;
   }
   const vec3 towardFinger = worldTouchPosition - bonePosition;

@@ -70,7 +70,8 @@ void SetRagdollRigMappingWeight::visitFields(FieldVisitor& v) {
   v("duration", duration);
 }
 
-void SetRagdollRigMappingWeight::registerOperations(OperationBuilder<SetRagdollRigMappingWeight>& b) {
+void SetRagdollRigMappingWeight::registerOperations(
+    OperationBuilder<SetRagdollRigMappingWeight>& b) {
   b.add("setMappingWeight", &SetRagdollRigMappingWeight::setMappingWeight);
 }
 
@@ -120,11 +121,15 @@ void SetPuppetLimbPinWeight::onEnable() {
       continue;
     }
     Ref<Puppet> target(p);
-    tweens->to<float>([target, i] { return target && i < target->muscles.size() ? target->muscles[i].pinWeight : 0.0f; },
-                      [target, i](const float& v) {
-                        if (target && i < target->muscles.size()) target->muscles[i].pinWeight = v;
-                      },
-                      value, duration)
+    tweens
+        ->to<float>(
+            [target, i] {
+              return target && i < target->muscles.size() ? target->muscles[i].pinWeight : 0.0f;
+            },
+            [target, i](const float& v) {
+              if (target && i < target->muscles.size()) target->muscles[i].pinWeight = v;
+            },
+            value, duration)
         .setTarget(p);
   }
 }
@@ -252,11 +257,12 @@ Sequence SwitchPuppetToIK::run() {
     co_return;
   }
   Ref<FullBodyBipedIK> target(s);
-  tweens->to<float>([target] { return target ? target->solver.IKPositionWeight : 0.0f; },
-                    [target](const float& v) {
-                      if (target) target->solver.IKPositionWeight = v;
-                    },
-                    1.0f, 0.5f)
+  tweens
+      ->to<float>([target] { return target ? target->solver.IKPositionWeight : 0.0f; },
+                  [target](const float& v) {
+                    if (target) target->solver.IKPositionWeight = v;
+                  },
+                  1.0f, 0.5f)
       .setTarget(s);
 }
 

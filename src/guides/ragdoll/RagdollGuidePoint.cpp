@@ -39,15 +39,17 @@ void RagdollGuidePoint::start() {
     joint = control->sceneObject().getComponent<ConfigurableJoint>();
   }
   if (!rb || !joint) {
-    engine().logger().error(sceneObject().name() +
-                            ": the ragdoll guide point's control point needs a rigid body and a joint");
+    engine().logger().error(
+        sceneObject().name() +
+        ": the ragdoll guide point's control point needs a rigid body and a joint");
     return;
   }
   controlPointRb = rb;
   originalMass = rb->mass();
   applyMassRule();
   startSequence(settle());
-  progressBehavior.reset(TransformUtils::find<RagdollGuidePointProgressProviderBehavior>(&transform(), 2, true));
+  progressBehavior.reset(
+      TransformUtils::find<RagdollGuidePointProgressProviderBehavior>(&transform(), 2, true));
   if (auto* b = progressBehavior.get()) b->guidePoint = this;
 }
 
@@ -65,7 +67,8 @@ Sequence RagdollGuidePoint::settle() {
   originalPosition = rest;
   transform().setPosition(originalPosition);
   control->setLocalPosition(vec3(0.0f));
-  if (RigidBody* body = rb.get(); body && body->isSimulated()) body->setPosition(control->position());
+  if (RigidBody* body = rb.get(); body && body->isSimulated())
+    body->setPosition(control->position());
   control->sceneObject().setActive(true);
   initialized = true;
 }
@@ -126,8 +129,8 @@ vec3 RagdollGuidePoint::snapToBounds(vec3 p) {
   if (!control || !world) return p;
   const vec3 from = control->position();
   // The look-ahead is fixed: an obstacle that close ahead refuses even a tiny step toward it.
-  if (isNonZero(p - from) &&
-      world->raycast(from, p - from, impenetrableObstacleRaycastLength, nullptr, impenetrableLayerMasks))
+  if (isNonZero(p - from) && world->raycast(from, p - from, impenetrableObstacleRaycastLength,
+                                            nullptr, impenetrableLayerMasks))
     return from;
   return p;
 }
@@ -151,7 +154,8 @@ bool RagdollGuidePointProgressProviderBehavior::canAutocomplete() {
   return g && g->baseCanAutocomplete();
 }
 
-float RagdollGuidePointProgressProviderBehavior::getGuidePointSpriteScaleForProgress(float progress) {
+float RagdollGuidePointProgressProviderBehavior::getGuidePointSpriteScaleForProgress(
+    float progress) {
   return progress >= 0.25f ? 1.0f : 0.65f + progress * 4.0f * 0.35f;
 }
 
@@ -202,6 +206,8 @@ void RagdollBoneDistanceMeasurement::visitFields(FieldVisitor& v) {
   v("measuredTransform", measuredTransform);
 }
 
-void RagdollBoneDistanceMeasurement::update() { distance = glm::length(transform().localPosition()); }
+void RagdollBoneDistanceMeasurement::update() {
+  distance = glm::length(transform().localPosition());
+}
 
 }  // namespace game

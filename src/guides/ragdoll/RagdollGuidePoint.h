@@ -41,7 +41,9 @@ class RagdollGuidePoint : public GuidePoint {
   void handleTouchMoved(platform::vec3 worldPosition, platform::vec3 touchDelta) override;
 
   // The base guide point's answers, for behaviours that keep them.
-  float baseSpriteScaleForProgress(float progress) { return GuidePoint::getGuidePointSpriteScaleForProgress(progress); }
+  float baseSpriteScaleForProgress(float progress) {
+    return GuidePoint::getGuidePointSpriteScaleForProgress(progress);
+  }
   bool baseCanAutocomplete() { return GuidePoint::canAutocomplete(); }
   bool baseAutocomplete(float duration) { return GuidePoint::autocomplete(duration); }
   // The limb the joint holds, if any.
@@ -75,7 +77,8 @@ class CollisionTriggerProgressProvider;
 // Done while the limb touches a trigger zone. Autocompleting checks one second later and, if the
 // limb is still in the zone, may pin it there (heavier limb, control point frozen in x and z).
 class RagdollCollisionProgressProviderBehavior : public RagdollGuidePointProgressProviderBehavior {
-  MARIONETTE_COMPONENT(RagdollCollisionProgressProviderBehavior, RagdollGuidePointProgressProviderBehavior)
+  MARIONETTE_COMPONENT(RagdollCollisionProgressProviderBehavior,
+                       RagdollGuidePointProgressProviderBehavior)
  public:
   bool autocompleting = false;
   bool increaseMassAndImmobilizeWhenAutocompleted = true;

@@ -2,8 +2,8 @@
 
 namespace platform {
 
-std::shared_ptr<AnimatorControllerAsset> AnimatorControllerAsset::load(const std::string& path,
-                                                                       const std::string& assetRoot) {
+std::shared_ptr<AnimatorControllerAsset> AnimatorControllerAsset::load(
+    const std::string& path, const std::string& assetRoot) {
   auto asset = std::make_shared<AnimatorControllerAsset>();
   asset->assetPath = path;
   asset->controller = loadAnimatorControllerFile(path, assetRoot);

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 namespace platform {
 
@@ -65,7 +64,8 @@ struct AnimationClip {
   // channels without keys keep what the pose already holds.
   void sample(float localTime, std::span<const int> slotOfTrack, std::span<BoneTRS> pose) const;
   // Writes each shape track's weight into weights[slotOfTrack[track]]; slots < 0 are skipped.
-  void sampleShapes(float localTime, std::span<const int> slotOfTrack, std::span<float> weights) const;
+  void sampleShapes(float localTime, std::span<const int> slotOfTrack,
+                    std::span<float> weights) const;
   // Recomputes `length` as the last key time of any curve.
   void updateLength();
 };

@@ -38,7 +38,8 @@ void AnimationSystem::add(LegacyAnimation& animation) {
 }
 
 void AnimationSystem::remove(LegacyAnimation& animation) {
-  std::erase_if(legacy_, [&](const Ref<LegacyAnimation>& r) { return !r || r.get() == &animation; });
+  std::erase_if(legacy_,
+                [&](const Ref<LegacyAnimation>& r) { return !r || r.get() == &animation; });
 }
 
 void AnimationSystem::onAnimate(float dt) {

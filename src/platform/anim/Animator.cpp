@@ -10,7 +10,6 @@ namespace platform {
 
 MARIONETTE_REGISTER_COMPONENT(Animator)
 
-
 void Animator::setController(std::shared_ptr<AnimatorControllerAsset> controller) {
   controller_ = std::move(controller);
   boundController_ = nullptr;
@@ -31,7 +30,8 @@ void Animator::ensureBound() {
   shapeObjects_.assign(shapes.size(), Ref<Transform>());
   shapeWeights_.assign(shapes.size(), 0.0f);
   for (size_t i = 0; i < shapes.size(); ++i) {
-    if (Transform* t = transform().findTrackTarget(shapes[i].first)) shapeObjects_[i] = Ref<Transform>(t);
+    if (Transform* t = transform().findTrackTarget(shapes[i].first))
+      shapeObjects_[i] = Ref<Transform>(t);
   }
 }
 
@@ -40,7 +40,8 @@ void Animator::warn(const std::string& text) const { engine().logger().warning(t
 int Animator::resolveState(std::string_view state, int layer, const char* operation) {
   ensureBound();
   if (layer != 0) {
-    warn(std::string("Animator.") + operation + ": layer " + std::to_string(layer) + " does not exist");
+    warn(std::string("Animator.") + operation + ": layer " + std::to_string(layer) +
+         " does not exist");
     return -1;
   }
   const int s = boundController_ ? boundController_->findState(state) : -1;
@@ -54,7 +55,8 @@ int Animator::resolveState(std::string_view state, int layer, const char* operat
 int Animator::resolveState(int hash, int layer, const char* operation) {
   ensureBound();
   if (layer != 0) {
-    warn(std::string("Animator.") + operation + ": layer " + std::to_string(layer) + " does not exist");
+    warn(std::string("Animator.") + operation + ": layer " + std::to_string(layer) +
+         " does not exist");
     return -1;
   }
   const int s = boundController_ ? boundController_->findStateByHash(hash) : -1;
@@ -89,17 +91,20 @@ void Animator::crossFade(int stateHash, float duration, int layer, float offset,
 
 void Animator::setBool(std::string_view name, bool value) {
   ensureBound();
-  if (!playback_.setBool(name, value)) warn("Animator: no bool parameter \"" + std::string(name) + "\"");
+  if (!playback_.setBool(name, value))
+    warn("Animator: no bool parameter \"" + std::string(name) + "\"");
 }
 
 void Animator::setInt(std::string_view name, int value) {
   ensureBound();
-  if (!playback_.setInt(name, value)) warn("Animator: no int parameter \"" + std::string(name) + "\"");
+  if (!playback_.setInt(name, value))
+    warn("Animator: no int parameter \"" + std::string(name) + "\"");
 }
 
 void Animator::setFloat(std::string_view name, float value) {
   ensureBound();
-  if (!playback_.setFloat(name, value)) warn("Animator: no float parameter \"" + std::string(name) + "\"");
+  if (!playback_.setFloat(name, value))
+    warn("Animator: no float parameter \"" + std::string(name) + "\"");
 }
 
 void Animator::setTrigger(std::string_view name) {
@@ -156,9 +161,7 @@ AnimatorStateInfo Animator::getNextAnimatorStateInfo(int layer) const {
   return layer == 0 ? playback_.nextStateInfo() : AnimatorStateInfo{};
 }
 
-bool Animator::isInTransition(int layer) const {
-  return layer == 0 && playback_.isInTransition();
-}
+bool Animator::isInTransition(int layer) const { return layer == 0 && playback_.isInTransition(); }
 
 std::vector<std::shared_ptr<const AnimationClip>> Animator::animationClips() const {
   if (!controller_ || !controller_->controller) return {};

@@ -5,10 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimAssetError.h"
 #include "platform/anim/GltfImporter.h"
@@ -167,15 +166,16 @@ AnimatorController AnimatorController::fromJson(std::string_view text,
   AnimatorController c;
   c.sourceName = fileName;
   const JsonReader root(fileName, doc, "");
-  root.allowOnly({"format", "version", "name", "clipSource", "rootMotionBone", "parameters",
-                  "layers"});
+  root.allowOnly(
+      {"format", "version", "name", "clipSource", "rootMotionBone", "parameters", "layers"});
   if (root.at("format").str() != "marionette-animator") {
     root.at("format").fail("expected \"marionette-animator\"");
   }
   const int version = root.at("version").integer();
   if (version != CONTROLLER_FORMAT_VERSION) {
-    root.at("version").fail("unsupported version " + std::to_string(version) + " (this build reads " +
-                            std::to_string(CONTROLLER_FORMAT_VERSION) + ")");
+    root.at("version").fail("unsupported version " + std::to_string(version) +
+                            " (this build reads " + std::to_string(CONTROLLER_FORMAT_VERSION) +
+                            ")");
   }
   c.name = root.strOr("name", "");
   c.clipSource = root.strOr("clipSource", "");
@@ -189,15 +189,24 @@ AnimatorController AnimatorController::fromJson(std::string_view text,
       AnimatorParameter def;
       def.name = p.at("name").str();
       if (def.name.empty()) p.at("name").fail("empty parameter name");
-      if (c.findParameter(def.name) >= 0) p.at("name").fail("duplicate parameter \"" + def.name + "\"");
+      if (c.findParameter(def.name) >= 0)
+        p.at("name").fail("duplicate parameter \"" + def.name + "\"");
       def.type = parseParameterType(p.at("type"));
       if (p.has("default")) {
         const JsonReader d = p.at("default");
         switch (def.type) {
-          case AnimatorParameterType::Float: def.defaultFloat = d.number(); break;
-          case AnimatorParameterType::Int: def.defaultInt = d.integer(); break;
-          case AnimatorParameterType::Bool: def.defaultBool = d.boolean(); break;
-          case AnimatorParameterType::Trigger: d.fail("a trigger has no default"); break;
+          case AnimatorParameterType::Float:
+            def.defaultFloat = d.number();
+            break;
+          case AnimatorParameterType::Int:
+            def.defaultInt = d.integer();
+            break;
+          case AnimatorParameterType::Bool:
+            def.defaultBool = d.boolean();
+            break;
+          case AnimatorParameterType::Trigger:
+            d.fail("a trigger has no default");
+            break;
         }
       }
       c.parameters.push_back(std::move(def));
@@ -236,8 +245,8 @@ AnimatorController AnimatorController::fromJson(std::string_view text,
     const JsonReader ts = layer.at("transitions");
     for (size_t i = 0; i < ts.arraySize(); ++i) {
       const JsonReader t = ts.at(i);
-      t.allowOnly({"from", "to", "conditions", "duration", "fixedDuration", "offset",
-                   "hasExitTime", "exitTime"});
+      t.allowOnly({"from", "to", "conditions", "duration", "fixedDuration", "offset", "hasExitTime",
+                   "exitTime"});
       AnimatorTransition tr;
       const std::string from = t.at("from").str();
       if (from == "*") {
@@ -267,10 +276,10 @@ AnimatorController AnimatorController::fromJson(std::string_view text,
           cond.mode = parseConditionMode(cr.at("mode"));
           cond.threshold = cr.numberOr("threshold", 0.0f);
           const AnimatorParameterType type = c.parameters[size_t(cond.parameter)].type;
-          const bool flag = type == AnimatorParameterType::Bool ||
-                            type == AnimatorParameterType::Trigger;
-          const bool truthMode = cond.mode == AnimatorConditionMode::If ||
-                                 cond.mode == AnimatorConditionMode::IfNot;
+          const bool flag =
+              type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+          const bool truthMode =
+              cond.mode == AnimatorConditionMode::If || cond.mode == AnimatorConditionMode::IfNot;
           if (flag != truthMode) {
             cr.at("mode").fail(flag ? "bool and trigger parameters take \"if\" or \"ifNot\""
                                     : "number parameters take greater, less, equals or notEqual");
@@ -333,7 +342,8 @@ std::shared_ptr<AnimatorController> loadAnimatorControllerFile(const std::string
     const std::filesystem::path src =
         std::filesystem::path(path).parent_path() / std::filesystem::path(c->clipSource);
     if (!assetRoot.empty() && !resolvesInside(assetRoot, src.string())) {
-      throw AnimAssetError(path + ": /clipSource: \"" + c->clipSource + "\" leads outside the assets folder");
+      throw AnimAssetError(path + ": /clipSource: \"" + c->clipSource +
+                           "\" leads outside the assets folder");
     }
     const ModelData model = importGltfFile(src.string());
     c->bindClips(model.clips);

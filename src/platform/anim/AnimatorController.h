@@ -41,7 +41,7 @@ struct AnimatorTransition {
   bool fixedDuration = false;  // duration in seconds
   float offset = 0.0f;         // normalised start time in the destination
   bool hasExitTime = false;
-  float exitTime = 1.0f;       // normalised time of the source at which it may leave
+  float exitTime = 1.0f;  // normalised time of the source at which it may leave
 };
 
 struct AnimatorStateDef {
@@ -59,7 +59,7 @@ struct AnimatorController {
   std::string name;
   std::string sourceName;  // file it was read from, for messages
   std::string layerName = "Base Layer";
-  std::string clipSource;                       // model file that supplies the clips, relative
+  std::string clipSource;  // model file that supplies the clips, relative
   std::string rootMotionBone = "mixamorig:Hips";
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorStateDef> states;

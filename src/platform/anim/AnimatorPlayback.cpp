@@ -187,7 +187,8 @@ bool AnimatorPlayback::crossFade(int stateIndex, float normalizedDuration, float
   next_.time = offset * lengthOf(stateIndex);
   transitionSeconds_ = std::max(0.0f, normalizedDuration) * lengthOf(current_.state);
   progress_ = std::isfinite(normalizedTransitionTime)
-                  ? std::clamp(normalizedTransitionTime, 0.0f, 1.0f) : 0.0f;
+                  ? std::clamp(normalizedTransitionTime, 0.0f, 1.0f)
+                  : 0.0f;
   inTransition_ = true;
   return true;
 }
@@ -245,12 +246,24 @@ bool AnimatorPlayback::conditionsHold(const AnimatorTransition& t) const {
     const float number = type == AnimatorParameterType::Int ? float(v.i) : v.f;
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = v.b; break;
-      case AnimatorConditionMode::IfNot: ok = !v.b; break;
-      case AnimatorConditionMode::Greater: ok = number > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = number < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = v.i == int(std::lround(c.threshold)); break;
-      case AnimatorConditionMode::NotEqual: ok = v.i != int(std::lround(c.threshold)); break;
+      case AnimatorConditionMode::If:
+        ok = v.b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = !v.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = number > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = number < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = v.i == int(std::lround(c.threshold));
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = v.i != int(std::lround(c.threshold));
+        break;
     }
     if (!ok) return false;
   }
@@ -342,7 +355,8 @@ void AnimatorPlayback::evaluateShapes(std::span<float> weights) const {
   for (size_t i = 0; i < weights.size(); ++i) {
     const float a = weights[i], b = shapeScratch_[i];
     if (std::isnan(a) && std::isnan(b)) continue;
-    weights[i] = (std::isnan(a) ? 0.0f : a) * (1.0f - progress_) + (std::isnan(b) ? 0.0f : b) * progress_;
+    weights[i] =
+        (std::isnan(a) ? 0.0f : a) * (1.0f - progress_) + (std::isnan(b) ? 0.0f : b) * progress_;
   }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
@@ -49,7 +48,7 @@ class AnimatorPlayback {
   bool resetTrigger(std::string_view name);
   float getFloat(std::string_view name) const;  // 0 when unknown
   int getInt(std::string_view name) const;
-  bool getBool(std::string_view name) const;    // also reads a trigger's pending state
+  bool getBool(std::string_view name) const;  // also reads a trigger's pending state
 
   // Jumps to a state, cancelling any cross-fade. A NaN or -infinite normalisedTime keeps the
   // time when the state is already playing and starts it from 0 otherwise.
@@ -106,9 +105,9 @@ class AnimatorPlayback {
   std::vector<std::pair<std::string, int>> shapeKeys_;
   std::vector<std::vector<int>> shapeSlotsOfClip_;  // per controller clip: shape track -> slot
   mutable std::vector<float> shapeScratch_;
-  std::vector<int> rootTrackOfClip_;           // per controller clip: root track, -1 if none
+  std::vector<int> rootTrackOfClip_;  // per controller clip: root track, -1 if none
   std::vector<BoneTRS> rest_;
-  mutable std::vector<BoneTRS> scratch_;       // destination pose while fading
+  mutable std::vector<BoneTRS> scratch_;  // destination pose while fading
   struct ParamValue {
     float f = 0.0f;
     int i = 0;
@@ -120,7 +119,7 @@ class AnimatorPlayback {
   Playing current_;
   Playing next_;
   bool inTransition_ = false;
-  float progress_ = 0.0f;            // 0..1 through the fade
+  float progress_ = 0.0f;  // 0..1 through the fade
   float transitionSeconds_ = 0.0f;
   glm::vec3 rootDelta_{0.0f};
 };

@@ -1,20 +1,18 @@
 #include "platform/anim/GltfImporter.h"
 
-#include "platform/anim/TinyGltf.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
 #include <iterator>
 #include <map>
 #include <string_view>
 
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/gtx/matrix_decompose.hpp>
-
 #include "platform/anim/AnimAssetError.h"
 #include "platform/anim/GltfShared.h"
+#include "platform/anim/TinyGltf.h"
 #include "platform/core/SafeFile.h"
 
 namespace platform {
@@ -75,8 +73,10 @@ void checkJsonDepth(std::string_view text, const std::string& name) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -176,25 +176,37 @@ class Importer {
   static size_t componentSize(int type) {
     switch (type) {
       case TINYGLTF_COMPONENT_TYPE_BYTE:
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return 1;
       case TINYGLTF_COMPONENT_TYPE_SHORT:
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        return 2;
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-      case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-      default: return 0;
+      case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        return 4;
+      default:
+        return 0;
     }
   }
 
   static int componentCount(int type) {
     switch (type) {
-      case TINYGLTF_TYPE_SCALAR: return 1;
-      case TINYGLTF_TYPE_VEC2: return 2;
-      case TINYGLTF_TYPE_VEC3: return 3;
-      case TINYGLTF_TYPE_VEC4: return 4;
-      case TINYGLTF_TYPE_MAT2: return 4;
-      case TINYGLTF_TYPE_MAT3: return 9;
-      case TINYGLTF_TYPE_MAT4: return 16;
-      default: return 0;
+      case TINYGLTF_TYPE_SCALAR:
+        return 1;
+      case TINYGLTF_TYPE_VEC2:
+        return 2;
+      case TINYGLTF_TYPE_VEC3:
+        return 3;
+      case TINYGLTF_TYPE_VEC4:
+        return 4;
+      case TINYGLTF_TYPE_MAT2:
+        return 4;
+      case TINYGLTF_TYPE_MAT3:
+        return 9;
+      case TINYGLTF_TYPE_MAT4:
+        return 16;
+      default:
+        return 0;
     }
   }
 
@@ -206,7 +218,8 @@ class Importer {
         std::memcpy(&f, p, 4);
         return f;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? p[0] / 255.0f : float(p[0]);
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return normalized ? p[0] / 255.0f : float(p[0]);
       case TINYGLTF_COMPONENT_TYPE_BYTE: {
         const float v = float(int8_t(p[0]));
         return normalized ? std::max(v / 127.0f, -1.0f) : v;
@@ -226,7 +239,8 @@ class Importer {
         std::memcpy(&u, p, 4);
         return float(u);
       }
-      default: return 0.0f;
+      default:
+        return 0.0f;
     }
   }
 
@@ -273,8 +287,8 @@ class Importer {
       for (size_t i = 0; i < a.count; ++i) {
         const uint8_t* e = base + i * stride;
         for (int c = 0; c < comps; ++c) {
-          out[i * size_t(comps) + size_t(c)] = readComponent(e + size_t(c) * cs, a.componentType,
-                                                             a.normalized);
+          out[i * size_t(comps) + size_t(c)] =
+              readComponent(e + size_t(c) * cs, a.componentType, a.normalized);
         }
       }
     }  // without a view the accessor is all zeros (a sparse one may fill it in below)
@@ -282,7 +296,8 @@ class Importer {
       const auto& sp = a.sparse;
       if (sp.count < 0 || size_t(sp.count) > a.count) fail(where + ": bad sparse count");
       const int it = sp.indices.componentType;
-      if (it != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && it != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+      if (it != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+          it != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
           it != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
         fail(where + ": sparse index component type " + std::to_string(it) +
              " is not an unsigned integer type");
@@ -300,14 +315,13 @@ class Importer {
       istride = ics;
       vstride = elem;
       for (int k = 0; k < sp.count; ++k) {
-        const auto target = uint64_t(readComponent(ib + size_t(k) * istride,
-                                                   sp.indices.componentType, false));
-        if (target >= a.count) fail(where + ": sparse index " + std::to_string(target) +
-                                    " is out of range");
+        const auto target =
+            uint64_t(readComponent(ib + size_t(k) * istride, sp.indices.componentType, false));
+        if (target >= a.count)
+          fail(where + ": sparse index " + std::to_string(target) + " is out of range");
         for (int c = 0; c < comps; ++c) {
-          out[target * size_t(comps) + size_t(c)] =
-              readComponent(vb + size_t(k) * vstride + size_t(c) * cs, a.componentType,
-                            a.normalized);
+          out[target * size_t(comps) + size_t(c)] = readComponent(
+              vb + size_t(k) * vstride + size_t(c) * cs, a.componentType, a.normalized);
         }
       }
     }
@@ -343,7 +357,11 @@ class Importer {
         const uint8_t* p = base + i * stride + size_t(c) * cs;
         uint32_t v = 0;
         if (cs == 1) v = p[0];
-        if (cs == 2) { uint16_t u; std::memcpy(&u, p, 2); v = u; }
+        if (cs == 2) {
+          uint16_t u;
+          std::memcpy(&u, p, 2);
+          v = u;
+        }
         if (cs == 4) std::memcpy(&v, p, 4);
         out[i * size_t(comps) + size_t(c)] = v;
       }
@@ -369,7 +387,8 @@ class Importer {
       std::string name = m_.nodes[i].name;
       if (name.empty()) {
         name = "node" + std::to_string(i);
-        for (int k = 1; firstOfName.count(name); ++k) name = "node" + std::to_string(i) + "_" + std::to_string(k);
+        for (int k = 1; firstOfName.count(name); ++k)
+          name = "node" + std::to_string(i) + "_" + std::to_string(k);
         firstOfName.emplace(name, int(i));
       } else if (const int first = firstOfName[name]; first != int(i)) {
         out.warnings.push_back("nodes " + std::to_string(first) + " and " + std::to_string(i) +
@@ -412,7 +431,8 @@ class Importer {
           fail("node \"" + node.name + "\" has a matrix that is not a transform");
         }
       } else {
-        if (n.translation.size() == 3) t = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
+        if (n.translation.size() == 3)
+          t = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
         if (n.rotation.size() == 4) {
           r = glm::quat(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]),
                         float(n.rotation[2]));
@@ -557,7 +577,8 @@ class Importer {
       md.blendShapes[k].name = names[k];
       if (k < mesh.weights.size()) {
         const double w = mesh.weights[k] * 100.0;
-        if (!std::isfinite(w) || std::abs(w) > 1e6) fail(meshWhat + ": weight " + std::to_string(k) + " is not a sane number");
+        if (!std::isfinite(w) || std::abs(w) > 1e6)
+          fail(meshWhat + ": weight " + std::to_string(k) + " is not a sane number");
         md.blendShapes[k].defaultWeight = float(w);
       }
     }
@@ -650,7 +671,8 @@ class Importer {
           glm::u16vec4 jv(0);
           glm::vec4 wv(w[i * 4], w[i * 4 + 1], w[i * 4 + 2], w[i * 4 + 3]);
           for (int k = 0; k < 4; ++k) {
-            if (wv[k] < 0.0f) fail(what + " WEIGHTS_0: negative weight at vertex " + std::to_string(i));
+            if (wv[k] < 0.0f)
+              fail(what + " WEIGHTS_0: negative weight at vertex " + std::to_string(i));
             const uint32_t ji = j[i * 4 + size_t(k)];
             if (wv[k] > 0.0f && ji >= jointCount) {
               fail(what + " JOINTS_0: vertex " + std::to_string(i) + " uses joint " +
@@ -684,11 +706,12 @@ class Importer {
         // Normal deltas are all-or-nothing per shape; pad earlier primitives' entries.
         const bool hadNormals = !shape.deltaNormals.empty();
         const bool wantNormals = hadNormals || !dn.empty();
-        if (wantNormals && !hadNormals) shape.deltaNormals.assign(shape.vertices.size(), glm::vec3(0.0f));
+        if (wantNormals && !hadNormals)
+          shape.deltaNormals.assign(shape.vertices.size(), glm::vec3(0.0f));
         for (size_t i = 0; i < count; ++i) {
           const glm::vec3 d(dp[i * 3], dp[i * 3 + 1], dp[i * 3 + 2]);
-          const glm::vec3 n = dn.empty() ? glm::vec3(0.0f)
-                                         : glm::vec3(dn[i * 3], dn[i * 3 + 1], dn[i * 3 + 2]);
+          const glm::vec3 n =
+              dn.empty() ? glm::vec3(0.0f) : glm::vec3(dn[i * 3], dn[i * 3 + 1], dn[i * 3 + 2]);
           if (d == glm::vec3(0.0f) && n == glm::vec3(0.0f)) continue;
           shape.vertices.push_back(uint32_t(base + i));
           shape.deltaPositions.push_back(gltfmirror::position(d));
@@ -716,7 +739,8 @@ class Importer {
       }
       md.skin.inverseBindMatrices.assign(skin.joints.size(), glm::mat4(1.0f));
       if (skin.inverseBindMatrices >= 0) {
-        const std::vector<float> ibm = readFloats(skin.inverseBindMatrices, 16, sw + " inverseBindMatrices");
+        const std::vector<float> ibm =
+            readFloats(skin.inverseBindMatrices, 16, sw + " inverseBindMatrices");
         if (ibm.size() < skin.joints.size() * 16) {
           fail(sw + ": fewer inverse bind matrices than joints");
         }
@@ -727,7 +751,8 @@ class Importer {
         }
       }
       if (skin.skeleton >= 0) {
-        if (size_t(skin.skeleton) >= model.nodes.size()) fail(sw + ": skeleton node does not exist");
+        if (size_t(skin.skeleton) >= model.nodes.size())
+          fail(sw + ": skeleton node does not exist");
         md.skin.rootJoint = skin.skeleton;
       }
     }
@@ -763,7 +788,8 @@ class Importer {
                          const std::vector<float>& times, CurveInterpolation interp,
                          const std::string& cw, AnimationClip& clip) const {
     const int mesh = m_.nodes[size_t(node)].mesh;
-    if (mesh < 0 || size_t(mesh) >= m_.meshes.size()) fail(cw + ": weights of a node without a mesh");
+    if (mesh < 0 || size_t(mesh) >= m_.meshes.size())
+      fail(cw + ": weights of a node without a mesh");
     const auto& prims = m_.meshes[size_t(mesh)].primitives;
     const size_t shapes = prims.empty() ? 0 : prims[0].targets.size();
     if (shapes == 0) fail(cw + ": weights of a mesh without morph targets");
@@ -777,7 +803,8 @@ class Importer {
       t.shape = int(k);
       t.weight.times = times;
       t.weight.interpolation = interp;
-      for (size_t e = 0; e < times.size() * per; ++e) t.weight.values.push_back(v[e * shapes + k] * 100.0f);
+      for (size_t e = 0; e < times.size() * per; ++e)
+        t.weight.values.push_back(v[e * shapes + k] * 100.0f);
       clip.shapeTracks.push_back(std::move(t));
     }
   }
@@ -803,8 +830,10 @@ class Importer {
         }
         const tinygltf::AnimationSampler& s = anim.samplers[size_t(ch.sampler)];
         CurveInterpolation interp = CurveInterpolation::Linear;
-        if (s.interpolation == "STEP") interp = CurveInterpolation::Step;
-        else if (s.interpolation == "CUBICSPLINE") interp = CurveInterpolation::CubicSpline;
+        if (s.interpolation == "STEP")
+          interp = CurveInterpolation::Step;
+        else if (s.interpolation == "CUBICSPLINE")
+          interp = CurveInterpolation::CubicSpline;
         else if (!s.interpolation.empty() && s.interpolation != "LINEAR") {
           fail(cw + ": unknown interpolation \"" + s.interpolation + "\"");
         }
@@ -845,8 +874,9 @@ class Importer {
           for (size_t k = 0; k < v.size() / 4; ++k) {
             const glm::quat q(v[k * 4 + 3], v[k * 4], v[k * 4 + 1], v[k * 4 + 2]);
             // Tangents of a cubic curve are not unit quaternions; mirror without normalising.
-            track.rotation.values.push_back(per == 3 ? gltfmirror::rotation(q)
-                                                     : gltfmirror::normalized(gltfmirror::rotation(q)));
+            track.rotation.values.push_back(per == 3
+                                                ? gltfmirror::rotation(q)
+                                                : gltfmirror::normalized(gltfmirror::rotation(q)));
           }
         } else {
           fail(cw + ": unknown target path \"" + ch.target_path + "\"");
@@ -864,7 +894,8 @@ class Importer {
 std::string lowerExtension(const std::string& path) {
   const size_t dot = path.find_last_of('.');
   std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return ext;
 }
 
@@ -884,11 +915,12 @@ ModelData importGltfMemory(std::span<const uint8_t> bytes, const std::string& na
   try {
     if (binary) {
       checkJsonDepth(checkGlbContainer(bytes, name), name);
-      ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
-                                       unsigned(bytes.size()), baseDir);
+      ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), unsigned(bytes.size()),
+                                       baseDir);
     } else {
       if (bytes.empty()) throw AnimAssetError(name + ": empty file");
-      checkJsonDepth(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
+      checkJsonDepth(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     name);
       ok = loader.LoadASCIIFromString(&model, &err, &warn,
                                       reinterpret_cast<const char*>(bytes.data()),
                                       unsigned(bytes.size()), baseDir);

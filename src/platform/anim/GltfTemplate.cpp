@@ -60,8 +60,9 @@ std::unique_ptr<SceneObject> buildModelTemplate(Engine& engine, const ModelData&
       SceneObject* b = j >= 0 && size_t(j) < objects.size() ? objects[size_t(j)] : nullptr;
       r->bones.emplace_back(b ? &b->transform() : nullptr);
     }
-    const int rootJoint = skin.rootJoint >= 0 ? skin.rootJoint
-                          : skin.jointNodes.empty() ? -1 : skin.jointNodes[0];
+    const int rootJoint = skin.rootJoint >= 0       ? skin.rootJoint
+                          : skin.jointNodes.empty() ? -1
+                                                    : skin.jointNodes[0];
     if (rootJoint >= 0 && objects[size_t(rootJoint)]) {
       r->rootBone = Ref<Transform>(&objects[size_t(rootJoint)]->transform());
     }

@@ -8,7 +8,6 @@ namespace platform {
 
 MARIONETTE_REGISTER_COMPONENT(LegacyAnimation)
 
-
 void LegacyAnimation::ensureBound() {
   if (boundClipCount_ == clips.size()) return;
   boundClipCount_ = clips.size();

@@ -23,7 +23,7 @@ class LegacyAnimation : public Component {
   bool isScriptComponent() const override { return false; }
 
   std::vector<std::shared_ptr<AnimationClipAsset>> clips;
-  std::string defaultClip;         // played when the component wakes, if set
+  std::string defaultClip;  // played when the component wakes, if set
   bool playAutomatically = false;
 
   // Restarts the clip; logs a warning and returns false when there is no clip of that name.

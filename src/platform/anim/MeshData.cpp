@@ -17,8 +17,8 @@ std::string MeshData::validate() const {
   if (!normals.empty() && normals.size() != n) return sizeMismatch("normals", normals.size(), n);
   if (!uvs.empty() && uvs.size() != n) return sizeMismatch("uvs", uvs.size(), n);
   if (!colors.empty() && colors.size() != n) return sizeMismatch("colors", colors.size(), n);
-  if (indices.size() % 3 != 0) return "index count " + std::to_string(indices.size()) +
-                                      " is not a multiple of 3";
+  if (indices.size() % 3 != 0)
+    return "index count " + std::to_string(indices.size()) + " is not a multiple of 3";
   for (size_t i = 0; i < indices.size(); ++i) {
     if (indices[i] >= n) {
       return "index " + std::to_string(i) + " = " + std::to_string(indices[i]) +
@@ -33,16 +33,17 @@ std::string MeshData::validate() const {
   }
   for (const BlendShape& b : blendShapes) {
     if (b.deltaPositions.size() != b.vertices.size()) {
-      return "blend shape \"" + b.name + "\": " +
-             sizeMismatch("deltaPositions", b.deltaPositions.size(), b.vertices.size());
+      return "blend shape \"" + b.name +
+             "\": " + sizeMismatch("deltaPositions", b.deltaPositions.size(), b.vertices.size());
     }
     if (!b.deltaNormals.empty() && b.deltaNormals.size() != b.vertices.size()) {
-      return "blend shape \"" + b.name + "\": " +
-             sizeMismatch("deltaNormals", b.deltaNormals.size(), b.vertices.size());
+      return "blend shape \"" + b.name +
+             "\": " + sizeMismatch("deltaNormals", b.deltaNormals.size(), b.vertices.size());
     }
     for (uint32_t v : b.vertices) {
-      if (v >= n) return "blend shape \"" + b.name + "\" moves vertex " + std::to_string(v) +
-                         " of " + std::to_string(n);
+      if (v >= n)
+        return "blend shape \"" + b.name + "\" moves vertex " + std::to_string(v) + " of " +
+               std::to_string(n);
     }
   }
   if (!skin.joints.empty() || !skin.weights.empty()) {

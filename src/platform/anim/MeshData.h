@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/type_precision.hpp>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,8 +27,8 @@ struct BlendShape {
 
 // Per-vertex joint influences plus the bind data of the joints they index.
 struct SkinData {
-  std::vector<glm::u16vec4> joints;   // per vertex, indices into jointNames
-  std::vector<glm::vec4> weights;     // per vertex, sum 1
+  std::vector<glm::u16vec4> joints;            // per vertex, indices into jointNames
+  std::vector<glm::vec4> weights;              // per vertex, sum 1
   std::vector<glm::mat4> inverseBindMatrices;  // per joint
   std::vector<std::string> jointNames;         // per joint: the bone object's name
   std::vector<int> jointNodes;                 // per joint: node index in the model (import only)

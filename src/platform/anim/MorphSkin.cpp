@@ -59,8 +59,8 @@ void morphAndSkin(const MeshData& mesh, std::span<const float> blendShapeWeights
   }
 
   const SkinData& skin = mesh.skin;
-  const bool skinned = !skin.empty() && !skinMatrices.empty() && skin.joints.size() == n &&
-                       skin.weights.size() == n;
+  const bool skinned =
+      !skin.empty() && !skinMatrices.empty() && skin.joints.size() == n && skin.weights.size() == n;
   if (skinned && skinMatrices.size() < skin.jointNames.size()) {
     throw std::invalid_argument("morphAndSkin: " + std::to_string(skinMatrices.size()) +
                                 " skin matrices for " + std::to_string(skin.jointNames.size()) +

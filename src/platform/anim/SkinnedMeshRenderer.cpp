@@ -37,7 +37,8 @@ void SkinnedMeshRenderer::setBlendShapeWeight(int index, float weight) {
   if (index < 0 || index >= blendShapeCount()) return;
   // One NaN would spread through every vertex the shape touches and blank the whole mesh.
   if (!std::isfinite(weight)) weight = 0.0f;
-  if (weights_.size() != size_t(blendShapeCount())) weights_.resize(size_t(blendShapeCount()), 0.0f);
+  if (weights_.size() != size_t(blendShapeCount()))
+    weights_.resize(size_t(blendShapeCount()), 0.0f);
   if (weights_[size_t(index)] == weight) return;
   weights_[size_t(index)] = weight;
   weightsDirty_ = true;

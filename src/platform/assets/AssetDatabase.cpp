@@ -32,7 +32,8 @@ AssetDatabase::AssetDatabase(Engine& engine, std::string assetRoot)
   const ImporterRegistry& registry = ImporterRegistry::global();
   templateImporters_ = registry.templates;
   formatImporters_ = registry.formats;
-  for (const auto& [ext, type, importer] : registry.typed) registerTypedImporter(ext, *type, importer);
+  for (const auto& [ext, type, importer] : registry.typed)
+    registerTypedImporter(ext, *type, importer);
   engine_.setService<AssetDatabase>(this);
   engine_.setSceneLoader([this](Engine&, const std::string& name) { return loadSceneInto(name); });
 }
@@ -88,11 +89,13 @@ std::optional<std::string> AssetDatabase::readText(const std::string& path) cons
 
 std::string AssetDatabase::extensionOf(const std::string& path) const {
   std::string ext = fs::path(path).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return ext;
 }
 
-void AssetDatabase::registerTemplateImporter(const std::string& extension, TemplateImporter importer) {
+void AssetDatabase::registerTemplateImporter(const std::string& extension,
+                                             TemplateImporter importer) {
   templateImporters_[extension] = std::move(importer);
 }
 
@@ -110,9 +113,11 @@ void AssetDatabase::registerTypedImporter(const std::string& extension, const st
 }
 
 std::unique_ptr<SceneObject> AssetDatabase::buildTemplate(const std::string& path) {
-  if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
+  if (!isSafeRelative(path))
+    throw LoadError(path + ": asset paths must stay inside the assets folder");
   // Importers open the file themselves: a link out of the folder is refused here for them.
-  if (!resolvesInside(root_, fullPath(path))) throw LoadError(path + ": leads outside the assets folder");
+  if (!resolvesInside(root_, fullPath(path)))
+    throw LoadError(path + ": leads outside the assets folder");
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     throw LoadError(path + ": the template contains itself");
   }
@@ -125,7 +130,8 @@ std::unique_ptr<SceneObject> AssetDatabase::buildTemplate(const std::string& pat
   const std::string ext = extensionOf(path);
   if (ext != ".json") {
     auto it = templateImporters_.find(ext);
-    if (it == templateImporters_.end()) throw LoadError(path + ": no importer for " + ext + " files");
+    if (it == templateImporters_.end())
+      throw LoadError(path + ": no importer for " + ext + " files");
     auto tree = it->second(*this, path);
     if (!tree) throw LoadError(path + ": could not be imported");
     return tree;
@@ -143,9 +149,11 @@ SceneObject* AssetDatabase::requireTemplate(const std::string& path) {
   // file changed since.
   std::error_code ec;
   const std::string full = fullPath(path);
-  const std::string stamp = std::to_string(fs::file_size(full, ec)) + "@" +
-                            std::to_string(fs::last_write_time(full, ec).time_since_epoch().count());
-  if (auto it = failedTemplates_.find(path); it != failedTemplates_.end() && it->second.first == stamp) {
+  const std::string stamp =
+      std::to_string(fs::file_size(full, ec)) + "@" +
+      std::to_string(fs::last_write_time(full, ec).time_since_epoch().count());
+  if (auto it = failedTemplates_.find(path);
+      it != failedTemplates_.end() && it->second.first == stamp) {
     throw LoadError(it->second.second);
   }
   std::unique_ptr<SceneObject> tree;
@@ -199,19 +207,23 @@ bool AssetDatabase::loadSceneInto(const std::string& name) {
   }
 }
 
-std::shared_ptr<Asset> AssetDatabase::requireAsset(const std::string& path, const std::type_info& type) {
+std::shared_ptr<Asset> AssetDatabase::requireAsset(const std::string& path,
+                                                   const std::type_info& type) {
   if (auto it = assets_.find(path); it != assets_.end()) return it->second;
-  if (auto typed = typedImporters_.find(extensionOf(path) + "|" + type.name()); typed != typedImporters_.end()) {
+  if (auto typed = typedImporters_.find(extensionOf(path) + "|" + type.name());
+      typed != typedImporters_.end()) {
     const std::string key = path + "|" + type.name();
     if (auto it = assets_.find(key); it != assets_.end()) return it->second;
-    if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
+    if (!isSafeRelative(path))
+      throw LoadError(path + ": asset paths must stay inside the assets folder");
     auto asset = typed->second(*this, path);
     if (!asset) throw LoadError(path + ": could not be loaded");
     asset->assetPath = path;
     assets_[key] = asset;
     return asset;
   }
-  if (!isSafeRelative(path)) throw LoadError(path + ": asset paths must stay inside the assets folder");
+  if (!isSafeRelative(path))
+    throw LoadError(path + ": asset paths must stay inside the assets folder");
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     throw LoadError(path + ": the asset refers to itself");
   }
@@ -242,7 +254,9 @@ std::shared_ptr<Asset> AssetDatabase::requireAsset(const std::string& path, cons
       throw LoadError(path + ": a data asset needs a \"type\" name");
     }
     auto data = DataAssetRegistry::global().create(doc["type"].get<std::string>());
-    if (!data) throw LoadError(path + ": unknown data asset type \"" + doc["type"].get<std::string>() + "\"");
+    if (!data)
+      throw LoadError(path + ": unknown data asset type \"" + doc["type"].get<std::string>() +
+                      "\"");
     data->assetPath = path;
     // Cache before reading fields so that assets referring to each other share instances.
     assets_[path] = data;
@@ -264,7 +278,8 @@ std::shared_ptr<Asset> AssetDatabase::requireAsset(const std::string& path, cons
   return asset;
 }
 
-std::shared_ptr<Asset> AssetDatabase::loadAsset(const std::string& path, const std::type_info& type) {
+std::shared_ptr<Asset> AssetDatabase::loadAsset(const std::string& path,
+                                                const std::type_info& type) {
   try {
     return requireAsset(path, type);
   } catch (const std::exception& e) {
@@ -302,7 +317,8 @@ std::vector<AssetDatabase::TreeCheck>& treeChecks() {
 
 void AssetDatabase::addTreeCheck(TreeCheck check) { treeChecks().push_back(std::move(check)); }
 
-std::vector<std::string> AssetDatabase::validateText(const std::string& path, const std::string& text) {
+std::vector<std::string> AssetDatabase::validateText(const std::string& path,
+                                                     const std::string& text) {
   std::vector<std::string> errors;
   auto checkTree = [&](const SceneObject& root) {
     std::vector<std::string> found;
@@ -312,22 +328,25 @@ std::vector<std::string> AssetDatabase::validateText(const std::string& path, co
   try {
     const JsonDocument parsed = TreeReader::parse(text, path);
     const JsonIn& doc = parsed.root();
-    const std::string format = doc.is_object() && doc.contains("format") && doc["format"].is_string()
-                                   ? doc["format"].get<std::string>()
-                                   : std::string();
+    const std::string format =
+        doc.is_object() && doc.contains("format") && doc["format"].is_string()
+            ? doc["format"].get<std::string>()
+            : std::string();
     TreeReader reader(*this, path);
     if (format == "marionette-scene") {
       for (const auto& root : reader.readScene(doc)) checkTree(*root);
     } else if (format == "marionette-template") {
       checkTree(*reader.readTemplate(doc));
     } else if (doc.is_object() && doc.contains("type")) {
-      auto data = DataAssetRegistry::global().create(doc["type"].is_string() ? doc["type"].get<std::string>() : "");
+      auto data = DataAssetRegistry::global().create(
+          doc["type"].is_string() ? doc["type"].get<std::string>() : "");
       if (!data) return {path + ": unknown data asset type"};
       reader.readDataAsset(doc, *data);
     } else if (auto fi = formatImporters_.find(format); fi != formatImporters_.end()) {
       fi->second(*this, path);
     } else {
-      errors.push_back(path + ": unknown kind of asset file (no \"format\" or \"type\" this build reads)");
+      errors.push_back(path +
+                       ": unknown kind of asset file (no \"format\" or \"type\" this build reads)");
     }
   } catch (const std::exception& e) {
     errors.push_back(e.what());

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -34,8 +34,8 @@ class AssetDatabase {
 
   // What validate() checks in every tree it reads beyond what the field readers can: a field
   // that names a file by a plain path, for one. Adds "what is wrong" lines to `errors`.
-  using TreeCheck =
-      std::function<void(AssetDatabase&, const SceneObject& root, std::vector<std::string>& errors)>;
+  using TreeCheck = std::function<void(AssetDatabase&, const SceneObject& root,
+                                       std::vector<std::string>& errors)>;
   static void addTreeCheck(TreeCheck check);
 
   AssetDatabase(Engine& engine, std::string assetRoot);
@@ -126,15 +126,15 @@ struct ImporterRegistry {
 
 #ifdef MARIONETTE_IN_LIBRARY
 // In our libraries RegisterTypes.cpp installs the importers; the line only names the function.
-#define MARIONETTE_REGISTER_IMPORTERS(function)                                    \
-  namespace {                                                                      \
-  static_assert(sizeof(&function) > 0);                                            \
+#define MARIONETTE_REGISTER_IMPORTERS(function) \
+  namespace {                                   \
+  static_assert(sizeof(&function) > 0);         \
   }
 #else
-#define MARIONETTE_REGISTER_IMPORTERS(function)                                    \
-  namespace {                                                                      \
+#define MARIONETTE_REGISTER_IMPORTERS(function)                                      \
+  namespace {                                                                        \
   [[maybe_unused]] const bool MARIONETTE_CONCAT(marionetteImporters_, __COUNTER__) = \
-      (function(::platform::ImporterRegistry::global()), true);                   \
+      (function(::platform::ImporterRegistry::global()), true);                      \
   }
 #endif
 

@@ -19,12 +19,12 @@ class DataAsset : public Asset {
   virtual void visitFields(FieldVisitor&) {}
 };
 
-#define MARIONETTE_DATA_ASSET(Class, Base)                         \
- public:                                                           \
-  using Super = Base;                                              \
-  static constexpr const char* TYPE_NAME = #Class;                 \
-  const char* typeName() const override { return TYPE_NAME; }      \
-                                                                   \
+#define MARIONETTE_DATA_ASSET(Class, Base)                    \
+ public:                                                      \
+  using Super = Base;                                         \
+  static constexpr const char* TYPE_NAME = #Class;            \
+  const char* typeName() const override { return TYPE_NAME; } \
+                                                              \
  private:
 
 class DataAssetRegistry {
@@ -43,15 +43,15 @@ class DataAssetRegistry {
 
 #ifdef MARIONETTE_IN_LIBRARY
 // In our libraries RegisterTypes.cpp registers the type; the line only checks it.
-#define MARIONETTE_REGISTER_DATA_ASSET(Class)                                            \
-  namespace {                                                                            \
-  static_assert(sizeof(Class::TYPE_NAME) > 0, "not a data asset type");                  \
+#define MARIONETTE_REGISTER_DATA_ASSET(Class)                           \
+  namespace {                                                           \
+  static_assert(sizeof(Class::TYPE_NAME) > 0, "not a data asset type"); \
   }
 #else
-#define MARIONETTE_REGISTER_DATA_ASSET(Class)                                            \
-  namespace {                                                                            \
-  [[maybe_unused]] const bool MARIONETTE_CONCAT(marionetteAsset_, __COUNTER__) =         \
-      ::platform::DataAssetRegistry::global().add<Class>();                              \
+#define MARIONETTE_REGISTER_DATA_ASSET(Class)                                    \
+  namespace {                                                                    \
+  [[maybe_unused]] const bool MARIONETTE_CONCAT(marionetteAsset_, __COUNTER__) = \
+      ::platform::DataAssetRegistry::global().add<Class>();                      \
   }
 #endif
 

@@ -8,10 +8,11 @@ namespace platform {
 
 namespace {
 
-const std::vector<std::string> NODE_KEYS = {"name", "active", "tag", "layer", "transform",
-                                            "components", "children"};
-const std::vector<std::string> INSTANCE_KEYS = {"instance", "name", "active", "tag", "layer",
-                                                "transform", "overrides", "additions", "children"};
+const std::vector<std::string> NODE_KEYS = {"name",      "active",     "tag",     "layer",
+                                            "transform", "components", "children"};
+const std::vector<std::string> INSTANCE_KEYS = {"instance",  "name",      "active",
+                                                "tag",       "layer",     "transform",
+                                                "overrides", "additions", "children"};
 
 }  // namespace
 
@@ -47,10 +48,13 @@ void TreeReader::checkHeader(const JsonIn& doc, const char* format) {
   if (v == doc.end()) fail("missing \"version\"");
   if (!v->is_number_integer()) {
     fail(std::string("\"version\" must be a whole number such as 1, not ") +
-         (v->is_string() ? "a string" : v->is_number() ? "a decimal number" : "another kind of value"));
+         (v->is_string()   ? "a string"
+          : v->is_number() ? "a decimal number"
+                           : "another kind of value"));
   }
   if (v->get<int64_t>() != 1) {
-    fail("unsupported version " + std::to_string(v->get<int64_t>()) + " (this build reads version 1)");
+    fail("unsupported version " + std::to_string(v->get<int64_t>()) +
+         " (this build reads version 1)");
   }
 }
 
@@ -206,7 +210,8 @@ std::unique_ptr<SceneObject> TreeReader::readNode(const JsonIn& node, SceneObjec
         const JsonIn& a = (*add)[i];
         if (!a.is_object()) fail("expected an addition object");
         for (auto it = a.begin(); it != a.end(); ++it) {
-          if (it.keyView() != "path" && it.keyView() != "components" && it.keyView() != "children") {
+          if (it.keyView() != "path" && it.keyView() != "components" &&
+              it.keyView() != "children") {
             fail("unknown field \"" + it.key() + "\"");
           }
         }
@@ -414,7 +419,8 @@ void TreeReader::resolveAll() {
           break;
         }
       }
-      if (!ok) failHere("broken reference: \"" + path + "\" has no " + type + " of the field's type");
+      if (!ok)
+        failHere("broken reference: \"" + path + "\" has no " + type + " of the field's type");
       continue;
     }
     if (assign(target)) continue;

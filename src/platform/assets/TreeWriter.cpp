@@ -121,13 +121,15 @@ void diffInstance(const SceneObject& inst, const SceneObject& proto, const std::
     const Json written = fieldsOf(c, fileCtx);
     Json changed = Json::object();
     for (auto it = mine.begin(); it != mine.end(); ++it) {
-      if (!theirs.contains(it.key()) || theirs[it.key()] != it.value()) changed[it.key()] = written[it.key()];
+      if (!theirs.contains(it.key()) || theirs[it.key()] != it.value())
+        changed[it.key()] = written[it.key()];
     }
     if (!changed.empty()) {
       overrides.push_back(Json{{"path", path}, {"component", c.typeName()}, {"fields", changed}});
     }
   }
-  if (!addedComponents.empty()) additions.push_back(Json{{"path", path}, {"components", addedComponents}});
+  if (!addedComponents.empty())
+    additions.push_back(Json{{"path", path}, {"components", addedComponents}});
 
   std::vector<bool> usedChild(proto.childCount(), false);
   Json addedChildren = Json::array();
@@ -148,13 +150,15 @@ void diffInstance(const SceneObject& inst, const SceneObject& proto, const std::
     diffInstance(ch, *counterpart, path.empty() ? ch.name() : path + "/" + ch.name(), false,
                  fileCtx, instCtx, protoCtx, db, overrides, additions);
   }
-  if (!addedChildren.empty()) additions.push_back(Json{{"path", path}, {"children", addedChildren}});
+  if (!addedChildren.empty())
+    additions.push_back(Json{{"path", path}, {"children", addedChildren}});
 }
 
 Json writeNode(const SceneObject& o, WriteContext& ctx, const AssetDatabase& db) {
   const Engine& engine = const_cast<AssetDatabase&>(db).engine();
   Json n = Json::object();
-  if (const SceneObject* proto = o.sourceTemplate().empty() ? nullptr : db.cachedTemplate(o.sourceTemplate())) {
+  if (const SceneObject* proto =
+          o.sourceTemplate().empty() ? nullptr : db.cachedTemplate(o.sourceTemplate())) {
     n["instance"] = o.sourceTemplate();
     writeBasics(o, n, ctx, engine);
     if (o.activeSelf() == proto->activeSelf()) n.erase("active");

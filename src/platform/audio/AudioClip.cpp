@@ -18,7 +18,9 @@ namespace {
 
 std::atomic<uint64_t> nextSerial{1};
 
-uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
 int16_t floatToPcm(float f) {
@@ -96,7 +98,9 @@ std::shared_ptr<AudioClip> AudioClip::decodeOgg(std::vector<unsigned char> bytes
                                                 bool allowStreaming) {
   int error = 0;
   stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
-  if (!v) throw std::runtime_error("not an Ogg Vorbis stream (decoder error " + std::to_string(error) + ")");
+  if (!v)
+    throw std::runtime_error("not an Ogg Vorbis stream (decoder error " + std::to_string(error) +
+                             ")");
   const stb_vorbis_info info = stb_vorbis_get_info(v);
   const int64_t frames = stb_vorbis_stream_length_in_samples(v);
   if (info.channels < 1 || info.channels > 2) {
@@ -131,7 +135,8 @@ std::shared_ptr<AudioClip> AudioClip::decodeOgg(std::vector<unsigned char> bytes
 std::shared_ptr<AudioClip> AudioClip::loadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   const bool ogg = path.size() >= 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
   auto clip = ogg ? decodeOgg(std::move(bytes)) : decodeWav(bytes);
   clip->assetPath = path;
@@ -151,8 +156,9 @@ int OggStream::read(int16_t* out, int frames) {
   if (!vorbis_) return 0;
   int done = 0;
   while (done < frames) {
-    const int n = stb_vorbis_get_samples_short_interleaved(
-        static_cast<stb_vorbis*>(vorbis_), channels_, out + done * channels_, (frames - done) * channels_);
+    const int n = stb_vorbis_get_samples_short_interleaved(static_cast<stb_vorbis*>(vorbis_),
+                                                           channels_, out + done * channels_,
+                                                           (frames - done) * channels_);
     if (n <= 0) break;
     done += n;
   }

@@ -18,10 +18,10 @@ class AudioClip : public Asset {
 
   int sampleRate = 44100;
   int channels = 1;
-  int64_t frames = 0;              // samples per channel
-  std::vector<int16_t> samples;    // interleaved; empty when streamed
+  int64_t frames = 0;                  // samples per channel
+  std::vector<int16_t> samples;        // interleaved; empty when streamed
   std::vector<unsigned char> encoded;  // the Ogg file of a streamed clip
-  uint64_t serial = 0;             // unique per clip, for the device's buffer cache
+  uint64_t serial = 0;                 // unique per clip, for the device's buffer cache
 
   bool streamed() const { return !encoded.empty(); }
   double length() const { return sampleRate > 0 ? double(frames) / sampleRate : 0.0; }

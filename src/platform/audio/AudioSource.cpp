@@ -78,7 +78,8 @@ void AudioSource::resetFade() {
 bool AudioSource::stepFade(float dt) {
   if (voice_ < 0 || !system_) return false;
   const float step = dt / PAUSE_FADE_SECONDS;
-  fade_ = fadeTarget_ > fade_ ? std::min(fadeTarget_, fade_ + step) : std::max(fadeTarget_, fade_ - step);
+  fade_ = fadeTarget_ > fade_ ? std::min(fadeTarget_, fade_ + step)
+                              : std::max(fadeTarget_, fade_ - step);
   applyFlat();
   if (fade_ != fadeTarget_) return true;
   if (pausing_) {
@@ -137,7 +138,9 @@ bool AudioSource::isPlaying() const {
 bool AudioSource::isPaused() const {
   return system_ && voice_ >= 0 && (pausing_ || system_->backend().isPaused(voice_));
 }
-double AudioSource::time() const { return system_ && voice_ >= 0 ? system_->backend().position(voice_) : 0.0; }
+double AudioSource::time() const {
+  return system_ && voice_ >= 0 ? system_->backend().position(voice_) : 0.0;
+}
 
 void AudioSource::setVolume(float volume) {
   volume_ = std::max(0.0f, volume);
@@ -166,7 +169,8 @@ void AudioSource::spatialise(vec3 listenerPosition, quat listenerRotation) {
   const float distance = glm::length(offset);
   const float attenuation = distance > MIN_DISTANCE ? MIN_DISTANCE / distance : 1.0f;
   const float b = spatialBlend_;
-  const vec3 local = distance > 1e-4f ? glm::inverse(listenerRotation) * (offset / distance) : vec3(0.0f);
+  const vec3 local =
+      distance > 1e-4f ? glm::inverse(listenerRotation) * (offset / distance) : vec3(0.0f);
   AudioBackend& backend = system_->backend();
   backend.setGain(voice_, volume_ * fade_ * ((1.0f - b) + b * attenuation));
   // A partly positioned sound is pulled towards the centre in proportion to its blend.

@@ -65,7 +65,8 @@ void AudioSystem::stopFade(AudioSource* source) { std::erase(fading_, source); }
 
 void AudioSystem::refresh(AudioSource& source) {
   const bool positioned = source.spatialBlend() > 0.0f;
-  const bool listed = std::find(positioned_.begin(), positioned_.end(), &source) != positioned_.end();
+  const bool listed =
+      std::find(positioned_.begin(), positioned_.end(), &source) != positioned_.end();
   if (positioned && !listed) positioned_.push_back(&source);
   if (!positioned && listed) std::erase(positioned_, &source);
 }

@@ -87,12 +87,16 @@ class NullAudioBackend final : public AudioBackend {
     double length = 0.0;
     double position = 0.0;
   };
-  bool valid(Voice v) const { return v >= 0 && size_t(v) < voices_.size() && voices_[size_t(v)].used; }
+  bool valid(Voice v) const {
+    return v >= 0 && size_t(v) < voices_.size() && voices_[size_t(v)].used;
+  }
   std::vector<VoiceState> voices_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> makeNullAudioBackend() { return std::make_unique<NullAudioBackend>(); }
+std::unique_ptr<AudioBackend> makeNullAudioBackend() {
+  return std::make_unique<NullAudioBackend>();
+}
 
 }  // namespace platform

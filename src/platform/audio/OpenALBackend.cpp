@@ -20,7 +20,9 @@ namespace {
 constexpr int STREAM_BUFFERS = 4;
 constexpr int STREAM_CHUNK_FRAMES = 8192;  // about 0.19 s at 44.1 kHz per buffer
 
-ALenum formatOf(const AudioClip& clip) { return clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+ALenum formatOf(const AudioClip& clip) {
+  return clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
 
 class OpenALBackend final : public AudioBackend {
  public:
@@ -206,7 +208,8 @@ class OpenALBackend final : public AudioBackend {
   };
 
   VoiceState* get(Voice id) {
-    return id >= 0 && size_t(id) < voices_.size() && voices_[size_t(id)].used ? &voices_[size_t(id)] : nullptr;
+    return id >= 0 && size_t(id) < voices_.size() && voices_[size_t(id)].used ? &voices_[size_t(id)]
+                                                                              : nullptr;
   }
   const VoiceState* get(Voice id) const { return const_cast<OpenALBackend*>(this)->get(id); }
   static ALint state(const VoiceState& v) {
@@ -234,11 +237,13 @@ class OpenALBackend final : public AudioBackend {
     int got = v.stream->read(chunk_.data(), STREAM_CHUNK_FRAMES);
     if (got < STREAM_CHUNK_FRAMES && v.loop) {
       v.stream->rewind();
-      got += v.stream->read(chunk_.data() + size_t(got) * size_t(v.clip->channels), STREAM_CHUNK_FRAMES - got);
+      got += v.stream->read(chunk_.data() + size_t(got) * size_t(v.clip->channels),
+                            STREAM_CHUNK_FRAMES - got);
     }
     if (got <= 0) return false;
     alBufferData(buffer, formatOf(*v.clip), chunk_.data(),
-                 ALsizei(size_t(got) * size_t(v.clip->channels) * sizeof(int16_t)), v.clip->sampleRate);
+                 ALsizei(size_t(got) * size_t(v.clip->channels) * sizeof(int16_t)),
+                 v.clip->sampleRate);
     v.queuedFrames.push_back(got);
     return true;
   }

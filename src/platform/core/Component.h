@@ -17,19 +17,19 @@ class Engine;
 
 // Declares the reflection boilerplate of a component class. Use inside the class body, then
 // register once in a .cpp with MARIONETTE_REGISTER_COMPONENT(Class).
-#define MARIONETTE_COMPONENT(Class, Base)                                                 \
- public:                                                                                  \
-  using Super = Base;                                                                     \
-  static constexpr const char* TYPE_NAME = #Class;                                        \
-  const char* typeName() const override { return TYPE_NAME; }                             \
-  std::unique_ptr<::platform::Component> createSameType() const override {               \
-    if constexpr (std::is_abstract_v<Class>) {                                            \
-      return nullptr;                                                                     \
-    } else {                                                                              \
-      return std::make_unique<Class>();                                                   \
-    }                                                                                     \
-  }                                                                                       \
-                                                                                          \
+#define MARIONETTE_COMPONENT(Class, Base)                                  \
+ public:                                                                   \
+  using Super = Base;                                                      \
+  static constexpr const char* TYPE_NAME = #Class;                         \
+  const char* typeName() const override { return TYPE_NAME; }              \
+  std::unique_ptr<::platform::Component> createSameType() const override { \
+    if constexpr (std::is_abstract_v<Class>) {                             \
+      return nullptr;                                                      \
+    } else {                                                               \
+      return std::make_unique<Class>();                                    \
+    }                                                                      \
+  }                                                                        \
+                                                                           \
  private:
 
 // Base of everything attachable to a scene object. Hooks run as their names say (see Engine.h
@@ -82,7 +82,7 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;           // onEnable ran and onDisable has not
+  bool live_ = false;  // onEnable ran and onDisable has not
   bool pendingStart_ = false;
   int64_t enabledFrame_ = 0;
   size_t liveSlot_ = 0;

@@ -446,9 +446,15 @@ void Engine::runUpdates(UpdateKind which) {
     if (!c) continue;
     try {
       switch (which) {
-        case UpdateKind::Update: c->update(); break;
-        case UpdateKind::Fixed: c->fixedUpdate(); break;
-        case UpdateKind::Late: c->lateUpdate(); break;
+        case UpdateKind::Update:
+          c->update();
+          break;
+        case UpdateKind::Fixed:
+          c->fixedUpdate();
+          break;
+        case UpdateKind::Late:
+          c->lateUpdate();
+          break;
       }
     } catch (const std::exception& e) {
       logger_.exception(e.what());
@@ -480,9 +486,15 @@ SequenceHandle Engine::startSequence(Component& owner, Sequence sequence) {
 
 void Engine::enqueueWait(const std::shared_ptr<SequenceState>& state) {
   switch (state->wait) {
-    case WaitKind::EndOfFrame: endOfFrameWaiters_.push_back(state); break;
-    case WaitKind::NextPhysicsStep: physicsWaiters_.push_back(state); break;
-    default: frameWaiters_.push_back(state); break;
+    case WaitKind::EndOfFrame:
+      endOfFrameWaiters_.push_back(state);
+      break;
+    case WaitKind::NextPhysicsStep:
+      physicsWaiters_.push_back(state);
+      break;
+    default:
+      frameWaiters_.push_back(state);
+      break;
   }
 }
 

@@ -104,8 +104,21 @@ class Engine {
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   // Where the current frame is; systems and tests use it.
-  enum class Phase { Idle, Input, Start, Physics, Update, Sequences, Tweens, Animate, IK, Late,
-                     Destroy, Render, EndOfFrame };
+  enum class Phase {
+    Idle,
+    Input,
+    Start,
+    Physics,
+    Update,
+    Sequences,
+    Tweens,
+    Animate,
+    IK,
+    Late,
+    Destroy,
+    Render,
+    EndOfFrame
+  };
   Phase phase() const { return phase_; }
 
   // ---- services ----
@@ -155,8 +168,9 @@ class Engine {
   void stopSequences(Component& c);
   std::unique_ptr<SceneObject> detach(SceneObject& o);
   void insertChild(SceneObject& o, std::unique_ptr<SceneObject> owned, SceneObject* parent);
-  std::unique_ptr<SceneObject> cloneTree(const SceneObject& src, RemapTable& table,
-                                         std::vector<std::pair<const Component*, Component*>>& pairs);
+  std::unique_ptr<SceneObject> cloneTree(
+      const SceneObject& src, RemapTable& table,
+      std::vector<std::pair<const Component*, Component*>>& pairs);
 
   EngineConfig config_;
   Time time_;

@@ -1,10 +1,10 @@
 #include "platform/core/EventList.h"
 
+#include <cstdio>
+
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-
-#include <cstdio>
 
 namespace platform {
 
@@ -49,8 +49,8 @@ Object& boundTarget(Object& o, const std::string& op) {
     for (const auto& c : so->components()) {
       if (has(*c)) return *c;
     }
-    throw std::invalid_argument("object \"" + so->name() + "\" and its components have no operation \"" +
-                                op + "\"");
+    throw std::invalid_argument("object \"" + so->name() +
+                                "\" and its components have no operation \"" + op + "\"");
   }
   if (auto* c = dynamic_cast<Component*>(&o); c && !has(*c)) {
     throw std::invalid_argument(std::string(c->typeName()) + " has no operation \"" + op + "\"");
@@ -158,10 +158,18 @@ Json writeEventTargets(const std::vector<EventTarget>& targets, WriteContext& ct
     e["operation"] = t.operation;
     if (t.hasArgument) {
       switch (argKindOf(t.argument)) {
-        case ArgKind::Bool: e["argument"] = std::get<bool>(t.argument); break;
-        case ArgKind::Int: e["argument"] = std::get<int>(t.argument); break;
-        case ArgKind::Float: e["argument"] = std::get<float>(t.argument); break;
-        case ArgKind::String: e["argument"] = std::get<std::string>(t.argument); break;
+        case ArgKind::Bool:
+          e["argument"] = std::get<bool>(t.argument);
+          break;
+        case ArgKind::Int:
+          e["argument"] = std::get<int>(t.argument);
+          break;
+        case ArgKind::Float:
+          e["argument"] = std::get<float>(t.argument);
+          break;
+        case ArgKind::String:
+          e["argument"] = std::get<std::string>(t.argument);
+          break;
         case ArgKind::Vector3: {
           const vec3 v = std::get<vec3>(t.argument);
           e["argument"] = Json::array({v.x, v.y, v.z});
@@ -172,7 +180,8 @@ Json writeEventTargets(const std::vector<EventTarget>& targets, WriteContext& ct
           e["argument"] = o ? ctx.reference(o) : Json();
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
     a.push_back(std::move(e));

@@ -83,7 +83,9 @@ struct FieldTraits<EventList<Args...>> {
   static void copy(void* d, const void* s) {
     static_cast<L*>(d)->targets = static_cast<const L*>(s)->targets;
   }
-  static void remap(void* v, const RemapTable& t) { remapEventTargets(static_cast<L*>(v)->targets, t); }
+  static void remap(void* v, const RemapTable& t) {
+    remapEventTargets(static_cast<L*>(v)->targets, t);
+  }
   static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     readEventTargets(static_cast<L*>(v)->targets, j, ctx);
   }

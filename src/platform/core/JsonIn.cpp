@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -89,8 +89,12 @@ class JsonParser {
   void parseValue(JsonIn& out, int depth) {
     if (p_ >= end_) fail("unexpected end of input");
     switch (*p_) {
-      case '{': parseObject(out, depth + 1); return;
-      case '[': parseArray(out, depth + 1); return;
+      case '{':
+        parseObject(out, depth + 1);
+        return;
+      case '[':
+        parseArray(out, depth + 1);
+        return;
       case '"': {
         std::string_view s = parseString();
         out.type_ = JsonIn::Type::String;
@@ -98,10 +102,23 @@ class JsonParser {
         out.count_ = static_cast<uint32_t>(s.size());
         return;
       }
-      case 't': expectLiteral("true"); out.type_ = JsonIn::Type::Bool; out.b_ = true; return;
-      case 'f': expectLiteral("false"); out.type_ = JsonIn::Type::Bool; out.b_ = false; return;
-      case 'n': expectLiteral("null"); out.type_ = JsonIn::Type::Null; return;
-      default: parseNumber(out); return;
+      case 't':
+        expectLiteral("true");
+        out.type_ = JsonIn::Type::Bool;
+        out.b_ = true;
+        return;
+      case 'f':
+        expectLiteral("false");
+        out.type_ = JsonIn::Type::Bool;
+        out.b_ = false;
+        return;
+      case 'n':
+        expectLiteral("null");
+        out.type_ = JsonIn::Type::Null;
+        return;
+      default:
+        parseNumber(out);
+        return;
     }
   }
 
@@ -155,7 +172,8 @@ class JsonParser {
     }
     double d = 0;
     auto [ptr, ec] = std::from_chars(start, p_, d);
-    if (ptr != p_ || (ec != std::errc() && ec != std::errc::result_out_of_range)) fail("invalid number");
+    if (ptr != p_ || (ec != std::errc() && ec != std::errc::result_out_of_range))
+      fail("invalid number");
     if (ec == std::errc::result_out_of_range) {
       // from_chars leaves `d` at 0 here. Too small rounds to 0 as intended; too large must not
       // read as 0 (or as infinity) in a field that expects a real number.
@@ -217,18 +235,35 @@ class JsonParser {
       if (p_ >= end_) fail("unterminated string");
       const char e = *p_++;
       switch (e) {
-        case '"': s.push_back('"'); break;
-        case '\\': s.push_back('\\'); break;
-        case '/': s.push_back('/'); break;
-        case 'b': s.push_back('\b'); break;
-        case 'f': s.push_back('\f'); break;
-        case 'n': s.push_back('\n'); break;
-        case 'r': s.push_back('\r'); break;
-        case 't': s.push_back('\t'); break;
+        case '"':
+          s.push_back('"');
+          break;
+        case '\\':
+          s.push_back('\\');
+          break;
+        case '/':
+          s.push_back('/');
+          break;
+        case 'b':
+          s.push_back('\b');
+          break;
+        case 'f':
+          s.push_back('\f');
+          break;
+        case 'n':
+          s.push_back('\n');
+          break;
+        case 'r':
+          s.push_back('\r');
+          break;
+        case 't':
+          s.push_back('\t');
+          break;
         case 'u': {
           unsigned cp = parseHex4();
           if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u') fail("unpaired surrogate in \\u escape");
+            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u')
+              fail("unpaired surrogate in \\u escape");
             p_ += 2;
             const unsigned lo = parseHex4();
             if (lo < 0xDC00 || lo > 0xDFFF) fail("unpaired surrogate in \\u escape");
@@ -253,7 +288,8 @@ class JsonParser {
           }
           break;
         }
-        default: fail("invalid escape in a string");
+        default:
+          fail("invalid escape in a string");
       }
     }
     char* mem = alloc<char>(s.size() + 1);
@@ -355,7 +391,8 @@ class JsonParser {
     if (n <= 16) {  // the usual small object: comparing pairs is cheaper than sorting
       for (size_t i = keyBase + 1; i < keyStack_.size(); ++i) {
         for (size_t k = keyBase; k < i; ++k) {
-          if (keyStack_[k] == keyStack_[i]) fail("member \"" + std::string(keyStack_[i]) + "\" appears twice");
+          if (keyStack_[k] == keyStack_[i])
+            fail("member \"" + std::string(keyStack_[i]) + "\" appears twice");
         }
       }
       return;

@@ -48,7 +48,9 @@ class JsonIn {
   Type type() const { return type_; }
   bool is_null() const { return type_ == Type::Null; }
   bool is_boolean() const { return type_ == Type::Bool; }
-  bool is_number() const { return type_ == Type::Integer || type_ == Type::Unsigned || type_ == Type::Float; }
+  bool is_number() const {
+    return type_ == Type::Integer || type_ == Type::Unsigned || type_ == Type::Float;
+  }
   bool is_number_integer() const { return type_ == Type::Integer || type_ == Type::Unsigned; }
   bool is_number_unsigned() const { return type_ == Type::Unsigned; }
   bool is_number_float() const { return type_ == Type::Float; }
@@ -99,33 +101,43 @@ class JsonIn {
 };
 
 template <>
-inline bool JsonIn::get<bool>() const { return type_ == Type::Bool && b_; }
+inline bool JsonIn::get<bool>() const {
+  return type_ == Type::Bool && b_;
+}
 template <>
 inline int64_t JsonIn::get<int64_t>() const {
-  return type_ == Type::Integer ? i_ : type_ == Type::Unsigned ? static_cast<int64_t>(u_)
-                                   : type_ == Type::Float     ? static_cast<int64_t>(d_)
-                                                              : 0;
+  return type_ == Type::Integer    ? i_
+         : type_ == Type::Unsigned ? static_cast<int64_t>(u_)
+         : type_ == Type::Float    ? static_cast<int64_t>(d_)
+                                   : 0;
 }
 template <>
 inline uint64_t JsonIn::get<uint64_t>() const {
   return type_ == Type::Unsigned ? u_ : static_cast<uint64_t>(get<int64_t>());
 }
 template <>
-inline int JsonIn::get<int>() const { return static_cast<int>(get<int64_t>()); }
-template <>
-inline double JsonIn::get<double>() const {
-  return type_ == Type::Float ? d_ : type_ == Type::Integer ? static_cast<double>(i_)
-                                 : type_ == Type::Unsigned  ? static_cast<double>(u_)
-                                                            : 0.0;
+inline int JsonIn::get<int>() const {
+  return static_cast<int>(get<int64_t>());
 }
 template <>
-inline float JsonIn::get<float>() const { return static_cast<float>(get<double>()); }
+inline double JsonIn::get<double>() const {
+  return type_ == Type::Float      ? d_
+         : type_ == Type::Integer  ? static_cast<double>(i_)
+         : type_ == Type::Unsigned ? static_cast<double>(u_)
+                                   : 0.0;
+}
+template <>
+inline float JsonIn::get<float>() const {
+  return static_cast<float>(get<double>());
+}
 template <>
 inline std::string_view JsonIn::get<std::string_view>() const {
   return type_ == Type::String ? std::string_view(s_, count_) : std::string_view();
 }
 template <>
-inline std::string JsonIn::get<std::string>() const { return std::string(get<std::string_view>()); }
+inline std::string JsonIn::get<std::string>() const {
+  return std::string(get<std::string_view>());
+}
 
 template <class T>
 T JsonIn::value(std::string_view key, T fallback) const {

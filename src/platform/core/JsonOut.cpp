@@ -17,10 +17,14 @@ JsonOut JsonOut::object() {
 
 size_t JsonOut::size() const {
   switch (type_) {
-    case Type::Null: return 0;
-    case Type::Array: return elements_.size();
-    case Type::Object: return members_.size();
-    default: return 1;
+    case Type::Null:
+      return 0;
+    case Type::Array:
+      return elements_.size();
+    case Type::Object:
+      return members_.size();
+    default:
+      return 1;
   }
 }
 
@@ -48,12 +52,18 @@ const JsonOut* JsonOut::find(const std::string& key) const {
 bool JsonOut::operator==(const JsonOut& other) const {
   if (type_ != other.type_) return false;
   switch (type_) {
-    case Type::Null: return true;
-    case Type::Bool: return bool_ == other.bool_;
-    case Type::Integer: return int_ == other.int_;
-    case Type::Float: return float_ == other.float_;
-    case Type::String: return string_ == other.string_;
-    case Type::Array: return elements_ == other.elements_;
+    case Type::Null:
+      return true;
+    case Type::Bool:
+      return bool_ == other.bool_;
+    case Type::Integer:
+      return int_ == other.int_;
+    case Type::Float:
+      return float_ == other.float_;
+    case Type::String:
+      return string_ == other.string_;
+    case Type::Array:
+      return elements_ == other.elements_;
     case Type::Object:
       if (members_.size() != other.members_.size()) return false;
       for (const auto& [name, value] : members_) {

@@ -21,8 +21,8 @@ class JsonOut {
   JsonOut(std::nullptr_t) {}
   JsonOut(bool b) : type_(Type::Bool), bool_(b) {}
   template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  JsonOut(I i) : type_(Type::Integer), int_(static_cast<int64_t>(i)) {}
+  requires(!std::same_as<I, bool>) JsonOut(I i)
+      : type_(Type::Integer), int_(static_cast<int64_t>(i)) {}
   template <std::floating_point F>
   JsonOut(F f) : type_(Type::Float), float_(static_cast<double>(f)) {}
   JsonOut(std::string s) : type_(Type::String), string_(std::move(s)) {}

@@ -94,10 +94,14 @@ std::string boolText(bool value) { return value ? "True" : "False"; }
 std::string floatText(float value) { return fmt::format("{}", value); }
 std::string logTypeName(LogType type) {
   switch (type) {
-    case LogType::Log: return "Log";
-    case LogType::Warning: return "Warning";
-    case LogType::Error: return "Error";
-    case LogType::Exception: return "Exception";
+    case LogType::Log:
+      return "Log";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Error:
+      return "Error";
+    case LogType::Exception:
+      return "Exception";
   }
   return "Log";
 }

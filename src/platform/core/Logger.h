@@ -14,8 +14,8 @@ enum class LogType { Log, Warning, Error, Exception };
 // writers log from their own threads. Output goes to stdout/stderr unless console output is off.
 class Logger {
  public:
-  using Subscriber = std::function<void(const std::string& message, const std::string& trace,
-                                        LogType type)>;
+  using Subscriber =
+      std::function<void(const std::string& message, const std::string& trace, LogType type)>;
 
   void log(const std::string& message) { write(message, LogType::Log); }
   void warning(const std::string& message) { write(message, LogType::Warning); }

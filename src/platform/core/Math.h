@@ -3,8 +3,8 @@
 // Euler angles are degrees applied z (roll), then x (pitch), then y (yaw): q = Ry * Rx * Rz.
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 

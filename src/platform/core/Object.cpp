@@ -1,9 +1,9 @@
 #include "platform/core/Object.h"
 
+#include <cxxabi.h>
+
 #include <atomic>
 #include <cstdlib>
-
-#include <cxxabi.h>
 
 namespace platform {
 

@@ -17,10 +17,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) { reset(target); }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) {
-    reset(other.get());
-  }
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { reset(other.get()); }
 
   void reset(T* target = nullptr) {
     if (target) {
@@ -50,12 +47,11 @@ class Ref {
   bool alive() const { return handle_ && handle_->object != nullptr; }
   T* checked() const {
     if (!alive()) {
-      throw MissingReferenceError(wasAssigned()
-                                      ? "The object of type " + std::string(typeName()) +
-                                            " has been destroyed but you are still trying to "
-                                            "access it."
-                                      : "The reference of type " + std::string(typeName()) +
-                                            " is not assigned.");
+      throw MissingReferenceError(
+          wasAssigned() ? "The object of type " + std::string(typeName()) +
+                              " has been destroyed but you are still trying to "
+                              "access it."
+                        : "The reference of type " + std::string(typeName()) + " is not assigned.");
     }
     return ptr_;
   }

@@ -7,14 +7,21 @@ namespace platform {
 
 std::string jsonKindName(const JsonIn& j) {
   switch (j.type()) {
-    case JsonIn::Type::Null: return "null";
-    case JsonIn::Type::Bool: return "a bool";
+    case JsonIn::Type::Null:
+      return "null";
+    case JsonIn::Type::Bool:
+      return "a bool";
     case JsonIn::Type::Integer:
-    case JsonIn::Type::Unsigned: return "an integer";
-    case JsonIn::Type::Float: return "a number";
-    case JsonIn::Type::String: return "a string";
-    case JsonIn::Type::Array: return "a list";
-    case JsonIn::Type::Object: return "an object";
+    case JsonIn::Type::Unsigned:
+      return "an integer";
+    case JsonIn::Type::Float:
+      return "a number";
+    case JsonIn::Type::String:
+      return "a string";
+    case JsonIn::Type::Array:
+      return "a list";
+    case JsonIn::Type::Object:
+      return "an object";
   }
   return "an unsupported value";
 }
@@ -55,7 +62,8 @@ void FieldTraits<int>::read(void* v, const JsonIn& j, ReadContext& ctx) {
   }
   if (j.is_number_unsigned()) {
     const auto u = j.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) ctx.fail("integer out of range");
+    if (u > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+      ctx.fail("integer out of range");
     *static_cast<int*>(v) = static_cast<int>(u);
     return;
   }

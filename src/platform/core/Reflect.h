@@ -44,8 +44,7 @@ class ReadContext {
   // and returns false when it has the wrong type.
   virtual void resolveReference(const JsonIn& value, const std::type_info& type,
                                 std::function<bool(Object*)> assign) = 0;
-  virtual std::shared_ptr<Asset> loadAsset(const std::string& path,
-                                           const std::type_info& type) = 0;
+  virtual std::shared_ptr<Asset> loadAsset(const std::string& path, const std::type_info& type) = 0;
 };
 
 class WriteContext {
@@ -87,13 +86,13 @@ class FieldVisitor {
 template <class E>
 struct EnumNames;
 
-#define MARIONETTE_ENUM(Type, ...)                                              \
-  template <>                                                                   \
-  struct platform::EnumNames<Type> {                                            \
-    static const std::vector<std::string>& names() {                            \
-      static const std::vector<std::string> n{__VA_ARGS__};                     \
-      return n;                                                                 \
-    }                                                                           \
+#define MARIONETTE_ENUM(Type, ...)                          \
+  template <>                                               \
+  struct platform::EnumNames<Type> {                        \
+    static const std::vector<std::string>& names() {        \
+      static const std::vector<std::string> n{__VA_ARGS__}; \
+      return n;                                             \
+    }                                                       \
   }
 
 template <class E>
@@ -148,7 +147,9 @@ struct FieldTraits<float> : DefaultCopy<float> {
   static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     *static_cast<float*>(v) = readFloat(j, ctx);
   }
-  static Json write(const void* v, WriteContext&) { return writeFloat(*static_cast<const float*>(v)); }
+  static Json write(const void* v, WriteContext&) {
+    return writeFloat(*static_cast<const float*>(v));
+  }
 };
 
 template <>
@@ -161,7 +162,8 @@ struct FieldTraits<std::string> : DefaultCopy<std::string> {
 };
 
 template <int N>
-struct FieldTraits<glm::vec<N, float, glm::defaultp>> : DefaultCopy<glm::vec<N, float, glm::defaultp>> {
+struct FieldTraits<glm::vec<N, float, glm::defaultp>>
+    : DefaultCopy<glm::vec<N, float, glm::defaultp>> {
   using V = glm::vec<N, float, glm::defaultp>;
   static void read(void* v, const JsonIn& j, ReadContext& ctx) {
     readFloats(j, glm::value_ptr(*static_cast<V*>(v)), N, ctx);
@@ -198,7 +200,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : DefaultCopy<E> {
 // same file, {"template": "templates/x.json"} for a template, or null.
 template <class T>
 struct FieldTraits<Ref<T>> {
-  static void copy(void* d, const void* s) { *static_cast<Ref<T>*>(d) = *static_cast<const Ref<T>*>(s); }
+  static void copy(void* d, const void* s) {
+    *static_cast<Ref<T>*>(d) = *static_cast<const Ref<T>*>(s);
+  }
   static void remap(void* v, const RemapTable& table) {
     auto& r = *static_cast<Ref<T>*>(v);
     if (T* t = r.get()) {
@@ -275,9 +279,12 @@ struct FieldTraits<std::vector<T>> {
 
 // Plain records with their own visitFields (copyable structs such as curve keys).
 template <class T>
-concept Visitable = requires(T& t, FieldVisitor& v) { t.visitFields(v); };
+concept Visitable = requires(T& t, FieldVisitor& v) {
+  t.visitFields(v);
+};
 
-void readVisitable(const JsonIn& j, ReadContext& ctx, const std::function<void(FieldVisitor&)>& visit);
+void readVisitable(const JsonIn& j, ReadContext& ctx,
+                   const std::function<void(FieldVisitor&)>& visit);
 Json writeVisitable(WriteContext& ctx, const std::function<void(FieldVisitor&)>& visit);
 void copyVisitable(const std::function<void(FieldVisitor&)>& visitDst,
                    const std::function<void(FieldVisitor&)>& visitSrc);
@@ -286,8 +293,9 @@ void remapVisitable(const std::function<void(FieldVisitor&)>& visit, const Remap
 template <class T>
 struct FieldTraits<T, std::enable_if_t<Visitable<T> && !std::is_base_of_v<Object, T>>> {
   static void copy(void* d, const void* s) {
-    copyVisitable([d](FieldVisitor& v) { static_cast<T*>(d)->visitFields(v); },
-                  [s](FieldVisitor& v) { const_cast<T*>(static_cast<const T*>(s))->visitFields(v); });
+    copyVisitable(
+        [d](FieldVisitor& v) { static_cast<T*>(d)->visitFields(v); },
+        [s](FieldVisitor& v) { const_cast<T*>(static_cast<const T*>(s))->visitFields(v); });
   }
   static void remap(void* x, const RemapTable& t) {
     remapVisitable([x](FieldVisitor& v) { static_cast<T*>(x)->visitFields(v); }, t);
@@ -296,9 +304,8 @@ struct FieldTraits<T, std::enable_if_t<Visitable<T> && !std::is_base_of_v<Object
     readVisitable(j, ctx, [x](FieldVisitor& v) { static_cast<T*>(x)->visitFields(v); });
   }
   static Json write(const void* x, WriteContext& ctx) {
-    return writeVisitable(ctx, [x](FieldVisitor& v) {
-      const_cast<T*>(static_cast<const T*>(x))->visitFields(v);
-    });
+    return writeVisitable(
+        ctx, [x](FieldVisitor& v) { const_cast<T*>(static_cast<const T*>(x))->visitFields(v); });
   }
 };
 

@@ -28,8 +28,8 @@ std::optional<std::string> readRegularFile(const std::string& path, std::string*
     return failWith(S_ISDIR(st.st_mode) ? "is a directory, not a file" : "not a regular file");
   }
   if (uint64_t(st.st_size) > maxBytes) {
-    return failWith("file of " + std::to_string(st.st_size) + " bytes is larger than the limit of " +
-                    std::to_string(maxBytes));
+    return failWith("file of " + std::to_string(st.st_size) +
+                    " bytes is larger than the limit of " + std::to_string(maxBytes));
   }
   std::string out(size_t(st.st_size), '\0');
   size_t got = 0;

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   t->object_ = this;
   transform_ = t.get();
@@ -133,7 +134,8 @@ SceneObject* SceneObject::find(const std::string& path) const {
   size_t start = 0;
   while (cur && start <= path.size()) {
     const size_t slash = path.find('/', start);
-    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (!part.empty()) cur = cur->findChild(part);
     if (slash == std::string::npos) break;
     start = slash + 1;

@@ -21,7 +21,15 @@ namespace platform {
 class Component;
 class Engine;
 
-enum class WaitKind { None, NextFrame, EndOfFrame, NextPhysicsStep, Seconds, UnscaledSeconds, Sequence };
+enum class WaitKind {
+  None,
+  NextFrame,
+  EndOfFrame,
+  NextPhysicsStep,
+  Seconds,
+  UnscaledSeconds,
+  Sequence
+};
 
 struct SequenceState;
 

@@ -7,7 +7,7 @@ namespace platform {
 // The frame clock. All times are seconds. deltaTime is the scaled frame delta, except inside a
 // physics step where it is the step length.
 struct Time {
-  double time = 0.0;            // scaled seconds since start
+  double time = 0.0;  // scaled seconds since start
   double unscaledTime = 0.0;
   float deltaTime = 0.0f;
   float unscaledDeltaTime = 0.0f;

@@ -21,7 +21,8 @@ const TypeInfo* TypeRegistry::find(const std::string& name) const {
 
 const OperationInfo* TypeRegistry::findOperation(const std::string& typeName,
                                                  const std::string& op) const {
-  for (const TypeInfo* t = find(typeName); t; t = t->baseName == t->name ? nullptr : find(t->baseName)) {
+  for (const TypeInfo* t = find(typeName); t;
+       t = t->baseName == t->name ? nullptr : find(t->baseName)) {
     for (const auto& o : t->operations) {
       if (o.name == op) return &o;
     }
@@ -30,7 +31,8 @@ const OperationInfo* TypeRegistry::findOperation(const std::string& typeName,
 }
 
 bool TypeRegistry::isSubtype(const std::string& typeName, const std::string& baseName) const {
-  for (const TypeInfo* t = find(typeName); t; t = t->baseName == t->name ? nullptr : find(t->baseName)) {
+  for (const TypeInfo* t = find(typeName); t;
+       t = t->baseName == t->name ? nullptr : find(t->baseName)) {
     if (t->name == baseName) return true;
   }
   return false;
@@ -44,13 +46,20 @@ std::vector<std::string> TypeRegistry::typeNames() const {
 
 ArgKind argKindOf(const OpArg& arg) {
   switch (arg.index()) {
-    case 1: return ArgKind::Bool;
-    case 2: return ArgKind::Int;
-    case 3: return ArgKind::Float;
-    case 4: return ArgKind::String;
-    case 5: return ArgKind::Vector3;
-    case 6: return ArgKind::Object;
-    default: return ArgKind::None;
+    case 1:
+      return ArgKind::Bool;
+    case 2:
+      return ArgKind::Int;
+    case 3:
+      return ArgKind::Float;
+    case 4:
+      return ArgKind::String;
+    case 5:
+      return ArgKind::Vector3;
+    case 6:
+      return ArgKind::Object;
+    default:
+      return ArgKind::None;
   }
 }
 
@@ -64,13 +73,20 @@ OpArg coerceArg(const OpArg& arg, ArgKind kind) {
   if (have == ArgKind::None) {
     // An operation that takes an argument bound without one gets the kind's default.
     switch (kind) {
-      case ArgKind::Bool: return false;
-      case ArgKind::Int: return 0;
-      case ArgKind::Float: return 0.0f;
-      case ArgKind::String: return std::string();
-      case ArgKind::Vector3: return vec3(0.0f);
-      case ArgKind::Object: return Ref<Object>();
-      default: break;
+      case ArgKind::Bool:
+        return false;
+      case ArgKind::Int:
+        return 0;
+      case ArgKind::Float:
+        return 0.0f;
+      case ArgKind::String:
+        return std::string();
+      case ArgKind::Vector3:
+        return vec3(0.0f);
+      case ArgKind::Object:
+        return Ref<Object>();
+      default:
+        break;
     }
   }
   throw std::invalid_argument("argument of the wrong kind");

@@ -69,9 +69,8 @@ class OperationBuilder {
   }
   OperationBuilder& addRaw(const char* name, ArgKind kind,
                            std::function<void(T&, const OpArg&)> fn) {
-    info_.operations.push_back({name, kind, [fn](Object& o, const OpArg& a) {
-                                  fn(dynamic_cast<T&>(o), a);
-                                }});
+    info_.operations.push_back(
+        {name, kind, [fn](Object& o, const OpArg& a) { fn(dynamic_cast<T&>(o), a); }});
     return *this;
   }
 
@@ -91,7 +90,7 @@ class TypeRegistry {
     if constexpr (!std::is_abstract_v<T>) {
       info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }
-    if constexpr (requires(OperationBuilder<T>& b) { T::registerOperations(b); }) {
+    if constexpr (requires(OperationBuilder<T> & b) { T::registerOperations(b); }) {
       OperationBuilder<T> b(info);
       T::registerOperations(b);
     }
@@ -115,16 +114,16 @@ class TypeRegistry {
 #ifdef MARIONETTE_IN_LIBRARY
 // In our libraries the line names a component type that the library's RegisterTypes.cpp
 // registers (a test checks that every type so named is registered); here it only checks the type.
-#define MARIONETTE_REGISTER_COMPONENT(Class)                                       \
-  namespace {                                                                      \
-  static_assert(sizeof(Class::TYPE_NAME) > 0, "not a component type");             \
+#define MARIONETTE_REGISTER_COMPONENT(Class)                           \
+  namespace {                                                          \
+  static_assert(sizeof(Class::TYPE_NAME) > 0, "not a component type"); \
   }
 #else
 // In a program (tests, tools) the type is registered before main.
-#define MARIONETTE_REGISTER_COMPONENT(Class)                                       \
-  namespace {                                                                      \
+#define MARIONETTE_REGISTER_COMPONENT(Class)                                          \
+  namespace {                                                                         \
   [[maybe_unused]] const bool MARIONETTE_CONCAT(marionetteRegistered_, __COUNTER__) = \
-      ::platform::TypeRegistry::global().registerComponent<Class>();              \
+      ::platform::TypeRegistry::global().registerComponent<Class>();                  \
   }
 #endif
 

@@ -22,23 +22,46 @@ class SdlRumbleBackend final : public HapticsBackend {
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
 
-  bool supported() const override { return const_cast<SdlRumbleBackend*>(this)->controller() != nullptr; }
+  bool supported() const override {
+    return const_cast<SdlRumbleBackend*>(this)->controller() != nullptr;
+  }
 
   void play(HapticType type) override {
     switch (type) {
-      case HapticType::Selection: rumble(0.2f, 0.6f, 15); break;
-      case HapticType::LightImpact: rumble(0.3f, 0.5f, 25); break;
-      case HapticType::MediumImpact: rumble(0.5f, 0.5f, 35); break;
-      case HapticType::HeavyImpact: rumble(0.9f, 0.4f, 50); break;
-      case HapticType::RigidImpact: rumble(0.6f, 0.9f, 25); break;
-      case HapticType::SoftImpact: rumble(0.5f, 0.1f, 40); break;
-      case HapticType::Success: rumble(0.5f, 0.5f, 120); break;
-      case HapticType::Warning: rumble(0.6f, 0.3f, 150); break;
-      case HapticType::Failure: rumble(0.8f, 0.2f, 200); break;
-      case HapticType::None: break;
+      case HapticType::Selection:
+        rumble(0.2f, 0.6f, 15);
+        break;
+      case HapticType::LightImpact:
+        rumble(0.3f, 0.5f, 25);
+        break;
+      case HapticType::MediumImpact:
+        rumble(0.5f, 0.5f, 35);
+        break;
+      case HapticType::HeavyImpact:
+        rumble(0.9f, 0.4f, 50);
+        break;
+      case HapticType::RigidImpact:
+        rumble(0.6f, 0.9f, 25);
+        break;
+      case HapticType::SoftImpact:
+        rumble(0.5f, 0.1f, 40);
+        break;
+      case HapticType::Success:
+        rumble(0.5f, 0.5f, 120);
+        break;
+      case HapticType::Warning:
+        rumble(0.6f, 0.3f, 150);
+        break;
+      case HapticType::Failure:
+        rumble(0.8f, 0.2f, 200);
+        break;
+      case HapticType::None:
+        break;
     }
   }
-  void playTransient(float intensity, float sharpness) override { rumble(intensity, sharpness, 20); }
+  void playTransient(float intensity, float sharpness) override {
+    rumble(intensity, sharpness, 20);
+  }
 
  private:
   SDL_GameController* controller() {
@@ -70,6 +93,8 @@ class SdlRumbleBackend final : public HapticsBackend {
 
 }  // namespace
 
-std::unique_ptr<HapticsBackend> makeSdlRumbleBackend() { return std::make_unique<SdlRumbleBackend>(); }
+std::unique_ptr<HapticsBackend> makeSdlRumbleBackend() {
+  return std::make_unique<SdlRumbleBackend>();
+}
 
 }  // namespace platform

@@ -299,7 +299,8 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
   auto keepFeetReachable = [&](vec3 m) {
     float allowed[IK_CHAIN_COUNT];
     for (int c = 2; c < 4; ++c) {
-      if (planted[c]) allowed[c] = std::max(cap[c], glm::length(w.pos(CHAINS[c].upper) - footGoal[c]));
+      if (planted[c])
+        allowed[c] = std::max(cap[c], glm::length(w.pos(CHAINS[c].upper) - footGoal[c]));
     }
     for (int pass = 0; pass < PLANT_PASSES; ++pass) {
       bool inside = true;
@@ -409,7 +410,8 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
     auto remember = [&](BipedBone b) {
       animLocal[idx(b)] = glm::inverse(w.rot(parentOf(b))) * w.rot(b);
     };
-    for (int i = 0; i < rig.spineCount; ++i) remember(static_cast<BipedBone>(idx(BipedBone::Spine0) + i));
+    for (int i = 0; i < rig.spineCount; ++i)
+      remember(static_cast<BipedBone>(idx(BipedBone::Spine0) + i));
     if (rig.hasNeck) remember(BipedBone::Neck);
     for (int s = 0; s < 2; ++s) {
       if (hasClavicle[s]) remember(clavicles[s]);
@@ -455,8 +457,7 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
       }
       if (headWeight > 0.0f && rig.hasNeck) {
         const vec3 pivot = w.pos(BipedBone::Neck);
-        turn(BipedBone::Neck, fromTo(w.pos(BipedBone::Head) - pivot, headGoal - pivot),
-             NECK_RANGE);
+        turn(BipedBone::Neck, fromTo(w.pos(BipedBone::Head) - pivot, headGoal - pivot), NECK_RANGE);
       }
     }
     const float twistW = std::min(shoulderW[0], shoulderW[1]);

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/SafeFile.h"
-
-#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -43,7 +42,9 @@ bool inputFrameFromJson(const std::string& line, int64_t& frame, InputFrame& in,
   };
   nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-  auto number = [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
+  auto number = [](const nlohmann::json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+  };
   if (!j.contains("frame") || !j["frame"].is_number_integer()) return fail("missing frame number");
   frame = j["frame"].get<int64_t>();
   in = InputFrame{};

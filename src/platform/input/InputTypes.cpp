@@ -47,10 +47,14 @@ void PointerTracker::emit(int fingerId, InputFrame& frame, bool asMouse) {
   t.fingerId = fingerId;
   t.position = position_;
   t.deltaPosition = began ? glm::vec2(0.0f) : position_ - reported_;
-  if (began) t.phase = TouchPhase::Began;
-  else if (ended) t.phase = TouchPhase::Ended;
-  else if (canceled) t.phase = TouchPhase::Canceled;
-  else t.phase = position_ != reported_ ? TouchPhase::Moved : TouchPhase::Stationary;
+  if (began)
+    t.phase = TouchPhase::Began;
+  else if (ended)
+    t.phase = TouchPhase::Ended;
+  else if (canceled)
+    t.phase = TouchPhase::Canceled;
+  else
+    t.phase = position_ != reported_ ? TouchPhase::Moved : TouchPhase::Stationary;
   reported_ = position_;
   frame.touches.push_back(t);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One frame of device input: touches (finger 0 is the left mouse button on desktops), the mouse,
-// keys pressed this frame, typed text and the screen size. Positions are pixels, bottom-left origin.
+// keys pressed this frame, typed text and the screen size. Positions are pixels, bottom-left
+// origin.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -28,11 +29,59 @@ enum class KeyCode : int {
   Return = 13,
   Escape = 27,
   Space = 32,
-  Alpha0 = '0', Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0 = '0',
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  A = 'a',
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
   Delete = 127,
-  UpArrow = 273, DownArrow, RightArrow, LeftArrow,
-  F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  UpArrow = 273,
+  DownArrow,
+  RightArrow,
+  LeftArrow,
+  F1 = 282,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 // The back key of phones is Escape on desktops.
@@ -42,11 +91,11 @@ struct InputFrame {
   std::vector<Touch> touches;
   glm::vec2 mousePosition{0.0f};
   bool mouseHeld = false;
-  bool mousePressed = false;   // went down this frame
-  bool mouseReleased = false;  // went up this frame
+  bool mousePressed = false;      // went down this frame
+  bool mouseReleased = false;     // went up this frame
   std::vector<KeyCode> keysDown;  // pressed this frame, in order
   std::vector<KeyCode> keysHeld;
-  std::string text;               // UTF-8 typed this frame
+  std::string text;  // UTF-8 typed this frame
   glm::ivec2 screenSize{0};
   bool quitRequested = false;
   bool focusChanged = false;

@@ -14,18 +14,29 @@ KeyCode translate(const SDL_Keysym& key) {
   if (k >= 'a' && k <= 'z') return KeyCode(k);
   if (k >= '0' && k <= '9') return KeyCode(k);
   switch (k) {
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    default: break;
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    default:
+      break;
   }
   if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode(int(KeyCode::F1) + (k - SDLK_F1));
   return KeyCode::None;
@@ -75,7 +86,9 @@ void SdlInputBackend::poll(InputFrame& frame) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: frame.quitRequested = true; break;
+      case SDL_QUIT:
+        frame.quitRequested = true;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -117,9 +130,12 @@ void SdlInputBackend::poll(InputFrame& frame) {
           fingerIds_[key] = id;
         }
         PointerTracker& t = fingers_[key];
-        if (e.type == SDL_FINGERDOWN) t.press(p);
-        else if (e.type == SDL_FINGERMOTION) t.move(p);
-        else t.release(p);
+        if (e.type == SDL_FINGERDOWN)
+          t.press(p);
+        else if (e.type == SDL_FINGERMOTION)
+          t.move(p);
+        else
+          t.release(p);
         break;
       }
       case SDL_KEYDOWN:
@@ -128,8 +144,11 @@ void SdlInputBackend::poll(InputFrame& frame) {
           if (k != KeyCode::None) frame.keysDown.push_back(k);
         }
         break;
-      case SDL_TEXTINPUT: frame.text += e.text.text; break;
-      default: break;
+      case SDL_TEXTINPUT:
+        frame.text += e.text.text;
+        break;
+      default:
+        break;
     }
   }
   // The first real touch also acts as the mouse when no mouse button is held.

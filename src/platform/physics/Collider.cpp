@@ -1,9 +1,9 @@
 #include "platform/physics/Collider.h"
 
-#include <algorithm>
-
-#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+
+#include <algorithm>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -117,9 +117,12 @@ std::unique_ptr<btCollisionShape> buildShape(Collider& collider, ColliderState& 
     const float radius = std::max(std::abs(capsule->radius) * across, 1e-4f);
     const float cylinder = std::max(std::abs(capsule->height) * along - 2.0f * radius, 0.0f);
     switch (axis) {
-      case 0: return std::make_unique<btCapsuleShapeX>(radius, cylinder);
-      case 2: return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-      default: return std::make_unique<btCapsuleShape>(radius, cylinder);
+      case 0:
+        return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+      case 2:
+        return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+      default:
+        return std::make_unique<btCapsuleShape>(radius, cylinder);
     }
   }
   if (auto* mesh = dynamic_cast<MeshCollider*>(&collider)) {

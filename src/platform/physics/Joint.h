@@ -58,10 +58,10 @@ class ConfigurableJoint : public Joint {
   JointMotion angularXMotion = JointMotion::Free;
   JointMotion angularYMotion = JointMotion::Free;
   JointMotion angularZMotion = JointMotion::Free;
-  float linearLimit = 0.0f;          // distance from the rest position, each limited axis
-  float lowAngularXLimit = -45.0f;   // degrees
+  float linearLimit = 0.0f;         // distance from the rest position, each limited axis
+  float lowAngularXLimit = -45.0f;  // degrees
   float highAngularXLimit = 45.0f;
-  float angularYLimit = 45.0f;       // symmetric, at most 90
+  float angularYLimit = 45.0f;  // symmetric, at most 90
   float angularZLimit = 45.0f;
   JointDrive xDrive, yDrive, zDrive;
   JointDrive angularXDrive, angularYZDrive;

@@ -20,8 +20,12 @@ inline btVector3 toBt(vec3 v) { return btVector3(v.x, v.y, v.z); }
 inline vec3 fromBt(const btVector3& v) { return vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion toBt(quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline quat fromBt(const btQuaternion& q) { return quat(q.w(), q.x(), q.y(), q.z()); }
-inline bool finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-inline bool finite(quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+inline bool finite(vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool finite(quat q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 // What a collision object stands for: a body (whose compound children are `colliders`) or a
 // single standalone collider (static, or a trigger).

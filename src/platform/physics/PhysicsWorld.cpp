@@ -1,10 +1,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Guard.h"
@@ -74,7 +74,9 @@ bool parsePhysicsSettings(const std::string& text, Engine& engine, PhysicsSettin
 
 namespace {
 
-btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
+btTransform poseOf(const Transform& t) {
+  return btTransform(toBt(t.rotation()), toBt(t.position()));
+}
 
 bool samePose(const Transform& t, vec3 p, quat q) { return t.position() == p && t.rotation() == q; }
 
@@ -91,17 +93,29 @@ btVector3 eulerXYZ(const btQuaternion& q) {
 
 void setLinear(btGeneric6DofSpring2Constraint& c, int axis, JointMotion m, float limit) {
   switch (m) {
-    case JointMotion::Locked: c.setLimit(axis, 0, 0); break;
-    case JointMotion::Limited: c.setLimit(axis, -std::abs(limit), std::abs(limit)); break;
-    case JointMotion::Free: c.setLimit(axis, 1, -1); break;
+    case JointMotion::Locked:
+      c.setLimit(axis, 0, 0);
+      break;
+    case JointMotion::Limited:
+      c.setLimit(axis, -std::abs(limit), std::abs(limit));
+      break;
+    case JointMotion::Free:
+      c.setLimit(axis, 1, -1);
+      break;
   }
 }
 
 void setAngular(btGeneric6DofSpring2Constraint& c, int axis, JointMotion m, float lo, float hi) {
   switch (m) {
-    case JointMotion::Locked: c.setLimit(axis, 0, 0); break;
-    case JointMotion::Limited: c.setLimit(axis, lo * DEG2RAD, hi * DEG2RAD); break;
-    case JointMotion::Free: c.setLimit(axis, 1, -1); break;
+    case JointMotion::Locked:
+      c.setLimit(axis, 0, 0);
+      break;
+    case JointMotion::Limited:
+      c.setLimit(axis, lo * DEG2RAD, hi * DEG2RAD);
+      break;
+    case JointMotion::Free:
+      c.setLimit(axis, 1, -1);
+      break;
   }
 }
 
@@ -140,7 +154,8 @@ class LineCollector : public btIDebugDraw {
   void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
     out->push_back({fromBt(from), fromBt(to), Color(color.x(), color.y(), color.z(), 1.0f)});
   }
-  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int,
+                        const btVector3&) override {}
   void reportErrorWarning(const char*) override {}
   void draw3dText(const btVector3&, const char*) override {}
   void setDebugMode(int mode) override { mode_ = mode; }
@@ -196,7 +211,8 @@ struct PhysicsWorld::Impl {
     if (owner->collider) return owner->collider;
     if (!owner->body || !owner->body->state()) return nullptr;
     const auto& list = owner->body->state()->colliders;
-    if (childIndex >= 0 && childIndex < static_cast<int>(list.size())) return list[childIndex].get();
+    if (childIndex >= 0 && childIndex < static_cast<int>(list.size()))
+      return list[childIndex].get();
     return list.empty() ? nullptr : list.front().get();
   }
 };
@@ -249,8 +265,8 @@ void PhysicsWorld::addBody(RigidBody* body) {
   BodyState& st = *body->state_;
   st.owner.body = body;
   if (!std::isfinite(body->mass_) || body->mass_ <= 0.0f) {
-    engine_.logger().error(fmt::format("{}: refused the mass {}; it is 1", body->sceneObject().name(),
-                                       body->mass_));
+    engine_.logger().error(
+        fmt::format("{}: refused the mass {}; it is 1", body->sceneObject().name(), body->mass_));
     body->mass_ = 1.0f;
   }
   st.shape = std::make_unique<btCompoundShape>();
@@ -460,7 +476,8 @@ void rebuildStandalone(PhysicsWorld::Impl& impl, const PhysicsSettings& settings
   cs.object = std::make_unique<btCollisionObject>();
   cs.object->setCollisionShape(cs.shape.get());
   cs.object->setUserPointer(&cs.owner);
-  int flags = cs.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  int flags =
+      cs.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   cs.object->setCollisionFlags(flags);
   cs.object->setWorldTransform(
@@ -480,7 +497,8 @@ void PhysicsWorld::syncTransforms() {
   impl.pending = false;
   // Layers changed by hand re-file the object in the broadphase.
   for (RigidBody* b : impl.bodies) {
-    if (b->state_->inWorld && b->state_->layer != b->sceneObject().layer()) b->state_->propsDirty = true;
+    if (b->state_->inWorld && b->state_->layer != b->sceneObject().layer())
+      b->state_->propsDirty = true;
   }
   for (Collider* c : impl.colliders) {
     if (c->state_->object && c->state_->layer != c->sceneObject().layer()) c->state_->dirty = true;
@@ -543,8 +561,9 @@ void PhysicsWorld::syncTransforms() {
     if (j->connectedBody.wasAssigned()) {
       b = j->connectedBody.get();
       if (!b || b == a) {
-        reportFault(j->sceneObject(), js.faultReported,
-                    b ? "the joint is connected to its own body" : "the joint's connected body is gone");
+        reportFault(
+            j->sceneObject(), js.faultReported,
+            b ? "the joint is connected to its own body" : "the joint's connected body is gone");
         js.dirty = false;
         continue;
       }
@@ -570,8 +589,8 @@ void PhysicsWorld::syncTransforms() {
       std::unique_ptr<btGeneric6DofSpring2Constraint> six;
       if (b) {
         six = std::make_unique<btGeneric6DofSpring2Constraint>(
-            ra, *b->state_->body, frameA, b->state_->body->getWorldTransform().inverse() * frameWorld,
-            RO_XYZ);
+            ra, *b->state_->body, frameA,
+            b->state_->body->getWorldTransform().inverse() * frameWorld, RO_XYZ);
       } else {
         six = std::make_unique<btGeneric6DofSpring2Constraint>(ra, frameA, RO_XYZ);
       }
@@ -581,7 +600,8 @@ void PhysicsWorld::syncTransforms() {
       setAngular(*six, 3, cj->angularXMotion, cj->lowAngularXLimit, cj->highAngularXLimit);
       setAngular(*six, 4, cj->angularYMotion, -std::min(std::abs(cj->angularYLimit), 89.0f),
                  std::min(std::abs(cj->angularYLimit), 89.0f));
-      setAngular(*six, 5, cj->angularZMotion, -std::abs(cj->angularZLimit), std::abs(cj->angularZLimit));
+      setAngular(*six, 5, cj->angularZMotion, -std::abs(cj->angularZLimit),
+                 std::abs(cj->angularZLimit));
       applyDrives(*six, *cj);
       constraint = std::move(six);
     } else if (auto* hj = dynamic_cast<HingeJoint*>(j)) {
@@ -592,7 +612,8 @@ void PhysicsWorld::syncTransforms() {
       std::unique_ptr<btHingeConstraint> hinge;
       if (b) {
         hinge = std::make_unique<btHingeConstraint>(
-            ra, *b->state_->body, hingeA, b->state_->body->getWorldTransform().inverse() * hingeWorld);
+            ra, *b->state_->body, hingeA,
+            b->state_->body->getWorldTransform().inverse() * hingeWorld);
       } else {
         hinge = std::make_unique<btHingeConstraint>(ra, hingeA);
       }
@@ -629,7 +650,8 @@ void PhysicsWorld::syncTransforms() {
     if (!cs.object) continue;
     const Transform& t = c->transform();
     if (!samePose(t, cs.syncedPosition, cs.syncedRotation)) {
-      cs.object->setWorldTransform(btTransform(toBt(t.rotation()), toBt(t.transformPoint(c->center))));
+      cs.object->setWorldTransform(
+          btTransform(toBt(t.rotation()), toBt(t.transformPoint(c->center))));
       cs.syncedPosition = t.position();
       cs.syncedRotation = t.rotation();
       impl.world.updateSingleAabb(cs.object.get());
@@ -695,7 +717,8 @@ void PhysicsWorld::onSimulate(float step) {
     ColliderState& cs = *c->state_;
     if (!cs.object || !cs.body) continue;
     const Transform& t = c->transform();
-    cs.object->setWorldTransform(btTransform(toBt(t.rotation()), toBt(t.transformPoint(c->center))));
+    cs.object->setWorldTransform(
+        btTransform(toBt(t.rotation()), toBt(t.transformPoint(c->center))));
     cs.syncedPosition = t.position();
     cs.syncedRotation = t.rotation();
   }
@@ -743,7 +766,8 @@ void PhysicsWorld::onSimulate(float step) {
     Collider* a = pair.a.get();
     Collider* b = pair.b.get();
     if (now.count(key) || !a || !b) continue;
-    if (!awakeDynamic(a) && !awakeDynamic(b) && (sleeping(a) || sleeping(b))) now.emplace(key, pair);
+    if (!awakeDynamic(a) && !awakeDynamic(b) && (sleeping(a) || sleeping(b)))
+      now.emplace(key, pair);
   }
   enum class Kind { Begin, Persist, End };
   struct Event {
@@ -763,14 +787,16 @@ void PhysicsWorld::onSimulate(float step) {
                         vec3 normal) {
     std::vector<SceneObject*> targets{&self.sceneObject()};
     RigidBody* body = self.attachedRigidBody();
-    if (body && &body->sceneObject() != &self.sceneObject()) targets.push_back(&body->sceneObject());
+    if (body && &body->sceneObject() != &self.sceneObject())
+      targets.push_back(&body->sceneObject());
     Collision collision;
     collision.collider = &other;
     collision.rigidBody = other.attachedRigidBody();
     collision.point = point;
     collision.normal = normal;
-    collision.relativeVelocity = (body ? body->velocity() : vec3(0.0f)) -
-                                 (collision.rigidBody ? collision.rigidBody->velocity() : vec3(0.0f));
+    collision.relativeVelocity =
+        (body ? body->velocity() : vec3(0.0f)) -
+        (collision.rigidBody ? collision.rigidBody->velocity() : vec3(0.0f));
     for (SceneObject* target : targets) {
       std::vector<Ref<Component>> listeners;
       for (const auto& c : target->components()) {

@@ -22,10 +22,10 @@ struct PhysicsSettings {
   vec3 gravity{0.0f, -9.81f, 0.0f};
   bool queriesHitTriggers = true;
   std::array<uint32_t, 32> collisionMasks{};  // bit j of entry i: layers i and j touch
-  float maxLinearSpeed = 100.0f;       // m/s
-  float maxAngularSpeed = 100.0f;      // rad/s
+  float maxLinearSpeed = 100.0f;              // m/s
+  float maxAngularSpeed = 100.0f;             // rad/s
   float maxPositionMagnitude = 1.0e4f;
-  float maxKinematicStep = 5.0f;       // longest kinematic move accepted in one step, m
+  float maxKinematicStep = 5.0f;  // longest kinematic move accepted in one step, m
 
   PhysicsSettings() { collisionMasks.fill(ALL_LAYERS); }
   void setLayerCollision(int a, int b, bool collide);
@@ -77,7 +77,7 @@ class PhysicsWorld : public EngineSystem {
   void removeCollider(Collider* collider);
   void addJoint(Joint* joint);
   void removeJoint(Joint* joint);
-  void bodyChanged(RigidBody* body);        // mass, kinematic flag, freezes, drag, gravity
+  void bodyChanged(RigidBody* body);         // mass, kinematic flag, freezes, drag, gravity
   void colliderChanged(Collider* collider);  // shape or trigger flag
   void jointChanged(Joint* joint);
   void jointTargetsChanged(Joint* joint);

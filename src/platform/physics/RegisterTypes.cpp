@@ -3,10 +3,10 @@
 // and lets a test find a line missing here. Every program calls registerTypes() of each library
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace platform_physics {
 

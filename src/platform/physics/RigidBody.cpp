@@ -12,7 +12,9 @@ namespace platform {
 
 MARIONETTE_REGISTER_COMPONENT(RigidBody)
 
-RigidBody* RaycastHit::rigidBody() const { return collider ? collider->attachedRigidBody() : nullptr; }
+RigidBody* RaycastHit::rigidBody() const {
+  return collider ? collider->attachedRigidBody() : nullptr;
+}
 
 RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() {
@@ -52,8 +54,8 @@ bool soundVector(RigidBody& body, PhysicsWorld* world, vec3 v, const char* what)
 
 void RigidBody::setMass(float mass) {
   if (!std::isfinite(mass) || mass <= 0.0f) {
-    engine().logger().error(fmt::format("{}: refused the mass {}; it stays {}", sceneObject().name(),
-                                        mass, mass_));
+    engine().logger().error(
+        fmt::format("{}: refused the mass {}; it stays {}", sceneObject().name(), mass, mass_));
     return;
   }
   mass_ = mass;
@@ -185,11 +187,14 @@ btVector3 scaled(ForceMode mode, vec3 f, float mass) {
   const bool massFree = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
   return toBt(massFree ? f * mass : f);
 }
-bool continuous(ForceMode mode) { return mode == ForceMode::Force || mode == ForceMode::Acceleration; }
+bool continuous(ForceMode mode) {
+  return mode == ForceMode::Force || mode == ForceMode::Acceleration;
+}
 }  // namespace
 
 void RigidBody::addForce(vec3 force, ForceMode mode) {
-  if (!soundVector(*this, world_, force, "force") || !state_ || !state_->body || isKinematic_) return;
+  if (!soundVector(*this, world_, force, "force") || !state_ || !state_->body || isKinematic_)
+    return;
   btRigidBody& b = *state_->body;
   b.activate();
   if (continuous(mode)) {
@@ -200,7 +205,8 @@ void RigidBody::addForce(vec3 force, ForceMode mode) {
 }
 
 void RigidBody::addForceAtPosition(vec3 force, vec3 worldPoint, ForceMode mode) {
-  if (!soundVector(*this, world_, force, "force") || !soundVector(*this, world_, worldPoint, "force point"))
+  if (!soundVector(*this, world_, force, "force") ||
+      !soundVector(*this, world_, worldPoint, "force point"))
     return;
   if (!state_ || !state_->body || isKinematic_) return;
   btRigidBody& b = *state_->body;
@@ -214,7 +220,8 @@ void RigidBody::addForceAtPosition(vec3 force, vec3 worldPoint, ForceMode mode) 
 }
 
 void RigidBody::addTorque(vec3 torque, ForceMode mode) {
-  if (!soundVector(*this, world_, torque, "torque") || !state_ || !state_->body || isKinematic_) return;
+  if (!soundVector(*this, world_, torque, "torque") || !state_ || !state_->body || isKinematic_)
+    return;
   btRigidBody& b = *state_->body;
   b.activate();
   btVector3 t = toBt(torque);

@@ -1,9 +1,8 @@
 #include "platform/ragdoll/Puppet.h"
 
-#include <glm/gtx/quaternion.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtx/quaternion.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -100,9 +99,11 @@ void Puppet::awake() {
   for (size_t i = 0; i < muscles.size(); ++i) {
     RigidBody* rb = muscles[i].rigidBody.get();
     const int p = muscles[i].parent;
-    RigidBody* prb = p >= 0 && p < static_cast<int>(muscles.size()) ? muscles[p].rigidBody.get() : nullptr;
+    RigidBody* prb =
+        p >= 0 && p < static_cast<int>(muscles.size()) ? muscles[p].rigidBody.get() : nullptr;
     if (rb && prb) {
-      poses_[i].restRelative = glm::inverse(prb->transform().rotation()) * rb->transform().rotation();
+      poses_[i].restRelative =
+          glm::inverse(prb->transform().rotation()) * rb->transform().rotation();
     }
   }
 }
@@ -138,7 +139,8 @@ int Puppet::buildMuscles() {
   // Height from the head down to the lowest foot gives the limbs' thickness.
   Transform* head = bone("Head");
   Transform* foot = bone("LeftFoot");
-  const float height = head && foot ? std::max(head->position().y - foot->position().y, 0.3f) + 0.15f : 1.7f;
+  const float height =
+      head && foot ? std::max(head->position().y - foot->position().y, 0.3f) + 0.15f : 1.7f;
   const quat facing = targetRoot->rotation();
   SceneObject* root = engine().createObject("Muscles", &sceneObject());
   root->transform().setPositionAndRotation(vec3(0.0f), IDENTITY_ROTATION);
@@ -170,17 +172,20 @@ int Puppet::buildMuscles() {
       from = lt ? lt->position() : from - facing * vec3(0.1f, 0, 0);
       to = rt ? rt->position() : from + facing * vec3(0.2f, 0, 0);
     } else {
-      const vec3 along = m.parent >= 0 ? safeNormalize(t->position() - muscles[m.parent].target->position())
-                                       : vec3(0, 1, 0);
+      const vec3 along = m.parent >= 0
+                             ? safeNormalize(t->position() - muscles[m.parent].target->position())
+                             : vec3(0, 1, 0);
       to = from + along * (2.5f * radius);
     }
     const vec3 dir = to - from;
     const float length = glm::length(dir);
     SceneObject* shape = engine().createObject("Shape", o);
     shape->setLayer(o->layer());
-    const vec3 localDir = isNonZero(dir) ? o->transform().inverseTransformDirection(dir / length) : vec3(0, 1, 0);
-    shape->transform().setLocalPositionAndRotation(o->transform().inverseTransformPoint((from + to) * 0.5f),
-                                                   glm::rotation(vec3(0, 1, 0), localDir));
+    const vec3 localDir =
+        isNonZero(dir) ? o->transform().inverseTransformDirection(dir / length) : vec3(0, 1, 0);
+    shape->transform().setLocalPositionAndRotation(
+        o->transform().inverseTransformPoint((from + to) * 0.5f),
+        glm::rotation(vec3(0, 1, 0), localDir));
     auto* capsule = shape->addComponent<CapsuleCollider>();
     capsule->radius = radius;
     capsule->height = length + 2.0f * radius * (std::string(l.bone) == "Hips" ? 1.0f : 0.5f);
@@ -207,8 +212,9 @@ int Puppet::buildMuscles() {
   poses_.assign(muscles.size(), Pose{});
   for (size_t i = 0; i < muscles.size(); ++i) {
     if (muscles[i].parent >= 0) {
-      poses_[i].restRelative = glm::inverse(muscles[muscles[i].parent].rigidBody->transform().rotation()) *
-                               muscles[i].rigidBody->transform().rotation();
+      poses_[i].restRelative =
+          glm::inverse(muscles[muscles[i].parent].rigidBody->transform().rotation()) *
+          muscles[i].rigidBody->transform().rotation();
     }
   }
   applyMode();
@@ -229,7 +235,8 @@ int Puppet::muscleIndex(const std::string& boneName) const {
   // "LeftForeArm" finds "mixamorig:LeftForeArm".
   for (size_t i = 0; i < muscles.size(); ++i) {
     const std::string& n = muscles[i].name;
-    if (n.size() > boneName.size() && n.compare(n.size() - boneName.size(), boneName.size(), boneName) == 0 &&
+    if (n.size() > boneName.size() &&
+        n.compare(n.size() - boneName.size(), boneName.size(), boneName) == 0 &&
         (n[n.size() - boneName.size() - 1] == ':' || n[n.size() - boneName.size() - 1] == '_'))
       return static_cast<int>(i);
   }
@@ -272,7 +279,8 @@ void Puppet::applyMode() {
     rb->setVelocity(vec3(0.0f));
     rb->setAngularVelocity(vec3(0.0f));
     const int p = m.parent;
-    if (RigidBody* prb = p >= 0 && p < static_cast<int>(muscles.size()) ? muscles[p].rigidBody.get() : nullptr) {
+    if (RigidBody* prb =
+            p >= 0 && p < static_cast<int>(muscles.size()) ? muscles[p].rigidBody.get() : nullptr) {
       poses_[i].restRelative = glm::inverse(prb->rotation()) * rb->rotation();
     }
     if (ConfigurableJoint* j = m.joint.get()) j->markChanged();

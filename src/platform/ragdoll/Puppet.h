@@ -18,13 +18,13 @@ enum class PuppetState { Alive, Dead, Frozen };
 
 // One physics limb of a puppet and the bone it follows.
 struct Muscle {
-  std::string name;          // the bone's name
-  Ref<Transform> target;     // bone of the shown character
-  Ref<RigidBody> rigidBody;  // the limb body
+  std::string name;              // the bone's name
+  Ref<Transform> target;         // bone of the shown character
+  Ref<RigidBody> rigidBody;      // the limb body
   Ref<ConfigurableJoint> joint;  // to the parent limb; none on the root
-  int parent = -1;           // index of the parent muscle
-  float pinWeight = 1.0f;    // multiplies the puppet's pin weight
-  float muscleWeight = 1.0f; // multiplies the puppet's muscle weight
+  int parent = -1;               // index of the parent muscle
+  float pinWeight = 1.0f;        // multiplies the puppet's pin weight
+  float muscleWeight = 1.0f;     // multiplies the puppet's muscle weight
   void visitFields(FieldVisitor& v) {
     v("name", name);
     v("target", target);
@@ -52,7 +52,7 @@ class Puppet : public Component {
   std::vector<Muscle> muscles;
   // Limbs are made from the bone names at creation when the list is empty.
   bool buildMusclesWhenEmpty = true;
-  float totalMass = 60.0f;    // spread over the limbs by segment
+  float totalMass = 60.0f;  // spread over the limbs by segment
 
   PuppetMode mode() const { return mode_; }
   void setMode(PuppetMode mode);

@@ -19,8 +19,8 @@ class PuppetBehaviour : public Component {
 
   Ref<Puppet> puppet;  // found on this object or above when unset
   float unpinnedMuscleWeight = 0.3f;
-  float settleSpeed = 0.2f;   // m/s of the hips
-  float settleTime = 1.0f;    // seconds still before getting up
+  float settleSpeed = 0.2f;  // m/s of the hips
+  float settleTime = 1.0f;   // seconds still before getting up
   float getUpDuration = 1.0f;
   bool canGetUp = true;
 

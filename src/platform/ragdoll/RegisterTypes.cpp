@@ -3,9 +3,9 @@
 // and lets a test find a line missing here. Every program calls registerTypes() of each library
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/ragdoll/Puppet.h"
 #include "platform/ragdoll/PuppetBehaviour.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace platform_ragdoll {
 

@@ -14,10 +14,10 @@ namespace platform {
 class Mesh;
 
 struct BendSettings {
-  float angle = 0.0f;     // degrees turned over `length`; positive curls towards +x
-  vec3 offset{0.0f};      // pivot of the bend: nothing below offset.y moves, and the arc's
-                          // centre lies on the line x = offset.x + radius
-  float length = 1.0f;    // height above the pivot over which the whole angle is turned (> 0)
+  float angle = 0.0f;   // degrees turned over `length`; positive curls towards +x
+  vec3 offset{0.0f};    // pivot of the bend: nothing below offset.y moves, and the arc's
+                        // centre lies on the line x = offset.x + radius
+  float length = 1.0f;  // height above the pivot over which the whole angle is turned (> 0)
 };
 
 // Writes the bent positions of `in` to `out` (same size). Points above offset.y + length keep

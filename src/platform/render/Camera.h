@@ -29,7 +29,7 @@ class Camera : public Component {
   int cullingMask = -1;  // bit per layer (all bits: every layer)
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-  float depth = 0.0f;  // cameras draw in increasing depth, then creation order
+  float depth = 0.0f;                 // cameras draw in increasing depth, then creation order
   vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // normalised viewport (x, y, width, height)
   // Renders into this texture instead of the screen when set.
   std::shared_ptr<RenderTexture> targetTexture;

@@ -64,7 +64,8 @@ Mesh* ContactShadow::meshForDrawing(const Camera&) {
     material->setColor({0.0f, 0.0f, 0.0f, 1.0f});
     setSharedMaterial(material);
   }
-  if (Material* own = material()) own->setColor({0.0f, 0.0f, 0.0f, std::clamp(opacity, 0.0f, 1.0f)});
+  if (Material* own = material())
+    own->setColor({0.0f, 0.0f, 0.0f, std::clamp(opacity, 0.0f, 1.0f)});
   return shadowDisc().get();
 }
 

@@ -148,9 +148,18 @@ struct GlTarget {
 
 void formatFor(int channels, GLenum& internal, GLenum& format) {
   switch (channels) {
-    case 1: internal = GL_R8; format = GL_RED; break;
-    case 3: internal = GL_RGB8; format = GL_RGB; break;
-    default: internal = GL_RGBA8; format = GL_RGBA; break;
+    case 1:
+      internal = GL_R8;
+      format = GL_RED;
+      break;
+    case 3:
+      internal = GL_RGB8;
+      format = GL_RGB;
+      break;
+    default:
+      internal = GL_RGBA8;
+      format = GL_RGBA;
+      break;
   }
 }
 
@@ -392,8 +401,11 @@ RenderTargetHandle GlRenderDevice::createRenderTarget(int width, int height) {
   GlTarget t;
   t.width = std::max(width, 1);
   t.height = std::max(height, 1);
-  t.texture = createTexture({.width = t.width, .height = t.height, .channels = 4,
-                             .filter = TextureFilter::Linear, .wrap = TextureWrap::Clamp});
+  t.texture = createTexture({.width = t.width,
+                             .height = t.height,
+                             .channels = 4,
+                             .filter = TextureFilter::Linear,
+                             .wrap = TextureWrap::Clamp});
   glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -489,7 +501,8 @@ void GlRenderDevice::draw(const DrawCall& call) {
   if (mit == impl_->meshes.end()) return;
   const GlMesh& mesh = mit->second;
   if (call.firstIndex >= uint32_t(mesh.indexCount)) return;
-  GLsizei count = call.indexCount ? GLsizei(call.indexCount) : mesh.indexCount - GLsizei(call.firstIndex);
+  GLsizei count =
+      call.indexCount ? GLsizei(call.indexCount) : mesh.indexCount - GLsizei(call.firstIndex);
   count = std::min(count, mesh.indexCount - GLsizei(call.firstIndex));
   if (count <= 0) return;
 

@@ -33,7 +33,8 @@ ImageCompareResult compareImages(const ImageData& expected, const ImageData& act
   return r;
 }
 
-ImageData differenceImage(const ImageData& expected, const ImageData& actual, int channelTolerance) {
+ImageData differenceImage(const ImageData& expected, const ImageData& actual,
+                          int channelTolerance) {
   ImageData out(actual.width, actual.height, 4);
   bool sameSize = expected.width == actual.width && expected.height == actual.height;
   ImageData e = expected.withChannels(4), a = actual.withChannels(4);

@@ -9,8 +9,8 @@
 namespace platform {
 
 struct ImageCompareOptions {
-  int channelTolerance = 6;   // largest accepted per-channel difference (0..255)
-  int allowedBadPixels = 0;   // pixels allowed beyond the tolerance
+  int channelTolerance = 6;  // largest accepted per-channel difference (0..255)
+  int allowedBadPixels = 0;  // pixels allowed beyond the tolerance
 };
 
 struct ImageCompareResult {

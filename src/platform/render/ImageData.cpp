@@ -25,9 +25,12 @@ ImageData::ImageData(int w, int h, int c, uint8_t fill)
 glm::vec4 ImageData::pixel(int x, int y) const {
   const uint8_t* p = at(x, y);
   switch (channels) {
-    case 1: return {p[0] / 255.0f, p[0] / 255.0f, p[0] / 255.0f, 1.0f};
-    case 3: return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
-    default: return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    case 1:
+      return {p[0] / 255.0f, p[0] / 255.0f, p[0] / 255.0f, 1.0f};
+    case 3:
+      return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+    default:
+      return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
   }
 }
 
@@ -146,7 +149,8 @@ bool savePpm(const ImageData& image, const std::string& path) {
 
 bool saveImage(const ImageData& image, const std::string& path) {
   std::string lower = path;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   auto endsWith = [&](const char* s) {
     std::string e(s);
     return lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
@@ -178,7 +182,8 @@ std::optional<ImageData> decodeImage(const uint8_t* data, size_t size, int chann
 std::optional<ImageData> loadImage(const std::string& path, int channels) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   return decodeImage(bytes.data(), bytes.size(), channels);
 }
 

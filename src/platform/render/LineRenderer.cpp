@@ -87,7 +87,8 @@ Mesh* LineRenderer::meshForDrawing(const Camera& camera) {
   mat4 toLocal = glm::inverse(drawMatrix());
   vec3 eye = vec3(toLocal * vec4(camera.transform().position(), 1.0f));
   std::vector<float> along(n, 0.0f);
-  for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + glm::length(positions[i] - positions[i - 1]);
+  for (size_t i = 1; i < n; ++i)
+    along[i] = along[i - 1] + glm::length(positions[i] - positions[i - 1]);
   const float total = along.back() > 0.0f ? along.back() : 1.0f;
   for (size_t i = 0; i < n; ++i) {
     vec3 dir = i + 1 < n ? positions[i + 1] - positions[i] : positions[i] - positions[i - 1];

@@ -81,7 +81,8 @@ void Material::setFloat(const std::string& property, float value) {
 
 bool Material::hasProperty(const std::string& property) const {
   if (property == "_Color" || property == "_MainTex") return true;
-  return std::any_of(colors_.begin(), colors_.end(), [&](auto& p) { return p.first == property; }) ||
+  return std::any_of(colors_.begin(), colors_.end(),
+                     [&](auto& p) { return p.first == property; }) ||
          std::any_of(floats_.begin(), floats_.end(), [&](auto& p) { return p.first == property; });
 }
 

@@ -90,8 +90,8 @@ MeshHandle Mesh::upload(RenderDevice& device) {
     v.color = i < colors.size() ? colors[i] : glm::vec4(1.0f);
   }
   // Indices past the vertex array would read outside the buffer on the GPU.
-  bool indicesValid = std::all_of(indices.begin(), indices.end(),
-                                  [&](uint32_t i) { return i < positions.size(); });
+  bool indicesValid =
+      std::all_of(indices.begin(), indices.end(), [&](uint32_t i) { return i < positions.size(); });
   const uint32_t* idx = indicesValid ? indices.data() : nullptr;
   size_t idxCount = indicesValid ? indices.size() : 0;
   if (!handle_) {
@@ -108,7 +108,8 @@ std::shared_ptr<Mesh> Mesh::cube(float size) {
   auto m = std::make_shared<Mesh>();
   m->name = "Cube";
   const float h = size * 0.5f;
-  const glm::vec3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+  const glm::vec3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0},
+                                {1, 0, 0},  {0, 1, 0}, {0, -1, 0}};
   for (const glm::vec3& n : normals) {
     // Two axes spanning the face, chosen so the quad winds clockwise seen from outside.
     glm::vec3 up = std::abs(n.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);

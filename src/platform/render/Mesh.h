@@ -46,7 +46,10 @@ class Mesh : public Asset {
     colors.clear();
     indices.clear();
   }
-  void markChanged() { ++version_; boundsValid_ = false; }
+  void markChanged() {
+    ++version_;
+    boundsValid_ = false;
+  }
   uint64_t version() const { return version_; }
 
   size_t subMeshCount() const { return subMeshes.empty() ? 1 : subMeshes.size(); }
@@ -60,7 +63,8 @@ class Mesh : public Asset {
   MeshHandle upload(RenderDevice& device);
 
   static std::shared_ptr<Mesh> cube(float size = 1.0f);
-  static std::shared_ptr<Mesh> quad(float width = 1.0f, float height = 1.0f);  // in the xy plane, facing -z
+  static std::shared_ptr<Mesh> quad(float width = 1.0f,
+                                    float height = 1.0f);  // in the xy plane, facing -z
   static std::shared_ptr<Mesh> plane(float size = 10.0f);  // in the xz plane, facing +y
   static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 

@@ -35,7 +35,10 @@ class NullRenderDevice : public RenderDevice {
 
   size_t liveMeshes() const { return meshes_.size(); }
   // Keeps every draw call from now on, for tests that check what was drawn and in which order.
-  void setRecording(bool on) { recording_ = on; recorded_.clear(); }
+  void setRecording(bool on) {
+    recording_ = on;
+    recorded_.clear();
+  }
   const std::vector<DrawCall>& recordedCalls() const { return recorded_; }
   size_t liveTextures() const { return textures_.size(); }
 

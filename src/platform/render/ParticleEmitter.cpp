@@ -127,9 +127,8 @@ Mesh* ParticleEmitter::meshForDrawing(const Camera& camera) {
     Color c = p.color;
     if (fadeOut) c.w *= 1.0f - t * t;
     uint32_t b = uint32_t(mesh_.positions.size());
-    mesh_.positions.insert(mesh_.positions.end(),
-                           {p.position - r - u, p.position - r + u, p.position + r + u,
-                            p.position + r - u});
+    mesh_.positions.insert(mesh_.positions.end(), {p.position - r - u, p.position - r + u,
+                                                   p.position + r + u, p.position + r - u});
     mesh_.normals.insert(mesh_.normals.end(), 4, normal);
     mesh_.uvs.insert(mesh_.uvs.end(), {vec2(0, 0), vec2(0, 1), vec2(1, 1), vec2(1, 0)});
     mesh_.colors.insert(mesh_.colors.end(), 4, c);

@@ -17,17 +17,17 @@ class ParticleEmitter : public Renderer {
 
   ParticleShape shape = ParticleShape::Confetti;
   int burstCount = 40;
-  float lifetime = 1.5f;          // seconds
+  float lifetime = 1.5f;  // seconds
   float startSpeedMin = 2.0f;
   float startSpeedMax = 5.0f;
-  float spreadAngle = 35.0f;      // degrees around the object's up axis
+  float spreadAngle = 35.0f;  // degrees around the object's up axis
   float startSize = 0.15f;
-  float endSizeFactor = 1.0f;     // size at the end of life, as a factor of startSize
-  float gravity = 6.0f;           // units/s² pulled along world -y
+  float endSizeFactor = 1.0f;  // size at the end of life, as a factor of startSize
+  float gravity = 6.0f;        // units/s² pulled along world -y
   float drag = 0.5f;
-  float spin = 360.0f;            // degrees/s, random sign
-  std::vector<Color> colors{{1, 0.3f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.7f, 1, 1},
-                            {0.5f, 1, 0.5f, 1}};
+  float spin = 360.0f;  // degrees/s, random sign
+  std::vector<Color> colors{
+      {1, 0.3f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.7f, 1, 1}, {0.5f, 1, 0.5f, 1}};
   bool fadeOut = true;
 
   void play();

@@ -37,7 +37,7 @@ enum class BlendMode { Opaque, Alpha };
 struct TextureDesc {
   int width = 0;
   int height = 0;
-  int channels = 4;                // 1, 3 or 4; one-channel textures read as white with alpha
+  int channels = 4;                 // 1, 3 or 4; one-channel textures read as white with alpha
   const uint8_t* pixels = nullptr;  // rows bottom-up; nullptr leaves the texture undefined
   TextureFilter filter = TextureFilter::Linear;
   TextureWrap wrap = TextureWrap::Repeat;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SkinnedMeshDrawer.h"
 #include "platform/render/Window.h"
-#include "platform/anim/SkinnedMeshRenderer.h"
 
 namespace platform {
 
@@ -111,11 +111,10 @@ void RenderSystem::renderCamera(Camera& camera, RenderTexture* target) {
   // The camera's aspect follows the output it draws into.
   const mat4 view = camera.viewMatrix();
   const float aspect = viewport.w > 0 ? float(viewport.z) / float(viewport.w) : 1.0f;
-  const mat4 projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView),
-                                                camera.aspect() > 0 && !camera.targetTexture && !target
-                                                    ? camera.aspect()
-                                                    : aspect,
-                                                camera.nearClipPlane, camera.farClipPlane);
+  const mat4 projection = glm::perspectiveLH_NO(
+      glm::radians(camera.fieldOfView),
+      camera.aspect() > 0 && !camera.targetTexture && !target ? camera.aspect() : aspect,
+      camera.nearClipPlane, camera.farClipPlane);
   const mat4 viewProjection = projection * view;
   const vec3 eye = camera.transform().position();
   const vec3 forward = camera.transform().forward();
@@ -191,9 +190,10 @@ void RenderSystem::onRender() {
   if (screenshotEvery_ > 0 && engine_.time().frameCount % screenshotEvery_ == 0) {
     std::error_code ec;
     std::filesystem::create_directories(screenshotDir_, ec);
-    std::string path = (std::filesystem::path(screenshotDir_) /
-                        ("frame_" + std::to_string(engine_.time().frameCount) + "." + screenshotExt_))
-                           .string();
+    std::string path =
+        (std::filesystem::path(screenshotDir_) /
+         ("frame_" + std::to_string(engine_.time().frameCount) + "." + screenshotExt_))
+            .string();
     if (!saveScreenshot(path)) engine_.logger().error("cannot write screenshot " + path);
   }
 }

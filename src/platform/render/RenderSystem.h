@@ -64,7 +64,8 @@ class RenderSystem : public EngineSystem {
   // Writes the screen as PNG or JPG (by extension); false when it cannot be written.
   bool saveScreenshot(const std::string& path);
   // Writes "frame_<n>.<ext>" into `directory` every `frames` frames (0 stops).
-  void setScreenshotEvery(int frames, const std::string& directory, const std::string& extension = "png");
+  void setScreenshotEvery(int frames, const std::string& directory,
+                          const std::string& extension = "png");
 
   // Renderers drawn by the last camera pass (for tests and statistics).
   size_t lastDrawnRenderers() const { return lastDrawn_; }

@@ -45,8 +45,12 @@ std::shared_ptr<Mesh> revolve(const char* name, const std::vector<ProfilePoint>&
 std::shared_ptr<Mesh> cylinder() {
   // Caps and side get their own rings so the edges stay sharp.
   return revolve("Cylinder",
-                 {{0.0f, -0.5f, 0, -1}, {0.5f, -0.5f, 0, -1}, {0.5f, -0.5f, 1, 0},
-                  {0.5f, 0.5f, 1, 0}, {0.5f, 0.5f, 0, 1}, {0.0f, 0.5f, 0, 1}},
+                 {{0.0f, -0.5f, 0, -1},
+                  {0.5f, -0.5f, 0, -1},
+                  {0.5f, -0.5f, 1, 0},
+                  {0.5f, 0.5f, 1, 0},
+                  {0.5f, 0.5f, 0, 1},
+                  {0.0f, 0.5f, 0, 1}},
                  32);
 }
 
@@ -62,7 +66,8 @@ std::shared_ptr<Mesh> sphere() {
 
 std::shared_ptr<Mesh> plane() {
   auto m = Mesh::plane(1.0f);
-  for (size_t i = 0; i + 2 < m->indices.size(); i += 3) std::swap(m->indices[i + 1], m->indices[i + 2]);
+  for (size_t i = 0; i + 2 < m->indices.size(); i += 3)
+    std::swap(m->indices[i + 1], m->indices[i + 2]);
   return m;
 }
 
@@ -98,12 +103,24 @@ std::shared_ptr<Mesh> builtInShape(MeshShape shape) {
   auto& m = made[size_t(shape)];
   if (m) return m;
   switch (shape) {
-    case MeshShape::Box: m = Mesh::cube(1.0f); break;
-    case MeshShape::Sphere: m = sphere(); break;
-    case MeshShape::Cylinder: m = cylinder(); break;
-    case MeshShape::Capsule: m = capsule(); break;
-    case MeshShape::Plane: m = plane(); break;
-    case MeshShape::Torus: m = torus(); break;
+    case MeshShape::Box:
+      m = Mesh::cube(1.0f);
+      break;
+    case MeshShape::Sphere:
+      m = sphere();
+      break;
+    case MeshShape::Cylinder:
+      m = cylinder();
+      break;
+    case MeshShape::Capsule:
+      m = capsule();
+      break;
+    case MeshShape::Plane:
+      m = plane();
+      break;
+    case MeshShape::Torus:
+      m = torus();
+      break;
   }
   return m;
 }

@@ -11,7 +11,8 @@ namespace {
 void collectSkinned(const SceneObject& o, std::vector<SkinnedMeshRenderer*>& out) {
   if (!o.activeInHierarchy()) return;
   for (const auto& c : o.components())
-    if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(c.get()); s && !s->isDestroying() && s->enabled())
+    if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(c.get());
+        s && !s->isDestroying() && s->enabled())
       out.push_back(s);
   for (size_t i = 0; i < o.childCount(); ++i) collectSkinned(*o.child(i), out);
 }

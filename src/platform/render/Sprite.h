@@ -14,7 +14,8 @@ namespace platform {
 struct Sprite : public Asset {
   std::string name;
   std::shared_ptr<Texture> texture;
-  glm::vec4 rect{0.0f};  // x, y, width, height in texture pixels; zero width means the whole texture
+  glm::vec4 rect{
+      0.0f};  // x, y, width, height in texture pixels; zero width means the whole texture
   glm::vec4 border{0.0f};
 
   glm::vec4 pixelRect() const {

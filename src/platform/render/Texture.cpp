@@ -45,9 +45,12 @@ TextureHandle Texture::upload(RenderDevice& device) {
   if (handle_ && uploadedVersion_ == version_) return handle_;
   if (image_.empty()) return 0;
   if (!handle_) {
-    handle_ = device.createTexture({.width = image_.width, .height = image_.height,
-                                    .channels = image_.channels, .pixels = image_.pixels.data(),
-                                    .filter = filter, .wrap = wrap});
+    handle_ = device.createTexture({.width = image_.width,
+                                    .height = image_.height,
+                                    .channels = image_.channels,
+                                    .pixels = image_.pixels.data(),
+                                    .filter = filter,
+                                    .wrap = wrap});
   } else if (partial_) {
     int x0 = std::clamp(dirty_.x, 0, image_.width), y0 = std::clamp(dirty_.y, 0, image_.height);
     int x1 = std::clamp(dirty_.z, 0, image_.width), y1 = std::clamp(dirty_.w, 0, image_.height);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Transform.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -17,7 +17,9 @@ namespace {
 // Enough to cover a stroke's worth of stamps between two reads of a counter.
 constexpr size_t MAX_PAINT_HISTORY = 256;
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 void PaintRegion::include(const PaintRegion& r) {
@@ -86,7 +88,8 @@ PaintRegion PaintableTexture::stroke(const PaintBrush& brush, vec2 from, vec2 to
   const float step = std::max(brush.radius * 0.5f, 0.5f / static_cast<float>(width()));
   const int stamps = std::min(4096, static_cast<int>(std::ceil(glm::distance(from, to) / step)));
   PaintRegion all = stamp(brush, from);
-  for (int i = 1; i <= stamps; ++i) all.include(stamp(brush, glm::mix(from, to, static_cast<float>(i) / stamps)));
+  for (int i = 1; i <= stamps; ++i)
+    all.include(stamp(brush, glm::mix(from, to, static_cast<float>(i) / stamps)));
   return all;
 }
 
@@ -121,7 +124,8 @@ void PaintableSurface::visitFields(FieldVisitor& v) {
 }
 
 const std::shared_ptr<PaintableTexture>& PaintableSurface::paintTexture() {
-  if (!texture_) texture_ = std::make_shared<PaintableTexture>(textureWidth, textureHeight, clearColor);
+  if (!texture_)
+    texture_ = std::make_shared<PaintableTexture>(textureWidth, textureHeight, clearColor);
   return texture_;
 }
 
@@ -231,7 +235,8 @@ void PaintChangeCounter::recount(const PaintableTexture& texture, const PaintReg
   for (int y = r.y0; y < r.y1; ++y) {
     for (int x = r.x0; x < r.x1; ++x) {
       const size_t i = size_t(y) * img.width + x;
-      const uint8_t d = std::abs(int(img.pixels[i * 4 + ch]) - int(reference_[i])) > tolerance ? 1 : 0;
+      const uint8_t d =
+          std::abs(int(img.pixels[i * 4 + ch]) - int(reference_[i])) > tolerance ? 1 : 0;
       count_ += int(d) - int(differs_[i]);
       differs_[i] = d;
     }

@@ -22,9 +22,10 @@ bool fail(std::string* error, const std::string& text) {
 glm::ivec2 fitToDesktop(int width, int height) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {width / 2, height / 2};
-  float scale = std::min({1.0f, 0.92f * float(usable.w) / float(width),
-                          0.92f * float(usable.h) / float(height)});
-  return {std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale)))};
+  float scale = std::min(
+      {1.0f, 0.92f * float(usable.w) / float(width), 0.92f * float(usable.h) / float(height)});
+  return {std::max(1, int(std::lround(width * scale))),
+          std::max(1, int(std::lround(height * scale)))};
 }
 
 }  // namespace

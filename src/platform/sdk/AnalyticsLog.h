@@ -3,9 +3,8 @@
 // "analytics_events.jsonl" in the data folder; the most recent ones are also kept in memory (for
 // tests and the debug console), a bounded window so that a long session does not grow.
 
-#include <nlohmann/json.hpp>
-
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -51,9 +51,12 @@ bool Connectivity::hasDefaultRoute(const std::string& ipv4Table, const std::stri
 
 bool Connectivity::isInternetReachable() const {
   switch (mode_) {
-    case Mode::Online: return true;
-    case Mode::Offline: return false;
-    case Mode::Auto: break;
+    case Mode::Online:
+      return true;
+    case Mode::Offline:
+      return false;
+    case Mode::Auto:
+      break;
   }
   return hasDefaultRoute(readAll(ipv4RouteFile), readAll(ipv6RouteFile));
 }

@@ -30,7 +30,8 @@ class RegionalLibrary {
   // The value of `key` from the last successful load; empty before one.
   std::string getConfigValue(const std::string& key) const;
 
-  void customEvent(const std::string& eventId, const std::map<std::string, std::string>& attributes = {});
+  void customEvent(const std::string& eventId,
+                   const std::map<std::string, std::string>& attributes = {});
 
   SdkConfig::Regional& config() { return config_; }
 

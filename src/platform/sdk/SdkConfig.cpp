@@ -1,9 +1,8 @@
 #include "platform/sdk/SdkConfig.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace platform {

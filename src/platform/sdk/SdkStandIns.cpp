@@ -25,8 +25,10 @@ SdkStandIns::SdkStandIns(Engine& engine, SdkConfig config, const std::string& da
 SdkStandIns::~SdkStandIns() {
   if (!installed_) return;
   engine_.removeSystem(this);
-  if (engine_.service<PublisherSdk>() == publisher_.get()) engine_.setService<PublisherSdk>(nullptr);
-  if (engine_.service<AnalyticsSdk>() == analytics_.get()) engine_.setService<AnalyticsSdk>(nullptr);
+  if (engine_.service<PublisherSdk>() == publisher_.get())
+    engine_.setService<PublisherSdk>(nullptr);
+  if (engine_.service<AnalyticsSdk>() == analytics_.get())
+    engine_.setService<AnalyticsSdk>(nullptr);
   if (engine_.service<RegionalLibrary>() == regional_.get()) {
     engine_.setService<RegionalLibrary>(nullptr);
   }

@@ -51,7 +51,8 @@ void Canvas::fitToScreen(glm::ivec2 screen) {
   RectTransform& r = rectTransform();
   Transform& t = transform();
   // A root canvas covers the screen: its pivot at the centre, one canvas unit = scaleFactor pixels.
-  if (r.anchorMin() != vec2(0.0f) || r.anchorMax() != vec2(0.0f)) r.setAnchors(vec2(0.0f), vec2(0.0f));
+  if (r.anchorMin() != vec2(0.0f) || r.anchorMax() != vec2(0.0f))
+    r.setAnchors(vec2(0.0f), vec2(0.0f));
   if (r.pivot() != vec2(0.5f)) r.setPivot(vec2(0.5f));
   vec2 size = s / scaleFactor_;
   if (r.sizeDelta() != size) r.setSizeDelta(size);

@@ -33,7 +33,9 @@ constexpr int MAX_PIXEL_SIZE = 256;
 uint32_t be32(const std::vector<uint8_t>& b, uint64_t at) {
   return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
-uint16_t be16(const std::vector<uint8_t>& b, uint64_t at) { return uint16_t(b[at] << 8 | b[at + 1]); }
+uint16_t be16(const std::vector<uint8_t>& b, uint64_t at) {
+  return uint16_t(b[at] << 8 | b[at + 1]);
+}
 
 // stb_truetype reads wherever the font's own offsets point. Everything it reads while loading
 // and drawing is checked against the file's size first: the table directory, the tables it
@@ -61,7 +63,8 @@ std::string checkFontTables(const std::vector<uint8_t>& b, uint64_t start) {
     const uint64_t rec = start + 12 + 16 * i;
     const uint64_t offset = be32(b, rec + 8), length = be32(b, rec + 12);
     if (offset > size || length > size - offset) {
-      return "table " + std::string(b.begin() + std::ptrdiff_t(rec), b.begin() + std::ptrdiff_t(rec) + 4) +
+      return "table " +
+             std::string(b.begin() + std::ptrdiff_t(rec), b.begin() + std::ptrdiff_t(rec) + 4) +
              " lies past the end of the file";
     }
   }
@@ -78,11 +81,14 @@ std::string checkFontTables(const std::vector<uint8_t>& b, uint64_t start) {
   if (4 + 8 * maps > cmap.length) return "cmap table is too short for its maps";
   for (uint64_t i = 0; i < maps; ++i) {
     const uint64_t sub = be32(b, cmap.offset + 4 + 8 * i + 4);
-    if (sub > cmap.length || cmap.length - sub < 8) return "a character map lies outside the cmap table";
+    if (sub > cmap.length || cmap.length - sub < 8)
+      return "a character map lies outside the cmap table";
     // Each map's own length (16 bits for the old formats, 32 from format 8 on) must fit as well.
     const uint64_t at = cmap.offset + sub;
     const uint16_t format = be16(b, at);
-    const uint64_t length = format == 14 ? be32(b, at + 2) : format >= 8 ? be32(b, at + 4) : be16(b, at + 2);
+    const uint64_t length = format == 14  ? be32(b, at + 2)
+                            : format >= 8 ? be32(b, at + 4)
+                                          : be16(b, at + 2);
     if (length > cmap.length - sub) return "a character map runs past the cmap table";
   }
   const uint64_t glyphs = be16(b, maxp.offset + 4);
@@ -104,11 +110,13 @@ std::shared_ptr<Font> Font::fromMemory(std::vector<uint8_t> bytes, std::string n
   auto face = std::make_unique<Face>();
   face->bytes = std::move(bytes);
   // A collection header holds the first font's offset; stb reads it unchecked.
-  const bool collection = face->bytes.size() >= 16 && std::equal(face->bytes.begin(), face->bytes.begin() + 4, "ttcf");
+  const bool collection =
+      face->bytes.size() >= 16 && std::equal(face->bytes.begin(), face->bytes.begin() + 4, "ttcf");
   int offset = face->bytes.size() < 12 ? -1
-               : collection          ? int(std::min<uint32_t>(be32(face->bytes, 12), INT32_MAX))
-                                     : stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
-  const std::string damage = offset < 0 ? "too short" : checkFontTables(face->bytes, uint64_t(offset));
+               : collection            ? int(std::min<uint32_t>(be32(face->bytes, 12), INT32_MAX))
+                                       : stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
+  const std::string damage =
+      offset < 0 ? "too short" : checkFontTables(face->bytes, uint64_t(offset));
   if (!damage.empty()) {
     if (error) *error = "damaged TrueType font " + name + " (" + damage + ")";
     return nullptr;

@@ -3,12 +3,11 @@
 // atlas they rasterise into. Sizes are em sizes in pixels.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Reflect.h"
 #include "platform/render/Texture.h"
@@ -24,10 +23,11 @@ class GlyphAtlas {
   explicit GlyphAtlas(int size = 2048);
 
   struct Entry {
-    glm::vec4 uv{0.0f};       // u0, v0, u1, v1
-    glm::vec2 offset{0.0f};   // bitmap's bottom-left relative to the pen on the baseline, pixels, y up
-    glm::vec2 size{0.0f};     // bitmap size in pixels (0 for blanks)
-    float advance = 0.0f;     // pixels
+    glm::vec4 uv{0.0f};  // u0, v0, u1, v1
+    glm::vec2 offset{
+        0.0f};             // bitmap's bottom-left relative to the pen on the baseline, pixels, y up
+    glm::vec2 size{0.0f};  // bitmap size in pixels (0 for blanks)
+    float advance = 0.0f;  // pixels
   };
 
   // The entry for `codepoint` at `pixelSize`, rasterising it on first use.
@@ -56,7 +56,8 @@ class Font : public Asset {
                                           std::string* error = nullptr);
   static std::shared_ptr<Font> load(const std::string& path, std::string* error = nullptr);
   // The game's default: DejaVu Sans for Latin with Droid Sans Fallback for CJK, from assets/fonts.
-  static std::shared_ptr<Font> loadDefault(const std::string& fontsDir, std::string* error = nullptr);
+  static std::shared_ptr<Font> loadDefault(const std::string& fontsDir,
+                                           std::string* error = nullptr);
   ~Font() override;
 
   const std::string& name() const { return name_; }

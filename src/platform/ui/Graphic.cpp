@@ -46,8 +46,10 @@ Canvas* Graphic::canvas() const { return Canvas::nearest(sceneObject()); }
 Color Graphic::vertexColor(bool top) const {
   Color c = color * tint;
   if (material) {
-    if (top && material->hasProperty("_Color2")) c *= material->getColor("_Color2");
-    else c *= material->color();
+    if (top && material->hasProperty("_Color2"))
+      c *= material->getColor("_Color2");
+    else
+      c *= material->color();
   }
   return c;
 }

@@ -94,15 +94,16 @@ void Image::populateMesh(UiMeshBuilder& mesh, const UiRect& r, float) {
     if (amount <= 0.0f) return;
     vec2 lo = r.min(), hi = r.max();
     int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
-    if (fillOrigin == 0) hi[axis] = lo[axis] + (hi[axis] - lo[axis]) * amount;
-    else lo[axis] = hi[axis] - (hi[axis] - lo[axis]) * amount;
+    if (fillOrigin == 0)
+      hi[axis] = lo[axis] + (hi[axis] - lo[axis]) * amount;
+    else
+      lo[axis] = hi[axis] - (hi[axis] - lo[axis]) * amount;
     vec2 uvLo = uvAt(lo, r, uv), uvHi = uvAt(hi, r, uv);
     mesh.addQuad(lo, hi, {uvLo.x, uvLo.y, uvHi.x, uvHi.y}, colorAt(lo, r, bottom, top),
                  colorAt(hi, r, bottom, top));
     return;
   }
-  if (type == ImageType::Sliced && sprite && sprite->texture &&
-      sprite->border != vec4(0.0f)) {
+  if (type == ImageType::Sliced && sprite && sprite->texture && sprite->border != vec4(0.0f)) {
     // Borders stay their pixel size in canvas units; a rectangle too small shrinks them evenly.
     vec4 b = sprite->border;
     float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1.0f;
@@ -111,8 +112,10 @@ void Image::populateMesh(UiMeshBuilder& mesh, const UiRect& r, float) {
     const float ys[4] = {r.y, r.y + b.y * sy, r.y + r.height - b.w * sy, r.y + r.height};
     vec4 px = sprite->pixelRect();
     float tw = float(sprite->texture->width()), th = float(sprite->texture->height());
-    const float us[4] = {px.x / tw, (px.x + b.x) / tw, (px.x + px.z - b.z) / tw, (px.x + px.z) / tw};
-    const float vs[4] = {px.y / th, (px.y + b.y) / th, (px.y + px.w - b.w) / th, (px.y + px.w) / th};
+    const float us[4] = {px.x / tw, (px.x + b.x) / tw, (px.x + px.z - b.z) / tw,
+                         (px.x + px.z) / tw};
+    const float vs[4] = {px.y / th, (px.y + b.y) / th, (px.y + px.w - b.w) / th,
+                         (px.y + px.w) / th};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) {
         if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;

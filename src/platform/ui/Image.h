@@ -21,7 +21,8 @@ class Image : public Graphic {
   std::shared_ptr<Sprite> sprite;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
-  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
+  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3
+  // left.
   int fillOrigin = 0;
   float fillAmount = 1.0f;  // 0..1
   bool fillClockwise = true;

@@ -41,7 +41,8 @@ void HorizontalLayoutGroup::arrange() {
     if (row == 2) y = innerBottom;
     // Where the child's pivot must sit, in the group's space, turned into an anchored position.
     vec2 pivotPoint(x + cr.width * r->pivot().x, y + cr.height * r->pivot().y);
-    vec2 anchorRef = area.min() + area.size() * glm::mix(r->anchorMin(), r->anchorMax(), r->pivot());
+    vec2 anchorRef =
+        area.min() + area.size() * glm::mix(r->anchorMin(), r->anchorMax(), r->pivot());
     vec2 anchored = pivotPoint - anchorRef;
     if (r->anchoredPosition() != anchored) r->setAnchoredPosition(anchored);
     x += cr.width + spacing;

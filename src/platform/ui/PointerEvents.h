@@ -6,7 +6,7 @@ namespace platform {
 
 struct PointerEventData {
   int pointerId = 0;
-  vec2 position{0.0f};       // screen pixels, bottom-left origin
+  vec2 position{0.0f};  // screen pixels, bottom-left origin
   vec2 pressPosition{0.0f};
 };
 

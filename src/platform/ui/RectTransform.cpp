@@ -145,8 +145,8 @@ void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
 void RectTransform::worldCorners(vec3 out[4]) const {
   UiRect r = rect();
   const mat4& m = transform().localToWorldMatrix();
-  const vec2 c[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height},
-                     {r.x + r.width, r.y}};
+  const vec2 c[4] = {
+      {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   for (int i = 0; i < 4; ++i) out[i] = vec3(m * vec4(c[i], 0.0f, 1.0f));
 }
 

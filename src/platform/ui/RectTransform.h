@@ -17,7 +17,9 @@ struct UiRect {
   vec2 max() const { return {x + width, y + height}; }
   vec2 size() const { return {width, height}; }
   vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool contains(vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  bool contains(vec2 p) const {
+    return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+  }
   bool operator==(const UiRect&) const = default;
 };
 

@@ -35,8 +35,14 @@ const Font* Text::resolvedFont() const {
 
 const TextLayoutResult& Text::layout(const UiRect& rect, float pixelsPerUnit) {
   const Font* f = resolvedFont();
-  Key key{text, f, fontSize, lineSpacing, pixelsPerUnit, alignment,
-          horizontalOverflow == HorizontalWrapMode::Wrap, rect.size(),
+  Key key{text,
+          f,
+          fontSize,
+          lineSpacing,
+          pixelsPerUnit,
+          alignment,
+          horizontalOverflow == HorizontalWrapMode::Wrap,
+          rect.size(),
           f ? f->atlas().generation() : 0};
   if (cached_ && key == key_) return cache_;
   if (!f) {
@@ -78,7 +84,8 @@ void Text::populateMesh(UiMeshBuilder& mesh, const UiRect& rect, float pixelsPer
     for (int k = 0; k < kCopies; ++k) {
       const float angle = 6.2831853f * float(k) / float(kCopies);
       const vec2 d = outlineWidth * vec2(std::cos(angle), std::sin(angle));
-      for (const LaidOutGlyph& g : r.glyphs) mesh.addQuad(origin + g.min + d, origin + g.max + d, g.uv, ring, ring);
+      for (const LaidOutGlyph& g : r.glyphs)
+        mesh.addQuad(origin + g.min + d, origin + g.max + d, g.uv, ring, ring);
     }
   }
   for (const LaidOutGlyph& g : r.glyphs) {

@@ -13,19 +13,37 @@ void decodeUtf8(std::string_view text, std::vector<uint32_t>& out) {
     unsigned char c = s[i];
     uint32_t cp = 0;
     int len = 0;
-    if (c < 0x80) { out.push_back(c); ++i; continue; }
-    if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      len = 4;
+    }
     bool ok = len > 0 && i + len <= n;
     for (int k = 1; ok && k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (s[i + k] & 0x3F);
+      if ((s[i + k] & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (s[i + k] & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are as bad as broken sequences.
     static const uint32_t MIN_FOR_LEN[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < MIN_FOR_LEN[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+    if (ok && (cp < MIN_FOR_LEN[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+      ok = false;
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
     out.push_back(cp);
     i += size_t(len);
   }
@@ -34,14 +52,20 @@ void decodeUtf8(std::string_view text, std::vector<uint32_t>& out) {
 std::string encodeUtf8(const std::vector<uint32_t>& codepoints) {
   std::string out;
   for (uint32_t cp : codepoints) {
-    if (cp < 0x80) out += char(cp);
-    else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 0x3F)); }
-    else if (cp < 0x10000) {
-      out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 0x3F));
+    if (cp < 0x80)
+      out += char(cp);
+    else if (cp < 0x800) {
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += char(0xE0 | (cp >> 12));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
       out += char(0x80 | (cp & 0x3F));
     } else {
-      out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F));
-      out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F));
+      out += char(0xF0 | (cp >> 18));
+      out += char(0x80 | ((cp >> 12) & 0x3F));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
     }
   }
   return out;
@@ -51,11 +75,16 @@ std::string toUpperText(std::string_view text) {
   std::vector<uint32_t> cps;
   decodeUtf8(text, cps);
   for (uint32_t& c : cps) {
-    if (c >= 'a' && c <= 'z') c -= 32;
-    else if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) c -= 32;
-    else if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) c -= 32;
-    else if (c >= 0x430 && c <= 0x44F) c -= 32;
-    else if (c >= 0x450 && c <= 0x45F) c -= 80;
+    if (c >= 'a' && c <= 'z')
+      c -= 32;
+    else if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))
+      c -= 32;
+    else if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2)
+      c -= 32;
+    else if (c >= 0x430 && c <= 0x44F)
+      c -= 32;
+    else if (c >= 0x450 && c <= 0x45F)
+      c -= 80;
   }
   return encodeUtf8(cps);
 }
@@ -100,7 +129,8 @@ void layoutText(const Font& font, std::string_view text, const TextLayoutSetting
   uint64_t generation = atlas.generation();
   for (size_t i = 0; i < cps.size(); ++i) {
     uint32_t c = cps[i];
-    adv[i] = (c == '\n' || c == '\r') ? 0.0f : atlas.glyph(font, c, rasterSize).advance * unitsPerPixel;
+    adv[i] =
+        (c == '\n' || c == '\r') ? 0.0f : atlas.glyph(font, c, rasterSize).advance * unitsPerPixel;
   }
 
   // Break into lines: explicit breaks always, the box width when wrapping.

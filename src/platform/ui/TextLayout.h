@@ -13,18 +13,24 @@
 namespace platform {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct TextLayoutSettings {
-  float fontSize = 14.0f;        // em size in layout units
-  float lineSpacing = 1.0f;      // multiple of the font's line height
+  float fontSize = 14.0f;    // em size in layout units
+  float lineSpacing = 1.0f;  // multiple of the font's line height
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;              // wrap at the box width (words; CJK between any two characters)
-  glm::vec2 boxSize{0.0f};       // layout units; glyphs are placed relative to its bottom-left
-  float pixelsPerUnit = 1.0f;    // glyphs are rasterised at fontSize × pixelsPerUnit
+  bool wrap = true;            // wrap at the box width (words; CJK between any two characters)
+  glm::vec2 boxSize{0.0f};     // layout units; glyphs are placed relative to its bottom-left
+  float pixelsPerUnit = 1.0f;  // glyphs are rasterised at fontSize × pixelsPerUnit
 };
 
 struct LaidOutGlyph {
@@ -37,7 +43,7 @@ struct TextLayoutResult {
   float preferredWidth = 0.0f;       // widest explicit line, unwrapped
   float preferredHeight = 0.0f;      // height of the laid-out lines
   int lineCount = 0;
-  uint64_t atlasGeneration = 0;      // the atlas generation the uvs belong to
+  uint64_t atlasGeneration = 0;  // the atlas generation the uvs belong to
 };
 
 // Decodes UTF-8; malformed sequences become U+FFFD, one per bad byte.

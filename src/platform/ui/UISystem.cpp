@@ -92,7 +92,8 @@ void UISystem::layout(glm::ivec2 screen) {
   screen_ = screen;
   canvases_.clear();
   for (SceneObject* root : engine_.rootObjects()) collectCanvases(*root, canvases_);
-  for (SceneObject* root : engine_.persistentScene().rootObjects()) collectCanvases(*root, canvases_);
+  for (SceneObject* root : engine_.persistentScene().rootObjects())
+    collectCanvases(*root, canvases_);
   std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->instanceId() < b->instanceId();
@@ -179,8 +180,8 @@ void UISystem::renderOverlay(RenderDevice& device, glm::ivec2 screenSize) {
     call.depthWrite = false;
     if (b.clip.z >= 0) {
       call.scissor = true;
-      call.scissorRect = glm::ivec4(glm::floor(b.clip.x), glm::floor(b.clip.y),
-                                    glm::ceil(b.clip.z), glm::ceil(b.clip.w));
+      call.scissorRect = glm::ivec4(glm::floor(b.clip.x), glm::floor(b.clip.y), glm::ceil(b.clip.z),
+                                    glm::ceil(b.clip.w));
     }
     device.draw(call);
   }
@@ -228,7 +229,8 @@ void UISystem::pointerDown(vec2 screen, int pointerId) {
   pressPosition_ = screen;
   if (!target) return;
   PointerEventData data{pointerId, screen, screen};
-  guarded(engine_.logger(), [&] { dynamic_cast<PointerEventTarget*>(target)->onPointerDown(data); });
+  guarded(engine_.logger(),
+          [&] { dynamic_cast<PointerEventTarget*>(target)->onPointerDown(data); });
 }
 
 void UISystem::pointerUp(vec2 screen, int pointerId, bool canceled) {
@@ -246,15 +248,20 @@ void UISystem::pointerUp(vec2 screen, int pointerId, bool canceled) {
 void UISystem::onInput() {
   InputSystem* input = engine_.service<InputSystem>();
   glm::ivec2 screen = screen_;
-  if (const Screen* s = engine_.service<Screen>()) screen = s->size();
-  else if (input && input->screenSize().x > 0) screen = input->screenSize();
+  if (const Screen* s = engine_.service<Screen>())
+    screen = s->size();
+  else if (input && input->screenSize().x > 0)
+    screen = input->screenSize();
   layout(screen);
   if (!input) return;
   if (!input->touches().empty()) {
     const Touch& t = input->touches().front();
-    if (t.phase == TouchPhase::Began) pointerDown(t.position, t.fingerId);
-    else if (t.phase == TouchPhase::Ended) pointerUp(t.position, t.fingerId);
-    else if (t.phase == TouchPhase::Canceled) pointerUp(t.position, t.fingerId, true);
+    if (t.phase == TouchPhase::Began)
+      pointerDown(t.position, t.fingerId);
+    else if (t.phase == TouchPhase::Ended)
+      pointerUp(t.position, t.fingerId);
+    else if (t.phase == TouchPhase::Canceled)
+      pointerUp(t.position, t.fingerId, true);
   }
   if (InputField* f = focusedInputField()) {
     const std::string typed = input->inputString();

@@ -49,11 +49,13 @@ bool IKBoneOrientation::isPositionChanged(float variance) const {
 
 void IKBoneOrientation::saveFromBone() {
   if (!bone) resolve();
-  if (const Transform* b = bone.get()) transform().setPositionAndRotation(b->position(), b->rotation());
+  if (const Transform* b = bone.get())
+    transform().setPositionAndRotation(b->position(), b->rotation());
 }
 
 void IKBoneOrientation::saveFromEffector() {
-  if (const IKEffector* e = effector()) transform().setPositionAndRotation(e->position, e->rotation);
+  if (const IKEffector* e = effector())
+    transform().setPositionAndRotation(e->position, e->rotation);
 }
 
 void IKBoneOrientation::assignToEffector() const {
@@ -64,7 +66,8 @@ void IKBoneOrientation::assignToEffector() const {
 }
 
 void IKBoneOrientation::assignToBone() const {
-  if (Transform* b = bone.get()) b->setPositionAndRotation(transform().position(), transform().rotation());
+  if (Transform* b = bone.get())
+    b->setPositionAndRotation(transform().position(), transform().rotation());
 }
 
 }  // namespace game

@@ -3,8 +3,8 @@
 // and lets a test find a line missing here. Every program calls registerTypes() of each library
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
-#include "progress/physics/CollisionTriggerProgressProvider.h"
 #include "platform/core/TypeRegistry.h"
+#include "progress/physics/CollisionTriggerProgressProvider.h"
 
 namespace game_progress_physics {
 

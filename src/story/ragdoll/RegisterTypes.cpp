@@ -3,8 +3,8 @@
 // and lets a test find a line missing here. Every program calls registerTypes() of each library
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
-#include "story/ragdoll/RagdollCutScene.h"
 #include "platform/core/TypeRegistry.h"
+#include "story/ragdoll/RagdollCutScene.h"
 
 namespace game_story_ragdoll {
 

@@ -3,9 +3,9 @@
 // and lets a test find a line missing here. Every program calls registerTypes() of each library
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
+#include "platform/core/TypeRegistry.h"
 #include "story/speech/SpeechBubble.h"
 #include "story/speech/SpeechCutScene.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace game_story_speech {
 

@@ -3,10 +3,10 @@
 // and lets a test find a line missing here. Every program calls registerTypes() of each library
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
+#include "platform/core/TypeRegistry.h"
 #include "story/speech/OverheadSpeechSprite.h"
 #include "story/speech/SpeechBubbleRequests.h"
 #include "story/speech/SpeechBubbleUI.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace game_speech_bubbles {
 

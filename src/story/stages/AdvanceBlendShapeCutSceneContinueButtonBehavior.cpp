@@ -10,7 +10,8 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(game::AdvanceBlendShapeCutSceneContinueButtonBehavior)
 
-void AdvanceBlendShapeCutSceneContinueButtonBehavior::handleButtonClicked(platform::Button* button) {
+void AdvanceBlendShapeCutSceneContinueButtonBehavior::handleButtonClicked(
+    platform::Button* button) {
   ContinueButtonBehavior::handleButtonClicked(button);
   if (sceneObject().activeInHierarchy()) startSequence(doAutocompleteAndAdvance());
 }

@@ -10,8 +10,8 @@ namespace game {
 
 MARIONETTE_REGISTER_COMPONENT(game::AssignCallbackToParentIKCutSceneAdvanceListener)
 
-void AssignCallbackToParentIKCutSceneAdvanceListener::registerCallback(platform::Component* component,
-                                                                       const std::string& method) {
+void AssignCallbackToParentIKCutSceneAdvanceListener::registerCallback(
+    platform::Component* component, const std::string& method) {
   targets.emplace_back(component);
   methods.push_back(method);
 }
@@ -21,7 +21,8 @@ void AssignCallbackToParentIKCutSceneAdvanceListener::onEnable() { startSequence
 platform::Sequence AssignCallbackToParentIKCutSceneAdvanceListener::doAssign() {
   co_await platform::nextFrame();
   if (targets.size() != methods.size()) {
-    engine().logger().error(sceneObject().name() + ": AssignCallbackToParentIKCutSceneAdvanceListener has " +
+    engine().logger().error(sceneObject().name() +
+                            ": AssignCallbackToParentIKCutSceneAdvanceListener has " +
                             std::to_string(targets.size()) + " targets but " +
                             std::to_string(methods.size()) + " methods");
     co_return;
@@ -38,7 +39,8 @@ platform::Sequence AssignCallbackToParentIKCutSceneAdvanceListener::doAssign() {
     platform::EventTarget call;
     call.target = platform::Ref<platform::Object>(target);
     call.operation = methods[i];
-    stage->advanceListeners.addListener([call] { platform::invokeEventTarget(call, platform::OpArg{}); });
+    stage->advanceListeners.addListener(
+        [call] { platform::invokeEventTarget(call, platform::OpArg{}); });
   }
 }
 

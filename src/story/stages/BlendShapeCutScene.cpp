@@ -21,7 +21,8 @@ void BlendShapeCutScene::visitFields(FieldVisitor& v) {
 }
 
 void BlendShapeCutScene::advanceCutSceneByProgressProvider() {
-  auto* button = TransformUtils::find<ShowContinueButtonWithDelay>(&transform(), BUTTON_SEARCH_DEPTH, false);
+  auto* button =
+      TransformUtils::find<ShowContinueButtonWithDelay>(&transform(), BUTTON_SEARCH_DEPTH, false);
   if (!showContinueButtonWhenProgressAchieved || !button || !sceneObject().activeInHierarchy()) {
     GuideCutScene::advanceCutSceneByProgressProvider();
     return;
@@ -50,7 +51,8 @@ Sequence BlendShapeCutScene::doWaitForFullCompletion() {
 
 Sequence BlendShapeCutScene::doOfferContinueButton() {
   co_await seconds(OFFER_BUTTON_DELAY);
-  if (auto* b = TransformUtils::find<ShowContinueButtonWithDelay>(&transform(), BUTTON_SEARCH_DEPTH, false)) {
+  if (auto* b = TransformUtils::find<ShowContinueButtonWithDelay>(&transform(), BUTTON_SEARCH_DEPTH,
+                                                                  false)) {
     b->showButton(ContinueButtonType::Continue);
   }
 }

@@ -46,7 +46,8 @@ void IKCutScene::advanceCutSceneByContinueButton() {
 platform::Sequence IKCutScene::doCompletion() {
   platform::Transform* root = level ? &level->transform() : nullptr;
   if (autosolveOnCompletion && root) {
-    const float duration = advancedByContinueButton ? CONTINUE_AUTOSOLVE_DURATION : AUTOSOLVE_DURATION;
+    const float duration =
+        advancedByContinueButton ? CONTINUE_AUTOSOLVE_DURATION : AUTOSOLVE_DURATION;
     bool anyStarted = false;
     std::vector<IKGuidePoint*> points;
     TransformUtils::findAll<IKGuidePoint>(root, points, SEARCH_DEPTH, false);

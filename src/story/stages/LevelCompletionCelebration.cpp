@@ -7,7 +7,8 @@ namespace game {
 MARIONETTE_REGISTER_COMPONENT(game::LevelCompletionCelebration)
 
 platform::SceneObject* LevelCompletionCelebration::celebrate(CelebrationType type) {
-  platform::SceneObject* tmpl = type == CelebrationType::Normal ? normalEffectTemplate.get() : loveEffectTemplate.get();
+  platform::SceneObject* tmpl =
+      type == CelebrationType::Normal ? normalEffectTemplate.get() : loveEffectTemplate.get();
   if (!tmpl) return nullptr;
   platform::SceneObject* effect = engine().instantiate(*tmpl, &sceneObject());
   if (!effect) return nullptr;

@@ -1,9 +1,9 @@
 #include "story/stages/LevelCompletionCutScene.h"
 
 #include "game/GameManager.h"
+#include "game/GameSounds.h"
 #include "game/TransformUtils.h"
 #include "story/BlendShapeLevel.h"
-#include "game/GameSounds.h"
 
 namespace game {
 

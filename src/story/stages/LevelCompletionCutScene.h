@@ -12,7 +12,8 @@ class LevelCompletionCutScene : public CutScene {
   float delayBeforeShowingConfetti = 0.0f;
   float delayBeforeCompletion = 1.5f;
   bool playRandomHappyVoice = false;
-  LevelCompletionCelebration::CelebrationType celebrationType = LevelCompletionCelebration::CelebrationType::Normal;
+  LevelCompletionCelebration::CelebrationType celebrationType =
+      LevelCompletionCelebration::CelebrationType::Normal;
 
   void showConfetti();
 

@@ -14,7 +14,8 @@ void ShowContinueButtonWithDelay::showButton(ContinueButtonType type) {
 }
 
 void ShowContinueButtonWithDelay::hideButton() {
-  if (auto* hud = TransformUtils::findInScene<ContinueButtonHost>(engine(), 3, false)) hud->hideContinueButton();
+  if (auto* hud = TransformUtils::findInScene<ContinueButtonHost>(engine(), 3, false))
+    hud->hideContinueButton();
 }
 
 }  // namespace game

@@ -1,11 +1,11 @@
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AnimTestUtil.h"
+#include "authoring/CharacterGenerator.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
-#include "authoring/CharacterGenerator.h"
 #include "platform/anim/GltfTemplate.h"
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
@@ -201,9 +201,12 @@ TEST_F(BundledCharacterTest, LoadsAsATemplatePlaysClipsAndBlendShapesMoveVertice
   renderer->setBlendShapeWeight(0, 0.0f);
 
   // Idle lowers the T-pose arms; the skinned hand follows its bone.
-  Transform* hand = &character->find("mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/"
-                                     "mixamorig:LeftShoulder/mixamorig:LeftArm/mixamorig:LeftForeArm/"
-                                     "mixamorig:LeftHand")->transform();
+  Transform* hand = &character
+                         ->find(
+                             "mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/"
+                             "mixamorig:LeftShoulder/mixamorig:LeftArm/mixamorig:LeftForeArm/"
+                             "mixamorig:LeftHand")
+                         ->transform();
   const float handY = hand->position().y;
   const uint64_t version = renderer->skinnedVersion();
   engine.step();
@@ -236,8 +239,13 @@ TEST_F(BundledCharacterTest, LegacyAnimationPlaysAClipByNameWithItsSpeed) {
   ASSERT_NE(legacy, nullptr);
   Transform* rightArm = nullptr;
   for (SceneObject* o = character->find("mixamorig:Hips"); o;) {
-    rightArm = o->find("mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm")
-                   ? &o->find("mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm")->transform()
+    rightArm = o->find(
+                   "mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/"
+                   "mixamorig:RightArm")
+                   ? &o->find(
+                           "mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/"
+                           "mixamorig:RightShoulder/mixamorig:RightArm")
+                          ->transform()
                    : nullptr;
     break;
   }

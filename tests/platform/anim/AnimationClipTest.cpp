@@ -1,6 +1,6 @@
-#include "platform/anim/AnimationClip.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/anim/AnimationClip.h"
 
 namespace platform {
 namespace {
@@ -9,7 +9,11 @@ TEST(ClipCurve, InterpolatesLinearStepAndCubic) {
   ClipCurve<glm::vec3> c;
   c.times = {0.0f, 1.0f, 3.0f};
   c.values = {{0, 0, 0}, {2, 0, 0}, {2, 4, 0}};
-  struct Case { float t; glm::vec3 linear; glm::vec3 step; };
+  struct Case {
+    float t;
+    glm::vec3 linear;
+    glm::vec3 step;
+  };
   for (Case k : {Case{-1, {0, 0, 0}, {0, 0, 0}}, Case{0.5f, {1, 0, 0}, {0, 0, 0}},
                  Case{2.0f, {2, 2, 0}, {2, 0, 0}}, Case{5, {2, 4, 0}, {2, 4, 0}}}) {
     c.interpolation = CurveInterpolation::Linear;
@@ -30,7 +34,8 @@ TEST(ClipCurve, RotationTakesTheShortArc) {
   ClipCurve<glm::quat> c;
   c.times = {0.0f, 1.0f};
   const glm::quat a = glm::angleAxis(glm::radians(10.0f), glm::vec3(0, 1, 0));
-  const glm::quat b = -glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));  // same rotation, flipped sign
+  const glm::quat b =
+      -glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));  // same rotation, flipped sign
   c.values = {a, b};
   const glm::quat mid = c.sample(0.5f);
   EXPECT_NEAR(glm::degrees(glm::angle(mid)), 20.0f, 1e-3f);

@@ -1,9 +1,8 @@
-#include "platform/anim/AnimatorController.h"
-
 #include <gtest/gtest.h>
 
 #include "AnimTestUtil.h"
 #include "platform/anim/AnimAssetError.h"
+#include "platform/anim/AnimatorController.h"
 
 namespace platform {
 namespace {
@@ -33,20 +32,31 @@ TEST(AnimatorController, LoadsStatesParametersTransitionsAndClips) {
 }
 
 TEST(AnimatorController, ErrorsNameTheFileAndThePath) {
-  struct Case { const char* json; const char* expected; };
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
   const Case cases[] = {
       {"{", "not valid JSON"},
-      {R"({"format": "marionette-animator", "version": 2, "layers": []})", "/version: unsupported version 2"},
-      {R"({"format": "marionette-animator", "version": 1, "layers": [{"states": [{"name": "a"}]}], "extra": 1})", "/extra: unknown field"},
-      {R"({"format": "marionette-animator", "version": 1, "layers": [{"states": [{"name": 3}]}]})", "/layers/0/states/0/name: expected a string"},
+      {R"({"format": "marionette-animator", "version": 2, "layers": []})",
+       "/version: unsupported version 2"},
+      {R"({"format": "marionette-animator", "version": 1, "layers": [{"states": [{"name": "a"}]}], "extra": 1})",
+       "/extra: unknown field"},
+      {R"({"format": "marionette-animator", "version": 1, "layers": [{"states": [{"name": 3}]}]})",
+       "/layers/0/states/0/name: expected a string"},
       {R"({"format": "marionette-animator", "version": 1, "layers": [{"states": [{"name": "a"}],
-          "transitions": [{"from": "a", "to": "zz", "duration": 0.1, "hasExitTime": true}]}]})", "/layers/0/transitions/0/to: unknown state \"zz\""},
-      {R"({"format": "marionette-animator", "version": 1, "parameters": [{"name": "p", "type": "colour"}], "layers": [{"states": [{"name": "a"}]}]})", "/parameters/0/type: unknown parameter type"},
+          "transitions": [{"from": "a", "to": "zz", "duration": 0.1, "hasExitTime": true}]}]})",
+       "/layers/0/transitions/0/to: unknown state \"zz\""},
+      {R"({"format": "marionette-animator", "version": 1, "parameters": [{"name": "p", "type": "colour"}], "layers": [{"states": [{"name": "a"}]}]})",
+       "/parameters/0/type: unknown parameter type"},
       {R"({"format": "marionette-animator", "version": 1, "parameters": [{"name": "p", "type": "float"}], "layers": [{"states": [{"name": "a"}],
-          "transitions": [{"from": "*", "to": "a", "conditions": [{"parameter": "p", "mode": "if"}]}]}]})", "conditions/0/mode: number parameters"},
+          "transitions": [{"from": "*", "to": "a", "conditions": [{"parameter": "p", "mode": "if"}]}]}]})",
+       "conditions/0/mode: number parameters"},
       {R"({"format": "marionette-animator", "version": 1, "layers": [{"states": [{"name": "a"}],
-          "transitions": [{"from": "a", "to": "a"}]}]})", "/layers/0/transitions/0: a transition needs a condition or an exit time"},
-      {R"({"format": "marionette-animator", "version": 1, "layers": [{"states": [{"name": "a"}, {"name": "a"}]}]})", "duplicate state"},
+          "transitions": [{"from": "a", "to": "a"}]}]})",
+       "/layers/0/transitions/0: a transition needs a condition or an exit time"},
+      {R"({"format": "marionette-animator", "version": 1, "layers": [{"states": [{"name": "a"}, {"name": "a"}]}]})",
+       "duplicate state"},
   };
   for (const Case& c : cases) {
     try {
@@ -68,7 +78,8 @@ TEST(AnimatorController, MissingClipIsAnError) {
     ADD_FAILURE();
   } catch (const AnimAssetError& e) {
     EXPECT_NE(std::string(e.what()).find("test.json: /layers/0/states/1/clip: no clip named \"B\""),
-              std::string::npos) << e.what();
+              std::string::npos)
+        << e.what();
   }
 }
 

@@ -1,11 +1,10 @@
-#include "platform/anim/AnimatorPlayback.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include <gtest/gtest.h>
-
 #include "AnimTestUtil.h"
+#include "platform/anim/AnimatorPlayback.h"
 
 namespace platform {
 namespace {

@@ -1,23 +1,21 @@
-#include "platform/anim/GltfImporter.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <sys/stat.h>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "authoring/CharacterGenerator.h"
+#include "authoring/GltfWriter.h"
 #include "platform/anim/AnimAssetError.h"
 #include "platform/anim/AnimationSystem.h"
-#include "platform/anim/AnimatorController.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/GltfImporter.h"
 #include "platform/anim/GltfTemplate.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
-#include "authoring/CharacterGenerator.h"
-#include "authoring/GltfWriter.h"
 
 namespace platform {
 namespace {
@@ -44,22 +42,33 @@ std::string base64(const std::vector<uint8_t>& data) {
 
 // Builds small .gltf documents in memory: one buffer, one view and accessor per array.
 struct GltfFixture {
-  json doc = {{"asset", {{"version", "2.0"}}}, {"scenes", json::array({{{"nodes", json::array()}}})},
-              {"scene", 0}, {"nodes", json::array()}, {"meshes", json::array()},
-              {"accessors", json::array()}, {"bufferViews", json::array()}};
+  json doc = {{"asset", {{"version", "2.0"}}},
+              {"scenes", json::array({{{"nodes", json::array()}}})},
+              {"scene", 0},
+              {"nodes", json::array()},
+              {"meshes", json::array()},
+              {"accessors", json::array()},
+              {"bufferViews", json::array()}};
   std::vector<uint8_t> bin;
 
   int add(const void* data, size_t bytes, size_t count, int componentType, const char* type) {
     while (bin.size() % 4) bin.push_back(0);
     const size_t offset = bin.size();
-    bin.insert(bin.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
+    bin.insert(bin.end(), static_cast<const uint8_t*>(data),
+               static_cast<const uint8_t*>(data) + bytes);
     doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", bytes}});
     doc["accessors"].push_back({{"bufferView", doc["bufferViews"].size() - 1},
-                                {"componentType", componentType}, {"count", count}, {"type", type}});
+                                {"componentType", componentType},
+                                {"count", count},
+                                {"type", type}});
     return int(doc["accessors"].size()) - 1;
   }
-  int vec3(const std::vector<glm::vec3>& v) { return add(v.data(), v.size() * 12, v.size(), 5126, "VEC3"); }
-  int u16(const std::vector<uint16_t>& v) { return add(v.data(), v.size() * 2, v.size(), 5123, "SCALAR"); }
+  int vec3(const std::vector<glm::vec3>& v) {
+    return add(v.data(), v.size() * 12, v.size(), 5126, "VEC3");
+  }
+  int u16(const std::vector<uint16_t>& v) {
+    return add(v.data(), v.size() * 2, v.size(), 5123, "SCALAR");
+  }
   int node(const std::string& name, json extra = json::object()) {
     json n = extra;
     n["name"] = name;
@@ -87,13 +96,17 @@ GltfFixture twoSkinsFixture() {
   const std::vector<float> weights{1, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0};
   const int w = f.add(weights.data(), weights.size() * 4, 3, 5126, "VEC4");
   std::vector<float> ibm(32, 0.0f);
-  for (int m = 0; m < 2; ++m) for (int d = 0; d < 4; ++d) ibm[size_t(m * 16 + d * 5)] = 1.0f;
+  for (int m = 0; m < 2; ++m)
+    for (int d = 0; d < 4; ++d) ibm[size_t(m * 16 + d * 5)] = 1.0f;
   ibm[16 + 12] = -1.0f;  // joint 1 bound at x = 1 (glTF frame)
   const int ib = f.add(ibm.data(), ibm.size() * 4, 2, 5126, "MAT4");
-  f.doc["meshes"].push_back({{"name", "tri"}, {"extras", {{"targetNames", {"raise", "shift"}}}},
-                             {"primitives", json::array({{{"attributes", {{"POSITION", pos}, {"JOINTS_0", j}, {"WEIGHTS_0", w}}},
-                                                          {"indices", idx},
-                                                          {"targets", json::array({{{"POSITION", t0}}, {{"POSITION", t1}}})}}})}});
+  f.doc["meshes"].push_back(
+      {{"name", "tri"},
+       {"extras", {{"targetNames", {"raise", "shift"}}}},
+       {"primitives",
+        json::array({{{"attributes", {{"POSITION", pos}, {"JOINTS_0", j}, {"WEIGHTS_0", w}}},
+                      {"indices", idx},
+                      {"targets", json::array({{{"POSITION", t0}}, {{"POSITION", t1}}})}}})}});
   const int root = f.node("root");
   const int a = f.node("boneA");
   const int b = f.node("boneB", {{"translation", {1, 0, 0}}});
@@ -112,9 +125,11 @@ GltfFixture twoSkinsFixture() {
   f.doc["accessors"][size_t(in)]["min"] = {0.0};
   f.doc["accessors"][size_t(in)]["max"] = {1.0};
   const int out = f.vec3({{1, 0, 0}, {1, 2, 0}});
-  f.doc["animations"] = json::array({{{"name", "lift"},
-                                      {"samplers", json::array({{{"input", in}, {"output", out}, {"interpolation", "STEP"}}})},
-                                      {"channels", json::array({{{"sampler", 0}, {"target", {{"node", b}, {"path", "translation"}}}}})}}});
+  f.doc["animations"] = json::array(
+      {{{"name", "lift"},
+        {"samplers", json::array({{{"input", in}, {"output", out}, {"interpolation", "STEP"}}})},
+        {"channels",
+         json::array({{{"sampler", 0}, {"target", {{"node", b}, {"path", "translation"}}}}})}}});
   return f;
 }
 
@@ -203,22 +218,26 @@ TEST(GltfImport, HostileOffsetsAndIndexTypesAreRefusedByName) {
     const char* part;
   };
   const Case cases[] = {
-      {"view_wrap.gltf", [](GltfFixture& f) { f.doc["bufferViews"][1]["byteOffset"] = uint64_t(-8); },
+      {"view_wrap.gltf",
+       [](GltfFixture& f) { f.doc["bufferViews"][1]["byteOffset"] = uint64_t(-8); },
        "bufferView 1"},
-      {"accessor_wrap.gltf", [](GltfFixture& f) { f.doc["accessors"][0]["byteOffset"] = uint64_t(-100); },
+      {"accessor_wrap.gltf",
+       [](GltfFixture& f) { f.doc["accessors"][0]["byteOffset"] = uint64_t(-100); },
        "(accessor 0)"},
       {"sparse_negative.gltf",
        [](GltfFixture& f) {
-         f.doc["accessors"][0]["sparse"] = {{"count", 1},
-                                            {"indices", {{"bufferView", 1}, {"byteOffset", -2}, {"componentType", 5123}}},
-                                            {"values", {{"bufferView", 0}}}};
+         f.doc["accessors"][0]["sparse"] = {
+             {"count", 1},
+             {"indices", {{"bufferView", 1}, {"byteOffset", -2}, {"componentType", 5123}}},
+             {"values", {{"bufferView", 0}}}};
        },
        "negative sparse byteOffset"},
       {"sparse_signed.gltf",
        [](GltfFixture& f) {
-         f.doc["accessors"][0]["sparse"] = {{"count", 1},
-                                            {"indices", {{"bufferView", 1}, {"componentType", 5122}}},
-                                            {"values", {{"bufferView", 0}}}};
+         f.doc["accessors"][0]["sparse"] = {
+             {"count", 1},
+             {"indices", {{"bufferView", 1}, {"componentType", 5122}}},
+             {"values", {{"bufferView", 0}}}};
        },
        "sparse index component type 5122"},
       {"deep_extras.gltf",
@@ -249,9 +268,11 @@ TEST(GltfImport, AccessorsWithoutViewsAreZerosThatSparseDataMayFill) {
   const int va = f.vec3(value);
   json& target = f.doc["accessors"][2];
   target.erase("bufferView");
-  target["sparse"] = {{"count", 1},
-                      {"indices", {{"bufferView", f.doc["accessors"][size_t(ia)]["bufferView"]}, {"componentType", 5121}}},
-                      {"values", {{"bufferView", f.doc["accessors"][size_t(va)]["bufferView"]}}}};
+  target["sparse"] = {
+      {"count", 1},
+      {"indices",
+       {{"bufferView", f.doc["accessors"][size_t(ia)]["bufferView"]}, {"componentType", 5121}}},
+      {"values", {{"bufferView", f.doc["accessors"][size_t(va)]["bufferView"]}}}};
   f.doc["accessors"][3].erase("bufferView");  // target 1: no view, no sparse: nothing moves
   const ModelData m = importGltfMemory(f.bytes(), "no_views.gltf");
   const BlendShape& raise = m.meshes[0].blendShapes[0];
@@ -292,9 +313,11 @@ TEST(GltfImport, MorphWeightChannelsAndMeshDefaultWeights) {
   const std::vector<float> w{0.0f, 0.0f, 1.0f, 0.5f};  // two shapes per key
   const int in = f.add(times.data(), 8, 2, 5126, "SCALAR");
   const int out = f.add(w.data(), 16, 4, 5126, "SCALAR");
-  f.doc["animations"].push_back({{"name", "smile"},
-                                 {"samplers", json::array({{{"input", in}, {"output", out}}})},
-                                 {"channels", json::array({{{"sampler", 0}, {"target", {{"node", 5}, {"path", "weights"}}}}})}});
+  f.doc["animations"].push_back(
+      {{"name", "smile"},
+       {"samplers", json::array({{{"input", in}, {"output", out}}})},
+       {"channels",
+        json::array({{{"sampler", 0}, {"target", {{"node", 5}, {"path", "weights"}}}}})}});
   const ModelData m = importGltfMemory(f.bytes(), "weights.gltf");
   EXPECT_FLOAT_EQ(m.meshes[0].blendShapes[0].defaultWeight, 50.0f);
   EXPECT_FLOAT_EQ(m.meshes[0].blendShapes[1].defaultWeight, 25.0f);
@@ -358,7 +381,8 @@ TEST_F(GltfFiles, GeneratedMannequinRoundTripsThroughGlb) {
   }
   EXPECT_EQ(b.skin.jointNames, a.skin.jointNames);
   for (size_t j = 0; j < a.skin.inverseBindMatrices.size(); ++j) {
-    EXPECT_NEAR(glm::distance(a.skin.inverseBindMatrices[j][3], b.skin.inverseBindMatrices[j][3]), 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::distance(a.skin.inverseBindMatrices[j][3], b.skin.inverseBindMatrices[j][3]),
+                0.0f, 1e-6f);
   }
   ASSERT_EQ(back.clips.size(), 3u);
   EXPECT_EQ(back.clips[1].name, "wave");
@@ -373,7 +397,8 @@ TEST_F(GltfFiles, TruncatedAndMissingFilesGiveClearErrors) {
   const std::string path = (dir / "m.glb").string();
   writeGlbFile(makeMannequin(MannequinStyle{}), path);
   std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   for (size_t keep : {size_t(10), size_t(100), bytes.size() / 2, bytes.size() - 1}) {
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(keep));
     expectError(cut, "cut.glb", "truncated");
@@ -400,10 +425,10 @@ TEST_F(GltfFiles, ExternalUrisMustBeRegularFilesInsideTheModelFolder) {
     bool image;
     const char* part;
   };
-  for (const Case& c : {Case{".", true, "directory"}, Case{"sub", true, "directory"},
-                        Case{"../../etc/passwd", false, "outside"},
-                        Case{"link.bin", false, "outside"},
-                        Case{"/etc/passwd", false, "cannot open"}}) {  // taken as relative
+  for (const Case& c :
+       {Case{".", true, "directory"}, Case{"sub", true, "directory"},
+        Case{"../../etc/passwd", false, "outside"}, Case{"link.bin", false, "outside"},
+        Case{"/etc/passwd", false, "cannot open"}}) {  // taken as relative
     GltfFixture f = twoSkinsFixture();
     const std::vector<uint8_t> bytes = f.bytes();
     json d = json::parse(bytes.begin(), bytes.end());
@@ -450,7 +475,8 @@ TEST_F(GltfFiles, ClipSourcesStayInsideTheAssetsFolderAndDevicesAreNotRead) {
       loadAnimatorControllerFile(controllerWith(source), assets.string());
       ADD_FAILURE() << source;
     } catch (const AnimAssetError& e) {
-      EXPECT_NE(std::string(e.what()).find("/clipSource: \"" + source + "\" " + expected), std::string::npos)
+      EXPECT_NE(std::string(e.what()).find("/clipSource: \"" + source + "\" " + expected),
+                std::string::npos)
           << e.what();
     }
   }
@@ -459,7 +485,8 @@ TEST_F(GltfFiles, ClipSourcesStayInsideTheAssetsFolderAndDevicesAreNotRead) {
     loadAnimatorControllerFile((assets / "animators" / "fifo.json").string(), assets.string());
     ADD_FAILURE();
   } catch (const AnimAssetError& e) {
-    EXPECT_NE(std::string(e.what()).find("fifo.json: not a regular file"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("fifo.json: not a regular file"), std::string::npos)
+        << e.what();
   }
 }
 
@@ -473,13 +500,16 @@ TEST_F(GltfFiles, BundledCharactersAreSmallAndComplete) {
     for (const std::string& bone : humanoidBoneNames()) EXPECT_GE(m.findNode(bone), 0) << bone;
     std::vector<std::string> shapes;
     for (const BlendShape& s : m.meshes.at(0).blendShapes) shapes.push_back(s.name);
-    EXPECT_EQ(shapes, (std::vector<std::string>{"smile", "mouthOpen", "blink", "browUp", "browDown", "belly",
-                                                "tongueOut", "noseLong", "eyesWide", "cheeksPuff", "hairUp",
-                                                "armsMuscle"}));
+    EXPECT_EQ(shapes, (std::vector<std::string>{"smile", "mouthOpen", "blink", "browUp", "browDown",
+                                                "belly", "tongueOut", "noseLong", "eyesWide",
+                                                "cheeksPuff", "hairUp", "armsMuscle"}));
     for (const char* clip : {"idle", "wave", "dance"}) EXPECT_NE(m.findClip(clip), nullptr) << clip;
     // Standing at the origin, about 1.7 units tall.
     glm::vec3 lo(1e9f), hi(-1e9f);
-    for (const glm::vec3& p3 : m.meshes[0].positions) { lo = glm::min(lo, p3); hi = glm::max(hi, p3); }
+    for (const glm::vec3& p3 : m.meshes[0].positions) {
+      lo = glm::min(lo, p3);
+      hi = glm::max(hi, p3);
+    }
     EXPECT_NEAR(lo.y, 0.0f, 0.03f);
     EXPECT_GT(hi.y, 1.55f);
     EXPECT_LT(hi.y, 1.8f);

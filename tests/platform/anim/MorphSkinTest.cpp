@@ -1,8 +1,8 @@
-#include "platform/anim/MorphSkin.h"
-
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/anim/MorphSkin.h"
 
 namespace platform {
 namespace {
@@ -24,7 +24,10 @@ TEST(MorphSkin, BlendShapeWeightsAreHundredthsAndNotClamped) {
   const MeshData m = twoVertexMesh();
   const glm::mat4 id(1.0f);
   const std::vector<glm::mat4> mats{id, id};
-  struct Case { float weight; float y; };
+  struct Case {
+    float weight;
+    float y;
+  };
   for (Case c : {Case{0, 0}, Case{50, 0.5f}, Case{100, 1}, Case{200, 2}, Case{-100, -1}}) {
     SkinnedVertices out;
     const float w[] = {c.weight};
@@ -48,8 +51,9 @@ TEST(MorphSkin, MorphsBeforeSkinningAndBlendsJointMatrices) {
   EXPECT_FLOAT_EQ(out.boundsMin.x, 0.0f);
 
   // A rotated joint turns normals too and keeps them unit length.
-  const std::vector<glm::mat4> rot{glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1)),
-                                   glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1))};
+  const std::vector<glm::mat4> rot{
+      glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1)),
+      glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1))};
   morphAndSkin(m, {}, rot, out);
   EXPECT_NEAR(out.normals[0].x, -1.0f, 1e-6f);
   EXPECT_NEAR(glm::length(out.normals[1]), 1.0f, 1e-6f);

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <sys/stat.h>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/EventList.h"
@@ -76,22 +75,22 @@ namespace {
 class Assets : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("marionette_assets_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() /
+           ("marionette_assets_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "templates");
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "data");
     db = std::make_unique<AssetDatabase>(engine, root.string());
-    write("data/palette.json", R"({"type": "Palette", "fields": {"main": [1, 0, 0, 1], "weights": [0.5, 2]}})");
+    write("data/palette.json",
+          R"({"type": "Palette", "fields": {"main": [1, 0, 0, 1], "weights": [0.5, 2]}})");
     write("templates/prefab.json", R"({"format": "marionette-template", "version": 1,
       "root": {"name": "Prefab", "components": [{"type": "Widget", "fields": {"count": 9}}],
                "children": [{"name": "Inner", "components": [{"type": "Widget"}]}]}})");
   }
   void TearDown() override { fs::remove_all(root); }
-  void write(const std::string& rel, const std::string& text) {
-    std::ofstream(root / rel) << text;
-  }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
   static std::string tmpl(const std::string& rootNode) {
     return R"({"format": "marionette-template", "version": 1, "root": )" + rootNode + "}";
   }
@@ -136,30 +135,50 @@ TEST_F(Assets, LoadsFieldsReferencesAssetsAndEventLists) {
 TEST_F(Assets, LoadErrorsNameTheFileAndThePath) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"{\"format\": \"marionette-template\", \"version\": 1, \"root\": {", "invalid JSON"},
-      {tmpl(R"({"name": "A", "components": [{"type": "NoSuchType"}]})"), "unknown component type \"NoSuchType\""},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"cuont": 1}}]})"), "at /root/components[0]/fields: unknown field \"cuont\""},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"mood": "Happy"}}]})"), "unknown enumeration value \"Happy\""},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"count": "three"}}]})"), "/fields/count: expected an integer"},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"count": 1.5}}]})"), "expected an integer"},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"offset": [1, 2]}}]})"), "expected a list of 3 numbers"},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"buddy": {"path": "Nope"}}}]})"), "broken reference: no object at \"Nope\""},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"peer": {"path": ""}}}]})"), ""},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"palette": "data/missing.json"}}]})"), "data/missing.json: file not found"},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"palette": "../../etc/passwd"}}]})"), "must stay inside the assets folder"},
+      {tmpl(R"({"name": "A", "components": [{"type": "NoSuchType"}]})"),
+       "unknown component type \"NoSuchType\""},
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"cuont": 1}}]})"),
+       "at /root/components[0]/fields: unknown field \"cuont\""},
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"mood": "Happy"}}]})"),
+       "unknown enumeration value \"Happy\""},
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"count": "three"}}]})"),
+       "/fields/count: expected an integer"},
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"count": 1.5}}]})"),
+       "expected an integer"},
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"offset": [1, 2]}}]})"),
+       "expected a list of 3 numbers"},
+      {tmpl(
+           R"({"name": "A", "components": [{"type": "Widget", "fields": {"buddy": {"path": "Nope"}}}]})"),
+       "broken reference: no object at \"Nope\""},
+      {tmpl(
+           R"({"name": "A", "components": [{"type": "Widget", "fields": {"peer": {"path": ""}}}]})"),
+       ""},
+      {tmpl(
+           R"({"name": "A", "components": [{"type": "Widget", "fields": {"palette": "data/missing.json"}}]})"),
+       "data/missing.json: file not found"},
+      {tmpl(
+           R"({"name": "A", "components": [{"type": "Widget", "fields": {"palette": "../../etc/passwd"}}]})"),
+       "must stay inside the assets folder"},
       {tmpl(R"({"name": "A", "lyer": 3})"), "unknown field \"lyer\""},
       {tmpl(R"({"name": "A", "layer": "NoLayer"})"), "unknown layer"},
       {R"({"format": "marionette-template", "version": 7, "root": {}})", "unsupported version 7"},
       {tmpl(R"({"instance": "templates/bad.json"})"), "the template contains itself"},
       {tmpl(std::string(300, '[') + std::string(300, ']')), "nesting deeper"},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"speed": 1e400}}]})"), "number 1e400 is out of range"},
-      {R"({"format": "marionette-template", "version": "1", "root": {}})", "\"version\" must be a whole number such as 1, not a string"},
+      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"speed": 1e400}}]})"),
+       "number 1e400 is out of range"},
+      {R"({"format": "marionette-template", "version": "1", "root": {}})",
+       "\"version\" must be a whole number such as 1, not a string"},
       {R"({"format": "marionette-template", "version": 1.0, "root": {}})", "not a decimal number"},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"onPoke": [{"target": {"path": "", "type": "Widget"}, "operation": "explode"}]}}]})"),
+      {tmpl(
+           R"({"name": "A", "components": [{"type": "Widget", "fields": {"onPoke": [{"target": {"path": "", "type": "Widget"}, "operation": "explode"}]}}]})"),
        "/onPoke[0]/target: Widget has no operation \"explode\""},
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"onPoke": [{"target": {"path": ""}, "operation": "explode"}]}}]})"),
+      {tmpl(
+           R"({"name": "A", "components": [{"type": "Widget", "fields": {"onPoke": [{"target": {"path": ""}, "operation": "explode"}]}}]})"),
        "object \"A\" and its components have no operation \"explode\""},
       // Untyped, the target is the first component that has the operation.
-      {tmpl(R"({"name": "A", "components": [{"type": "Widget", "fields": {"onPoke": [{"target": {"path": ""}, "operation": "poke"}]}}]})"), ""},
+      {tmpl(
+           R"({"name": "A", "components": [{"type": "Widget", "fields": {"onPoke": [{"target": {"path": ""}, "operation": "poke"}]}}]})"),
+       ""},
   };
   for (const auto& [text, expected] : cases) {
     write("templates/bad.json", text);

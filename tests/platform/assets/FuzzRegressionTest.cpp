@@ -30,7 +30,8 @@ TEST(FuzzRegression, SeedsAndFoundInputsNeverCrashTheLoader) {
   }
   EXPECT_GT(files, 0);
   // The seeds that describe sound files really are sound.
-  std::ifstream in(std::string(MARIONETTE_SOURCE_DIR) + "/fuzz/corpus/template_loader/every_field.json");
+  std::ifstream in(std::string(MARIONETTE_SOURCE_DIR) +
+                   "/fuzz/corpus/template_loader/every_field.json");
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_TRUE(db.validateText("fuzz/every_field.json", ss.str()).empty());

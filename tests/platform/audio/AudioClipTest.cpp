@@ -12,8 +12,8 @@ using namespace platform;
 
 namespace {
 
-std::vector<unsigned char> wav(int format, int channels, int bits, const std::vector<unsigned char>& data,
-                               bool extraChunk = false) {
+std::vector<unsigned char> wav(int format, int channels, int bits,
+                               const std::vector<unsigned char>& data, bool extraChunk = false) {
   std::vector<unsigned char> b;
   auto put = [&b](const void* p, size_t n) {
     const auto* c = static_cast<const unsigned char*>(p);
@@ -83,9 +83,9 @@ TEST(AudioClip, RefusesBrokenOrUnsupportedFiles) {
   const std::vector<unsigned char> cases[] = {
       {},
       {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '},
-      wav(1, 1, 24, {0, 0, 0}),   // 24-bit
-      wav(1, 6, 16, {0, 0}),      // surround
-      wav(2, 1, 16, {0, 0}),      // ADPCM
+      wav(1, 1, 24, {0, 0, 0}),  // 24-bit
+      wav(1, 6, 16, {0, 0}),     // surround
+      wav(2, 1, 16, {0, 0}),     // ADPCM
   };
   for (const auto& c : cases) EXPECT_THROW(AudioClip::decodeWav(c), std::runtime_error);
   auto truncated = wav(1, 1, 16, {0, 0, 0, 0});

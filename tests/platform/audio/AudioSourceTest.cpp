@@ -29,7 +29,9 @@ class GainRecorder : public AudioBackend {
   std::string deviceName() const override { return "recorder"; }
   Voice createVoice() override { return timing->createVoice(); }
   void destroyVoice(Voice v) override { timing->destroyVoice(v); }
-  void play(Voice v, const std::shared_ptr<AudioClip>& c, bool loop) override { timing->play(v, c, loop); }
+  void play(Voice v, const std::shared_ptr<AudioClip>& c, bool loop) override {
+    timing->play(v, c, loop);
+  }
   void pause(Voice v) override { timing->pause(v); }
   void resume(Voice v) override { timing->resume(v); }
   void stop(Voice v) override { timing->stop(v); }
@@ -125,7 +127,8 @@ TEST(AudioSpatialBlend, MixesFlatAndDistanceAttenuatedOutput) {
     float blend;
     float expectedGain;
     float expectedPan;
-  } cases[] = {{0.0f, 0.8f, 0.0f}, {1.0f, 0.8f * 0.25f, 1.0f}, {0.5f, 0.8f * (0.5f + 0.5f * 0.25f), 0.5f}};
+  } cases[] = {
+      {0.0f, 0.8f, 0.0f}, {1.0f, 0.8f * 0.25f, 1.0f}, {0.5f, 0.8f * (0.5f + 0.5f * 0.25f), 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blend);
     SceneObject* o = engine.createObject("Source");
@@ -211,7 +214,8 @@ TEST(AudioDevice, ADeviceThatPlaysToNowhereIsSaidOnceAndEverythingStillWorks) {
 
     // Music streams from its Ogg file, a few buffers ahead.
     auto* music = engine.createObject("Music")->addComponent<AudioSource>();
-    music->clip = AudioClip::loadFile(std::string(MARIONETTE_SOURCE_DIR) + "/assets/sounds/BGM.ogg");
+    music->clip =
+        AudioClip::loadFile(std::string(MARIONETTE_SOURCE_DIR) + "/assets/sounds/BGM.ogg");
     ASSERT_TRUE(music->clip->streamed());
     music->setLoop(true);
     music->play();

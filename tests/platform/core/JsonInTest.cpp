@@ -59,7 +59,8 @@ TEST(JsonIn, MalformedTextIsASyntaxErrorWithItsPosition) {
       JsonDocument::parse(text);
       ADD_FAILURE() << "accepted: " << text;
     } catch (const JsonSyntaxError& e) {
-      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << text << " -> " << e.what();
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos)
+          << text << " -> " << e.what();
       EXPECT_LE(e.byte, text.size());
     }
   }

@@ -193,7 +193,8 @@ TEST_F(Lifecycle, CreationStepOfAParentSeesItsChildrenActive) {
   struct Seeker : Component {
     bool sawActiveChild = false;
     void awake() override {
-      sawActiveChild = sceneObject().childCount() > 0 && sceneObject().child(0)->activeInHierarchy();
+      sawActiveChild =
+          sceneObject().childCount() > 0 && sceneObject().child(0)->activeInHierarchy();
     }
   };
   auto proto = engine.createDetached("Level");

@@ -462,7 +462,8 @@ struct Limb {
   BipedBone root, mid, end;
 };
 constexpr Limb LIMBS[] = {
-    {IKEffectorType::LeftHand, BipedBone::LeftUpperArm, BipedBone::LeftForearm, BipedBone::LeftHand},
+    {IKEffectorType::LeftHand, BipedBone::LeftUpperArm, BipedBone::LeftForearm,
+     BipedBone::LeftHand},
     {IKEffectorType::RightHand, BipedBone::RightUpperArm, BipedBone::RightForearm,
      BipedBone::RightHand},
     {IKEffectorType::LeftFoot, BipedBone::LeftThigh, BipedBone::LeftCalf, BipedBone::LeftFoot},
@@ -535,8 +536,8 @@ TEST(BipedIKSolverBody, UnreachableSweepAcrossTheBendNormalIsContinuous) {
 TEST(BipedIKSolverBody, AnyFiniteTargetGivesAFinitePose) {
   const BipedPose animated = makeBipedPose();
   const float big = std::numeric_limits<float>::max();
-  for (const vec3& far : {vec3(1e20f, 0, 0), vec3(-1e20f, 1e20f, 3e19f), vec3(big, -big, big),
-                          vec3(0, -1e30f, 0)}) {
+  for (const vec3& far :
+       {vec3(1e20f, 0, 0), vec3(-1e20f, 1e20f, 3e19f), vec3(big, -big, big), vec3(0, -1e30f, 0)}) {
     for (int i = 0; i < IK_EFFECTOR_COUNT; ++i) {
       BipedIKGoals goals;
       goals.effectors[i] = {far, quat(1, 0, 0, 0), 1.0f, 0.0f};
@@ -562,8 +563,8 @@ TEST(BipedIKSolverBody, HandDragKeepsTheFeetPlantedAndTheBodyDown) {
     for (const vec3& offset : {vec3(0, 1.5f, 0), vec3(0, 0.4f, 0), vec3(1.2f, 0.6f, 0.3f),
                                vec3(-0.8f, 0.2f, 0.9f), vec3(0.1f, -1.2f, 0.4f)}) {
       BipedIKGoals goals;
-      effector(goals, arm.effector) = {animated.position(arm.end) + offset, quat(1, 0, 0, 0),
-                                       1.0f, 0.0f};
+      effector(goals, arm.effector) = {animated.position(arm.end) + offset, quat(1, 0, 0, 0), 1.0f,
+                                       0.0f};
       BipedPose pose = animated;
       BipedIKSolver::solve(makeBipedRig(), goals, pose);
       for (BipedBone foot : {BipedBone::LeftFoot, BipedBone::RightFoot}) {
@@ -577,7 +578,8 @@ TEST(BipedIKSolverBody, HandDragKeepsTheFeetPlantedAndTheBodyDown) {
   }
 }
 
-float localTurn(const BipedPose& pose, const BipedPose& animated, BipedBone bone, BipedBone parent) {
+float localTurn(const BipedPose& pose, const BipedPose& animated, BipedBone bone,
+                BipedBone parent) {
   const quat now = glm::inverse(pose.rotation(parent)) * pose.rotation(bone);
   const quat was = glm::inverse(animated.rotation(parent)) * animated.rotation(bone);
   return angleBetween(now, was);

@@ -17,11 +17,19 @@ namespace {
 
 struct EventLog : Component, ContactListener {
   std::vector<std::string> events;
-  void onContactBegin(const Collision& c) override { events.push_back("contact+" + c.collider->sceneObject().name()); }
-  void onContactEnd(const Collision& c) override { events.push_back("contact-" + c.collider->sceneObject().name()); }
-  void onTriggerBegin(Collider& other) override { events.push_back("trigger+" + other.sceneObject().name()); }
+  void onContactBegin(const Collision& c) override {
+    events.push_back("contact+" + c.collider->sceneObject().name());
+  }
+  void onContactEnd(const Collision& c) override {
+    events.push_back("contact-" + c.collider->sceneObject().name());
+  }
+  void onTriggerBegin(Collider& other) override {
+    events.push_back("trigger+" + other.sceneObject().name());
+  }
   void onTriggerPersist(Collider&) override { ++persists; }
-  void onTriggerEnd(Collider& other) override { events.push_back("trigger-" + other.sceneObject().name()); }
+  void onTriggerEnd(Collider& other) override {
+    events.push_back("trigger-" + other.sceneObject().name());
+  }
   int persists = 0;
 };
 
@@ -99,7 +107,7 @@ TEST_F(PhysicsTest, ChildCollidersBelongToTheParentBodyAndRaycastsNameThem) {
   EXPECT_EQ(hit.rigidBody(), rb);
   EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
   EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
-  EXPECT_FALSE(world.raycast({2, 0, 0}, {0, 0, 1}, 4.0f, &hit));  // too short
+  EXPECT_FALSE(world.raycast({2, 0, 0}, {0, 0, 1}, 4.0f, &hit));   // too short
   EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, &hit));  // beside it
 }
 
@@ -112,7 +120,8 @@ TEST_F(PhysicsTest, RaycastMasksAndTriggerSetting) {
   RaycastHit hit;
   ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, &hit));
   EXPECT_EQ(hit.collider->sceneObject().name(), "Zone");  // triggers count by default
-  ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, &hit, ALL_LAYERS, QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, &hit, ALL_LAYERS,
+                            QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider->sceneObject().name(), "Wall");
   ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, &hit, engine.layerMask({"Obstacle"})));
   EXPECT_EQ(hit.collider->sceneObject().name(), "Wall");
@@ -133,7 +142,8 @@ TEST_F(PhysicsTest, LayersThatDoNotTouchPassThrough) {
   crate->setLayer(9);
   steps(60);
   EXPECT_LT(crate->transform().position().y, -1.0f);
-  EXPECT_FALSE(parsePhysicsSettings(R"({"ignoreCollisions": [["Nope", "Water"]]})", engine, s, &error));
+  EXPECT_FALSE(
+      parsePhysicsSettings(R"({"ignoreCollisions": [["Nope", "Water"]]})", engine, s, &error));
 }
 
 TEST_F(PhysicsTest, KinematicMoveLandsAtTheNextStepAndDragsTheJointedBody) {
@@ -155,7 +165,8 @@ TEST_F(PhysicsTest, KinematicMoveLandsAtTheNextStepAndDragsTheJointedBody) {
     engine.step(0.02f);
   }
   EXPECT_NEAR(weight->transform().position().x, 1.1f, 0.1f);
-  EXPECT_NEAR(glm::distance(weight->transform().position(), handle->transform().position()), 1.0f, 0.05f);
+  EXPECT_NEAR(glm::distance(weight->transform().position(), handle->transform().position()), 1.0f,
+              0.05f);
 }
 
 TEST_F(PhysicsTest, JointsWakeWithTheirObjectAndOutliveTheirBodyWithOneError) {
@@ -188,8 +199,10 @@ TEST_F(PhysicsTest, ForceModesAndFreezes) {
   struct Case {
     ForceMode mode;
     float expectedSpeed;  // after one 0.02 s step, mass 2, push 10 along x
-  } cases[] = {{ForceMode::Force, 0.1f}, {ForceMode::Acceleration, 0.2f},
-               {ForceMode::Impulse, 5.0f}, {ForceMode::VelocityChange, 10.0f}};
+  } cases[] = {{ForceMode::Force, 0.1f},
+               {ForceMode::Acceleration, 0.2f},
+               {ForceMode::Impulse, 5.0f},
+               {ForceMode::VelocityChange, 10.0f}};
   for (const Case& c : cases) {
     SceneObject* o = box("Puck", {0, 10, 0}, {1, 1, 1}, true, 2.0f);
     auto* rb = o->getComponent<RigidBody>();
@@ -257,7 +270,8 @@ TEST_F(PhysicsTest, StaticMeshAndConvexHullCollide) {
   rock->addComponent<RigidBody>();
   steps(150);
   float lowest = 1e9f;
-  for (const vec3& v : hull->vertices) lowest = std::min(lowest, rock->transform().transformPoint(v).y);
+  for (const vec3& v : hull->vertices)
+    lowest = std::min(lowest, rock->transform().transformPoint(v).y);
   EXPECT_NEAR(lowest, 0.0f, 0.03f);  // resting on the floor, not sunk through it
   const Bounds b = floor->getComponent<MeshCollider>()->bounds();
   EXPECT_NEAR(b.max().x, 5.0f, 1e-3f);
@@ -283,7 +297,8 @@ TEST(PhysicsDeterminism, ReplaysEndInIdenticalPoses) {
       crates.push_back(o);
     }
     for (int f = 0; f < 200; ++f) {
-      if (f % 20 == 0) crates[f / 20]->getComponent<RigidBody>()->addForce({3, 0, 1}, ForceMode::Impulse);
+      if (f % 20 == 0)
+        crates[f / 20]->getComponent<RigidBody>()->addForce({3, 0, 1}, ForceMode::Impulse);
       engine.step(1.0f / 60.0f);
     }
     std::vector<float> out;

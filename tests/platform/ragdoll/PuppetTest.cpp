@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "RagdollTestRig.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ragdoll/Puppet.h"
 #include "platform/ragdoll/PuppetBehaviour.h"
 #include "platform/ragdoll/PuppetSystem.h"
-#include "RagdollTestRig.h"
 
 namespace platform {
 namespace {
@@ -103,7 +103,7 @@ TEST_F(PuppetTest, UnpinnedPuppetFallsSettlesWithoutExplodingAndGetsUp) {
     }
   }
   EXPECT_TRUE(calm);
-  EXPECT_GT(lowest, -0.05f);  // nothing sank through the ground
+  EXPECT_GT(lowest, -0.05f);                                // nothing sank through the ground
   EXPECT_LT(muscle("Head").rigidBody->position().y, 0.8f);  // it fell
   seconds(4.0f);
   EXPECT_EQ(behaviour->state(), PuppetBehaviourState::Puppet);

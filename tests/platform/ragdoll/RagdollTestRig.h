@@ -9,15 +9,16 @@
 
 namespace ragdolltest {
 
-inline platform::SceneObject* makeSkeleton(platform::Engine& engine, const std::string& name,
-                                           platform::vec3 at,
-                                           std::map<std::string, platform::SceneObject*>* out = nullptr) {
+inline platform::SceneObject* makeSkeleton(
+    platform::Engine& engine, const std::string& name, platform::vec3 at,
+    std::map<std::string, platform::SceneObject*>* out = nullptr) {
   using platform::vec3;
   platform::SceneObject* character = engine.createObject(name);
   character->transform().setPosition(at);
   std::map<std::string, platform::SceneObject*> bones;
   auto bone = [&](const std::string& n, const std::string& parent, vec3 position) {
-    platform::SceneObject* o = engine.createObject(n, parent.empty() ? character : bones.at(parent));
+    platform::SceneObject* o =
+        engine.createObject(n, parent.empty() ? character : bones.at(parent));
     o->transform().setPosition(at + position);
     bones[n] = o;
   };

@@ -22,7 +22,8 @@ TEST(BendModifierTest, AQuarterBendTurnsTheTopOfAStripSidewaysKeepingItsLength) 
   EXPECT_NEAR(glm::distance(out[1], strip[1]), 0.0f, 1e-6f);
   EXPECT_NEAR(out[3].x, r, 1e-4f);
   EXPECT_NEAR(out[3].y, r, 1e-4f);
-  EXPECT_NEAR(glm::distance(out[2], vec3(r - r * std::cos(glm::radians(45.0f)), r * std::sin(glm::radians(45.0f)), 0)),
+  EXPECT_NEAR(glm::distance(out[2], vec3(r - r * std::cos(glm::radians(45.0f)),
+                                         r * std::sin(glm::radians(45.0f)), 0)),
               0.0f, 1e-4f);
   bendPositions(strip, out, {.angle = 0.0f});
   EXPECT_EQ(out, strip);

@@ -36,12 +36,12 @@ struct ConversionCase {
 TEST_F(CameraFixture, WorldViewportScreenConversionsRoundTrip) {
   const ConversionCase cases[] = {
       {{0, 0, 0}, {0, 0, 10}, {0.5f, 0.5f, 10}},
-      {{0, 0, 0}, {20, 0, 10}, {1.0f, 0.5f, 10}},   // right edge
-      {{0, 0, 0}, {0, 10, 10}, {0.5f, 1.0f, 10}},   // top edge: y up
+      {{0, 0, 0}, {20, 0, 10}, {1.0f, 0.5f, 10}},  // right edge
+      {{0, 0, 0}, {0, 10, 10}, {0.5f, 1.0f, 10}},  // top edge: y up
       {{0, 0, 0}, {-10, -5, 10}, {0.25f, 0.25f, 10}},
-      {{0, 90, 0}, {10, 0, 0}, {0.5f, 0.5f, 10}},   // yaw 90: looks along +x
+      {{0, 90, 0}, {10, 0, 0}, {0.5f, 0.5f, 10}},     // yaw 90: looks along +x
       {{0, 90, 0}, {10, 0, -10}, {0.75f, 0.5f, 10}},  // ... and its right is -z
-      {{-90, 0, 0}, {0, 4, 0}, {0.5f, 0.5f, 4}},    // pitch -90 looks up
+      {{-90, 0, 0}, {0, 4, 0}, {0.5f, 0.5f, 4}},      // pitch -90 looks up
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(vectorText(c.cameraEuler) + " " + vectorText(c.world));

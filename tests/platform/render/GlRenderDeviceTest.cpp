@@ -76,12 +76,14 @@ TEST(GlRenderDevice, LitShaderUsesLightColourIntensityAndAmbient) {
     float intensity;
     float expectedRed;
   } cases[] = {
-      {{0, 0, 1}, {1, 1, 1}, 0.5f, 0.7f},    // light travels +z onto a -z face: full diffuse
-      {{0, 0, -1}, {1, 1, 1}, 1.0f, 0.2f},   // light from behind: ambient only
-      {{0, 0, 1}, {0, 1, 1}, 1.0f, 0.2f},    // no red in the light
+      {{0, 0, 1}, {1, 1, 1}, 0.5f, 0.7f},   // light travels +z onto a -z face: full diffuse
+      {{0, 0, -1}, {1, 1, 1}, 1.0f, 0.2f},  // light from behind: ambient only
+      {{0, 0, 1}, {0, 1, 1}, 1.0f, 0.2f},   // no red in the light
   };
   for (const Case& c : cases) {
-    device.setLighting({.direction = c.direction, .color = c.color, .intensity = c.intensity,
+    device.setLighting({.direction = c.direction,
+                        .color = c.color,
+                        .intensity = c.intensity,
                         .ambient = glm::vec3(0.2f)});
     device.beginPass({.clearColor = glm::vec4(0, 0, 0, 1)});
     device.draw({.mesh = quad->upload(device), .program = ShaderProgram::Lit});

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "RenderTestSupport.h"
-#include "platform/render/ImageData.h"
 #include "platform/render/ImageCompare.h"
+#include "platform/render/ImageData.h"
 
 namespace platform {
 namespace {

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "RenderTestSupport.h"
+#include "authoring/TestScene.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageCompare.h"
@@ -12,8 +14,6 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "authoring/TestScene.h"
-#include "platform/anim/SkinnedMeshRenderer.h"
 
 namespace platform {
 namespace {
@@ -223,8 +223,8 @@ TEST(RenderGolden, LitSceneMatchesOffscreen) {
   buildLitTestScene(engine);
   engine.step();
   ImageData shot = render.readScreen(4);
-  auto r = compareWithGolden(shot, test::goldenDir() + "/lit_scene.png", test::outputDir(),
-                             "lit_scene");
+  auto r =
+      compareWithGolden(shot, test::goldenDir() + "/lit_scene.png", test::outputDir(), "lit_scene");
   EXPECT_TRUE(r.matches) << r.message;
 
   // Changing a single pixel of a matching frame must fail the same comparison.

@@ -49,12 +49,13 @@ TEST_P(BuiltInShape, UnitSizedOutwardAndWoundLikeTheCube) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, BuiltInShape,
-    ::testing::Values(ShapeCase{MeshShape::Box, glm::vec3(-0.5f), glm::vec3(0.5f), true},
-                      ShapeCase{MeshShape::Sphere, glm::vec3(-0.5f), glm::vec3(0.5f), true},
-                      ShapeCase{MeshShape::Cylinder, glm::vec3(-0.5f), glm::vec3(0.5f), true},
-                      ShapeCase{MeshShape::Capsule, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
-                      ShapeCase{MeshShape::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, false},
-                      ShapeCase{MeshShape::Torus, {-0.5f, -0.1f, -0.5f}, {0.5f, 0.1f, 0.5f}, false}),
+    ::testing::Values(
+        ShapeCase{MeshShape::Box, glm::vec3(-0.5f), glm::vec3(0.5f), true},
+        ShapeCase{MeshShape::Sphere, glm::vec3(-0.5f), glm::vec3(0.5f), true},
+        ShapeCase{MeshShape::Cylinder, glm::vec3(-0.5f), glm::vec3(0.5f), true},
+        ShapeCase{MeshShape::Capsule, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
+        ShapeCase{MeshShape::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, false},
+        ShapeCase{MeshShape::Torus, {-0.5f, -0.1f, -0.5f}, {0.5f, 0.1f, 0.5f}, false}),
     [](const ::testing::TestParamInfo<ShapeCase>& p) {
       return std::to_string(static_cast<int>(p.param.shape));
     });

@@ -28,7 +28,8 @@ TEST(SdkConfigParse, MissingEntriesKeepDefaultsAndBadEntriesAreReported) {
   std::vector<std::string> errors;
   SdkConfig c = SdkConfig::parse(R"({"publisher": {"readyDelay": "never", "remoteInts": {"Iap": 4}},
       "analytics": {"remoteConfigDelay": -1},
-      "regional": {"channel": "common", "serverConfig": {"mggq": "0"}}})", errors);
+      "regional": {"channel": "common", "serverConfig": {"mggq": "0"}}})",
+                                 errors);
   EXPECT_FALSE(c.publisher.readyDelay.has_value());
   EXPECT_EQ(c.publisher.remoteInts.at("Iap"), 4);
   ASSERT_EQ(errors.size(), 1u);  // the negative delay
@@ -52,9 +53,9 @@ TEST_F(SdkTest, AbsentFileGivesDefaultsAndABrokenFileIsLoggedNotFatal) {
   std::ofstream(std::filesystem::path(dir) / "sdk.json") << R"({"regional": {"channel": 3}})";
   SdkStandIns sdk(engine, dir);
   EXPECT_EQ(sdk.regional().channelName(), "marionette");
-  EXPECT_TRUE(engine.logger().contains("SDK configuration: " +
-                                       (std::filesystem::path(dir) / "sdk.json").string() +
-                                       ": regional.channel: expected a string"));
+  EXPECT_TRUE(engine.logger().contains(
+      "SDK configuration: " + (std::filesystem::path(dir) / "sdk.json").string() +
+      ": regional.channel: expected a string"));
 }
 
 TEST_F(SdkTest, ReadinessArrivesOnALaterFrameAfterTheDelayOrNever) {
@@ -96,7 +97,8 @@ TEST_F(SdkTest, RegionalConfigAnswersTheSlotHeldWhenTheAnswerArrives) {
   auto& lib = sdk.regional();
   lib.setConfigCallback([&](bool) { calls.push_back("first"); });
   lib.loadConfig();
-  lib.setConfigCallback([&](bool ok) { calls.push_back(ok ? "second:" + lib.getConfigValue("mggq") : "fail"); });
+  lib.setConfigCallback(
+      [&](bool ok) { calls.push_back(ok ? "second:" + lib.getConfigValue("mggq") : "fail"); });
   lib.loadConfig();
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(lib.getConfigValue("mggq"), "");

@@ -58,7 +58,9 @@ struct ButtonFixture : ::testing::Test {
   Button* button = image->sceneObject().addComponent<Button>();
   int clicks = 0;
   const vec2 centre{540, 960};
-  void SetUp() override { button->onClick.addListener([this] { ++clicks; }); }
+  void SetUp() override {
+    button->onClick.addListener([this] { ++clicks; });
+  }
 };
 
 TEST_F(ButtonFixture, PressAndReleaseOverTheButtonClicksOnce) {
@@ -171,4 +173,3 @@ TEST(InputField, FocusTypingBackspaceIntegerFilterAndSubmit) {
 
 }  // namespace
 }  // namespace platform
-

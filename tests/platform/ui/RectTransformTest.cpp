@@ -15,22 +15,45 @@ void expectNear(vec2 a, vec2 b, float eps = 1e-3f) {
 struct LayoutCase {
   const char* name;
   vec2 anchorMin, anchorMax, pivot, anchored, sizeDelta;
-  UiRect expectedRect;   // in the element's own space
-  vec2 expectedLocal;    // pivot in the parent's space (parent 400 × 200, pivot at its centre)
+  UiRect expectedRect;  // in the element's own space
+  vec2 expectedLocal;   // pivot in the parent's space (parent 400 × 200, pivot at its centre)
 };
 
 TEST(RectTransform, AnchorsPivotsAndSizesAgainstTheParent) {
   const LayoutCase cases[] = {
-      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50},
-       {-50, -25, 100, 50}, {0, 0}},
-      {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50},
-       {0, -50, 100, 50}, {-200 + 10, 100 - 20}},
-      {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10},
-       {-190, -95, 380, 190}, {0, 0}},
-      {"left fill", {0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {0, 0},
-       {0, -100, 400, 200}, {-200, 0}},
-      {"bottom stretch, pivot right", {0, 0}, {1, 0}, {1, 0}, {-5, 5}, {0, 40},
-       {-400, 0, 400, 40}, {200 - 5, -100 + 5}},
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 50},
+       {-50, -25, 100, 50},
+       {0, 0}},
+      {"top-left corner",
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {10, -20},
+       {100, 50},
+       {0, -50, 100, 50},
+       {-200 + 10, 100 - 20}},
+      {"stretched",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-20, -10},
+       {-190, -95, 380, 190},
+       {0, 0}},
+      {"left fill", {0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {0, 0}, {0, -100, 400, 200}, {-200, 0}},
+      {"bottom stretch, pivot right",
+       {0, 0},
+       {1, 0},
+       {1, 0},
+       {-5, 5},
+       {0, 40},
+       {-400, 0, 400, 40},
+       {200 - 5, -100 + 5}},
   };
   test::UiWorld w({400, 200});
   SceneObject* parent = w.element(nullptr, "Parent", {400, 200});

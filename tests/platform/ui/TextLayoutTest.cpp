@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "platform/ui/TextLayout.h"
@@ -17,9 +17,11 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes) {
       {"Get\n3", {'G', 'e', 't', '\n', '3'}},
       {"闯关成功!", {0x95EF, 0x5173, 0x6210, 0x529F, '!'}},
       {"\xF0\x9F\x98\x80", {0x1F600}},
-      {"a\xFF" "b", {'a', 0xFFFD, 'b'}},
-      {"\xE9\x97", {0xFFFD, 0xFFFD}},            // cut short
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},            // overlong '/'
+      {"a\xFF"
+       "b",
+       {'a', 0xFFFD, 'b'}},
+      {"\xE9\x97", {0xFFFD, 0xFFFD}},              // cut short
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong '/'
       {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
   };
   std::vector<uint32_t> out;
@@ -55,7 +57,8 @@ TEST_F(LayoutFixture, ChineseComesFromTheFallbackAndLatinFromTheMainFont) {
 TEST_F(LayoutFixture, AHugeStringIsLaidOutOnlyUpToTheCap) {
   auto r = lay(std::string(MAX_LAID_OUT_CHARACTERS * 5, 'a'), {.fontSize = 10, .wrap = false});
   EXPECT_EQ(r.glyphs.size(), MAX_LAID_OUT_CHARACTERS);
-  r = lay(std::string(MAX_LAID_OUT_CHARACTERS * 2, 'a') + "\xE9\x97\xAF", {.fontSize = 10, .wrap = false});
+  r = lay(std::string(MAX_LAID_OUT_CHARACTERS * 2, 'a') + "\xE9\x97\xAF",
+          {.fontSize = 10, .wrap = false});
   EXPECT_EQ(r.glyphs.size(), MAX_LAID_OUT_CHARACTERS);
 }
 
@@ -66,8 +69,8 @@ TEST_F(LayoutFixture, SizeWrappingBreaksAndPreferredWidth) {
   EXPECT_EQ(small.lineCount, 1);
 
   // Wrapping at a box narrower than the text breaks at the space, keeps the preferred width.
-  auto wrapped = lay("Hello world", {.fontSize = 20, .wrap = true,
-                                     .boxSize = {small.preferredWidth * 0.7f, 200}});
+  auto wrapped = lay("Hello world",
+                     {.fontSize = 20, .wrap = true, .boxSize = {small.preferredWidth * 0.7f, 200}});
   EXPECT_EQ(wrapped.lineCount, 2);
   EXPECT_FLOAT_EQ(wrapped.preferredWidth, small.preferredWidth);
   EXPECT_GT(wrapped.preferredHeight, small.preferredHeight * 1.5f);
@@ -91,8 +94,10 @@ TEST_F(LayoutFixture, AlignmentPlacesLinesInTheBox) {
     float expectedLeft;  // where the line starts, as a fraction of (box - line width)
     bool top, middle;
   } cases[] = {
-      {TextAnchor::UpperLeft, 0.0f, true, false},  {TextAnchor::UpperCenter, 0.5f, true, false},
-      {TextAnchor::MiddleRight, 1.0f, false, true}, {TextAnchor::LowerLeft, 0.0f, false, false},
+      {TextAnchor::UpperLeft, 0.0f, true, false},
+      {TextAnchor::UpperCenter, 0.5f, true, false},
+      {TextAnchor::MiddleRight, 1.0f, false, true},
+      {TextAnchor::LowerLeft, 0.0f, false, false},
   };
   auto plain = lay("I", {.fontSize = 30, .wrap = false});
   float width = plain.preferredWidth;
@@ -102,9 +107,12 @@ TEST_F(LayoutFixture, AlignmentPlacesLinesInTheBox) {
     ASSERT_EQ(r.glyphs.size(), 1u);
     EXPECT_NEAR(r.glyphs[0].min.x - inkLeft, (box.x - width) * c.expectedLeft, 0.01f);
     float mid = (r.glyphs[0].min.y + r.glyphs[0].max.y) * 0.5f;
-    if (c.top) EXPECT_GT(mid, box.y * 0.6f);
-    else if (c.middle) EXPECT_NEAR(mid, box.y * 0.5f, 8.0f);
-    else EXPECT_LT(mid, box.y * 0.4f);
+    if (c.top)
+      EXPECT_GT(mid, box.y * 0.6f);
+    else if (c.middle)
+      EXPECT_NEAR(mid, box.y * 0.5f, 8.0f);
+    else
+      EXPECT_LT(mid, box.y * 0.4f);
   }
 }
 
@@ -156,8 +164,10 @@ TEST(Font, DamagedFontFilesAreRefusedAndTheOtherFontServes) {
   // A damaged first font leaves the second one serving, with one error to say so.
   const std::string dir = ::testing::TempDir() + "/fonts_" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
-  std::ofstream(dir + "/DejaVuSans.ttf", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 4096);
-  std::filesystem::copy_file(test::fontsDir() + "/DroidSansFallbackFull.ttf", dir + "/DroidSansFallbackFull.ttf");
+  std::ofstream(dir + "/DejaVuSans.ttf", std::ios::binary)
+      .write(reinterpret_cast<const char*>(good.data()), 4096);
+  std::filesystem::copy_file(test::fontsDir() + "/DroidSansFallbackFull.ttf",
+                             dir + "/DroidSansFallbackFull.ttf");
   std::string error;
   auto font = Font::loadDefault(dir, &error);
   ASSERT_NE(font, nullptr);

@@ -1,18 +1,18 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "../render/RenderTestSupport.h"
 #include "UiTestSupport.h"
+#include "authoring/TestScene.h"
+#include "authoring/TestScreen.h"
+#include "platform/input/SdlInputBackend.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageCompare.h"
-#include "authoring/TestScene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RawImage.h"
-#include "authoring/TestScreen.h"
-#include "platform/input/SdlInputBackend.h"
-#include <SDL2/SDL.h>
 
 namespace platform {
 namespace {
@@ -127,8 +127,8 @@ TEST(UiGolden, ScreenWithFilledImagesAndChineseText) {
   buildUiTestScreen(w.engine, &button);
   w.engine.step();
   ImageData shot = w.render.readScreen(4);
-  auto r = compareWithGolden(shot, test::goldenDir() + "/ui_screen.png", test::outputDir(),
-                             "ui_screen");
+  auto r =
+      compareWithGolden(shot, test::goldenDir() + "/ui_screen.png", test::outputDir(), "ui_screen");
   EXPECT_TRUE(r.matches) << r.message;
   EXPECT_LE(w.ui.stats().batches, 8);
 

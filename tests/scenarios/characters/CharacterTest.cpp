@@ -42,8 +42,8 @@ TEST(BundledCharacters, LoadWithTheirRigShapesAndClips) {
     Stage s(file);
     ASSERT_NE(s.character, nullptr) << file;
     ASSERT_NE(s.body, nullptr) << file;
-    for (const char* bone : {"mixamorig:Hips", "mixamorig:Head", "mixamorig:LeftHand", "mixamorig:RightHand",
-                             "mixamorig:LeftFoot", "mixamorig:RightFoot"}) {
+    for (const char* bone : {"mixamorig:Hips", "mixamorig:Head", "mixamorig:LeftHand",
+                             "mixamorig:RightHand", "mixamorig:LeftFoot", "mixamorig:RightFoot"}) {
       bool found = false;
       std::vector<SceneObject*> stack{s.character};
       while (!stack.empty() && !found) {
@@ -54,8 +54,9 @@ TEST(BundledCharacters, LoadWithTheirRigShapesAndClips) {
       }
       EXPECT_TRUE(found) << file << " lacks " << bone;
     }
-    for (const char* shape : {"smile", "mouthOpen", "blink", "browUp", "browDown", "belly", "tongueOut",
-                              "noseLong", "eyesWide", "cheeksPuff", "hairUp", "armsMuscle"}) {
+    for (const char* shape :
+         {"smile", "mouthOpen", "blink", "browUp", "browDown", "belly", "tongueOut", "noseLong",
+          "eyesWide", "cheeksPuff", "hairUp", "armsMuscle"}) {
       EXPECT_GE(s.shape(shape), 0) << file << " lacks the blend shape " << shape;
     }
   }
@@ -104,9 +105,9 @@ TEST(BundledCharacters, BlendShapesVisiblyChangeTheFace) {
 
   const ImageCompareResult same = compareImages(neutral, expressive, {.channelTolerance = 10});
   EXPECT_GT(same.badPixels, 40) << "the face barely changed: " << same.message;
-  const auto golden = compareWithGolden(expressive, platform::test::goldenDir() + "/mannequin_face.png",
-                                        MARIONETTE_TEST_OUTPUT_DIR, "mannequin_face",
-                                        {.channelTolerance = 12, .allowedBadPixels = 30});
+  const auto golden = compareWithGolden(
+      expressive, platform::test::goldenDir() + "/mannequin_face.png", MARIONETTE_TEST_OUTPUT_DIR,
+      "mannequin_face", {.channelTolerance = 12, .allowedBadPixels = 30});
   EXPECT_TRUE(golden.matches) << golden.message;
 }
 
@@ -129,8 +130,8 @@ TEST(BundledCharacters, EveryPosingShapeReadsAtPhoneSize) {
     const char* shape;
     bool body;  // the whole upper body rather than the face
   };
-  const Shot shots[] = {{"tongueOut", false}, {"noseLong", false}, {"eyesWide", false},
-                        {"cheeksPuff", false}, {"hairUp", false},  {"armsMuscle", true},
+  const Shot shots[] = {{"tongueOut", false},  {"noseLong", false}, {"eyesWide", false},
+                        {"cheeksPuff", false}, {"hairUp", false},   {"armsMuscle", true},
                         {"belly", true}};
   const int cell = 96;
   ImageData sheet(cell * int(std::size(shots)), cell * 2, 4);
@@ -143,7 +144,8 @@ TEST(BundledCharacters, EveryPosingShapeReadsAtPhoneSize) {
     camera->fieldOfView = shot.body ? 45.0f : 22.0f;
     // The belly pushes forward: seen from the side.
     const bool side = std::string(shot.shape) == "belly";
-    cam->transform().setPosition(look + (side ? vec3(1.4f, 0, 0) : vec3(0, 0, shot.body ? 1.4f : 0.8f)));
+    cam->transform().setPosition(look +
+                                 (side ? vec3(1.4f, 0, 0) : vec3(0, 0, shot.body ? 1.4f : 0.8f)));
     cam->transform().lookAt(look);
     s.body->setBlendShapeWeight(index, 0);
     const ImageData neutral = renderFace(s, render);
@@ -160,9 +162,9 @@ TEST(BundledCharacters, EveryPosingShapeReadsAtPhoneSize) {
       }
     }
   }
-  const auto golden = compareWithGolden(sheet, platform::test::goldenDir() + "/mannequin_shapes.png",
-                                        MARIONETTE_BINARY_DIR, "mannequin_shapes",
-                                        {.channelTolerance = 12, .allowedBadPixels = 60});
+  const auto golden = compareWithGolden(
+      sheet, platform::test::goldenDir() + "/mannequin_shapes.png", MARIONETTE_BINARY_DIR,
+      "mannequin_shapes", {.channelTolerance = 12, .allowedBadPixels = 60});
   EXPECT_TRUE(golden.matches) << golden.message;
 }
 
@@ -186,7 +188,8 @@ TEST(BundledCharacters, ClipsMoveTheBonesThroughTheAnimator) {
   animator->setController(controller);
   animator->play("wave", 0, 0.5f);
   animator->update(0.0f);
-  EXPECT_GT(glm::distance(rest, hand->transform().position()), 0.1f) << "the wave clip moved nothing";
+  EXPECT_GT(glm::distance(rest, hand->transform().position()), 0.1f)
+      << "the wave clip moved nothing";
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ uint64_t fingerprintOf(platform::Engine& engine) {
   for (platform::SceneObject* root : engine.rootObjects()) {
     addTree(*root, fp);
     std::vector<game::ProgressProvider*> providers;
-    game::TransformUtils::findAll<game::ProgressProvider>(&root->transform(), providers, SEARCH_DEPTH,
-                                                          false);
+    game::TransformUtils::findAll<game::ProgressProvider>(&root->transform(), providers,
+                                                          SEARCH_DEPTH, false);
     for (game::ProgressProvider* p : providers) fp.add(p->getProgress());
   }
   return fp.h;

@@ -3,7 +3,6 @@
 // order swaps, persisted flags and dynamic difficulty.
 
 #include "GameSceneFixture.h"
-
 #include "game/LevelOrderConfigurator.h"
 #include "game/PlayerSkillTracker.h"
 
@@ -210,7 +209,8 @@ TEST_F(GameScene, ALevelThatAsksToBeSkippedReportsStartedAndCompletedAndTheNextL
   templateOf(listA, 2)->skip = true;
   frames(2);
   EXPECT_TRUE(logged("Skipping level because it demands to be skipped: 2"));
-  EXPECT_EQ(receiver->events, (std::vector<std::string>{"started 2 False  2", "completed 2 False  2"}));
+  EXPECT_EQ(receiver->events,
+            (std::vector<std::string>{"started 2 False  2", "completed 2 False  2"}));
   EXPECT_EQ(gm->levelIndex, 3);
   EXPECT_FALSE(gm->level);
   frames(1);
@@ -250,8 +250,9 @@ TEST_F(GameScene, ThreeFailuresInARowRaiseTheExcessiveFailuresEventUntilAnotherI
     gm->handleRestartGame(false, false);
     throughTransition();
   }
-  EXPECT_TRUE(logged("Issuing LevelExcessiveFailures analytics event: Level Index: 1 Is Special: "
-                     "False Special Pack Name:  Special Level Index: 1 "));
+  EXPECT_TRUE(
+      logged("Issuing LevelExcessiveFailures analytics event: Level Index: 1 Is Special: "
+             "False Special Pack Name:  Special Level Index: 1 "));
   gm->handleAdvanceLevel(false, true, false, false);
   frames(1);
   EXPECT_EQ(loadedName(), "LevelA2(Clone)");
@@ -287,8 +288,9 @@ TEST_F(GameScene, TheRestartEventDescribesNoLevelEvenForASpecialOne) {
   gm->handleRestartGame(true, false);
   EXPECT_EQ(cancelsBefore, 0);
   EXPECT_EQ(receiver->events.back(), "restarted 4 False  0");
-  EXPECT_TRUE(logged("Issuing Level Restart analytics event: Level Index: 4 Is Special: False "
-                     "Special Pack Name:  Special Level Index: 0 "));
+  EXPECT_TRUE(
+      logged("Issuing Level Restart analytics event: Level Index: 4 Is Special: False "
+             "Special Pack Name:  Special Level Index: 0 "));
   throughTransition();
   // The same template (position 3) again; the player's counter is untouched.
   EXPECT_EQ(loadedName(), "LevelA3(Clone)");
@@ -322,7 +324,8 @@ TEST_F(GameScene, AdvancingASpecialLevelKeepsTheCounterAndNeverShowsTheRewardScr
   ASSERT_TRUE(gm->isSpecialLevelLoaded());
   EXPECT_FALSE(gm->incrementLevelIndex());
   gm->handleAdvanceLevel(false, true, true, true);
-  EXPECT_TRUE(logged("GameManager.handleAdvanceLevel(): Level index is not incremented (special level)"));
+  EXPECT_TRUE(
+      logged("GameManager.handleAdvanceLevel(): Level index is not incremented (special level)"));
   EXPECT_EQ(rewards->advanced, 0);
   frames(1);
   EXPECT_EQ(gm->levelIndex, 5);
@@ -367,7 +370,10 @@ TEST_F(GameScene, PreviousAndNextNavigation) {
     prefs.setInt("prAppFirstLaunch", 0);
     prefs.setInt("LevelIndex", c.from);
     boot();
-    if (c.next) gm->loadNextLevel(); else gm->loadPrevLevel();
+    if (c.next)
+      gm->loadNextLevel();
+    else
+      gm->loadPrevLevel();
     frames(1);
     EXPECT_EQ(gm->levelIndex, c.expectIndex);
     EXPECT_EQ(prefs.getInt("LevelIndex", 0), c.expectIndex);

@@ -30,8 +30,8 @@ class RecordingReceiver : public game::AnalyticsHelper {
  public:
   std::vector<std::string> events;
   static std::string line(const char* e, int i, bool s, const std::string& p, int n) {
-    return std::string(e) + " " + std::to_string(i) + " " + (s ? "True" : "False") + " " + p +
-           " " + std::to_string(n);
+    return std::string(e) + " " + std::to_string(i) + " " + (s ? "True" : "False") + " " + p + " " +
+           std::to_string(n);
   }
   void OnLevelStarted(int i, bool s, const std::string& p, int n) override {
     events.push_back(line("started", i, s, p, n));

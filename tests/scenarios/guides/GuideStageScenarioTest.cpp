@@ -13,7 +13,8 @@ TEST_F(GuideStageScenarioTest, DragThroughTheInputPathMovesTheControlPoint) {
   const vec3 start = g.controlPoint->position();
   dragTo(start, start + vec3(1.0f, 0.5f, 0.0f), 10);
   EXPECT_TRUE(g.isTouchDown);
-  EXPECT_NEAR(glm::distance(g.controlPoint->position(), start + vec3(1.0f, 0.5f, 0.0f)), 0.0f, 5e-3f);
+  EXPECT_NEAR(glm::distance(g.controlPoint->position(), start + vec3(1.0f, 0.5f, 0.0f)), 0.0f,
+              5e-3f);
   backend->release(pixel(start + vec3(1.0f, 0.5f, 0.0f)));
   step();
   EXPECT_FALSE(g.isTouchDown);
@@ -161,7 +162,8 @@ TEST_F(GuideStageScenarioTest, DestroyedCameraTargetIsDroppedWhileTheLevelPlays)
   EXPECT_TRUE(framing->_targets.empty());
   bool reported = false;
   for (const auto& e : engine.logger().history()) {
-    reported |= e.type == platform::LogType::Error && e.message.rfind("Error updating CameraMultiTarget ", 0) == 0;
+    reported |= e.type == platform::LogType::Error &&
+                e.message.rfind("Error updating CameraMultiTarget ", 0) == 0;
   }
   EXPECT_TRUE(reported);
   // The level's guide still works.

@@ -1,5 +1,4 @@
 #include "IKPosingFixture.h"
-
 #include "guides/crate/CrateFootKGuidePoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -25,7 +24,8 @@ TEST_F(CrateFootTest, ReleasedFootFallsOntoTheGroundBelowIt) {
   foot->controlPoint.reset(&control->transform());
   foot->touchPlane.reset(plane);
   stepSeconds(0.5f);
-  drag(*foot, control->transform().position(), control->transform().position() + vec3(0, 0.6f, 0), 30, true);
+  drag(*foot, control->transform().position(), control->transform().position() + vec3(0, 0.6f, 0),
+       30, true);
   engine.step();
   const float lifted = bone("mixamorig:RightFoot").position().y;
   EXPECT_GT(lifted, 0.3f + foot->gravityRaycastLength + 0.05f);

@@ -294,9 +294,9 @@ TEST_F(IKGuidePointScenarioTest, MultiEffectorPointKeepsBothHandsLayout) {
   step();
   EXPECT_LT(glm::distance(bone("mixamorig:LeftHand").position(), l + up), 0.01f);
   EXPECT_LT(glm::distance(bone("mixamorig:RightHand").position(), r + up), 0.01f);
-  EXPECT_NEAR(glm::distance(bone("mixamorig:LeftHand").position(),
-                            bone("mixamorig:RightHand").position()),
-              glm::distance(l, r), 0.01f);
+  EXPECT_NEAR(
+      glm::distance(bone("mixamorig:LeftHand").position(), bone("mixamorig:RightHand").position()),
+      glm::distance(l, r), 0.01f);
 }
 
 TEST_F(IKGuidePointScenarioTest, HeadPointTurnsTheHead) {

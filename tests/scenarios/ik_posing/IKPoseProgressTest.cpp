@@ -14,7 +14,9 @@ class IKPoseProgressTest : public IKPosingFixture {
     const vec3 hand = bone("mixamorig:RightHand").position();
     auto* p = addStage({}, {IKEffectorType::RightHand}, relative);
     auto* cache = p->sceneObject().child(0)->getComponent<IKBoneOrientationCache>();
-    cache->getCachedOrientation(IKEffectorType::RightHand)->transform().setPosition(hand + goalOffset);
+    cache->getCachedOrientation(IKEffectorType::RightHand)
+        ->transform()
+        .setPosition(hand + goalOffset);
     goal = hand + goalOffset;
     return p;
   }

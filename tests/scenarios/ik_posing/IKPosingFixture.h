@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/GameHost.h"
+#include "authoring/PoseAuthoring.h"
 #include "game/Level.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "platform/anim/AnimationClip.h"
@@ -21,7 +22,6 @@
 #include "platform/ik/IKSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "progress/ik/IKProgressProvider.h"
-#include "authoring/PoseAuthoring.h"
 #include "story/BlendShapeLevel.h"
 #include "story/stages/IKCutScene.h"
 
@@ -96,8 +96,11 @@ class IKPosingFixture : public ::testing::Test {
     solver = solver ? solver : ik;
     auto clip = findCharacterClip(solver->sceneObject(), clipName);
     EXPECT_NE(clip, nullptr) << clipName;
-    return addPosedStage([&] { if (clip) applyClipPose(solver->transform(), *clip, time); },
-                         std::move(types), relative, solver);
+    return addPosedStage(
+        [&] {
+          if (clip) applyClipPose(solver->transform(), *clip, time);
+        },
+        std::move(types), relative, solver);
   }
 
   IKProgressProvider* addPosedStage(const std::function<void()>& poseGoal,

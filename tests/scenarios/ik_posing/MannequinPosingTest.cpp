@@ -4,11 +4,11 @@
 #include "game/AnalyticsHelper.h"
 #include "game/GameManager.h"
 #include "guides/ik/AutocompleteGuidePoint.h"
-#include "platform/ui/Button.h"
-#include "story/stages/AdvanceIKCutSceneContinueButtonBehavior.h"
 #include "platform/anim/AnimAssets.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
+#include "story/stages/AdvanceIKCutSceneContinueButtonBehavior.h"
 
 namespace iktest {
 namespace {
@@ -46,7 +46,8 @@ class MannequinPosingTest : public IKPosingFixture {
 // switches its solver off: the clip must not take it back to standing.
 TEST_F(MannequinPosingTest, CompletedPoseHoldsAgainstTheIdleClip) {
   platform::AnimationSystem animation(engine);
-  auto controller = assets->loadAsset<platform::AnimatorControllerAsset>("animators/mannequin.json");
+  auto controller =
+      assets->loadAsset<platform::AnimatorControllerAsset>("animators/mannequin.json");
   ASSERT_TRUE(controller);
   character->addComponent<platform::Animator>()->setController(controller);
   step(3);
@@ -117,7 +118,8 @@ TEST_F(MannequinPosingTest, ReleaseKeepsTheWaveWhileTheMarkerGlidesBack) {
   plane->lastTouchPosition = from;
   plane->toggleListeners().announce(from, true);
   for (int i = 1; i <= 30; ++i) {
-    plane->forceMove(from + (goal + vec3(0.0f, 0.3f, 0.0f) - from) * (static_cast<float>(i) / 30.0f));
+    plane->forceMove(from +
+                     (goal + vec3(0.0f, 0.3f, 0.0f) - from) * (static_cast<float>(i) / 30.0f));
     step();
   }
   const vec3 held = handBone();
@@ -203,7 +205,8 @@ TEST_F(MannequinPosingTest, SkipPressReportsOneSkipAndAdvancesTheStage) {
   auto* counter = g->addComponent<SkipCounter>();
   g->setActive(true);
   step();
-  auto* behavior = engine.createObject("Skip", levelObject)->addComponent<AdvanceIKCutSceneContinueButtonBehavior>();
+  auto* behavior = engine.createObject("Skip", levelObject)
+                       ->addComponent<AdvanceIKCutSceneContinueButtonBehavior>();
   auto* button = engine.createObject("SkipButton")->addComponent<Button>();
   behavior->handleButtonClicked(button, ContinueButtonType::Skip);
   EXPECT_EQ(counter->skipped, 1);
@@ -255,7 +258,8 @@ TEST_F(MannequinIdleTest, PinnedFeetKeepTheKneesAndHandDragsKeepTheBodyDown) {
   }
   IKEffector& hand = ik->solver.getEffector(IKEffectorType::RightHand);
   hand.positionWeight = 1.0f;
-  for (const vec3& reach : {vec3(0.2f, 1.5f, 0.0f), vec3(1.0f, 0.8f, 0.3f), vec3(-0.6f, 0.4f, 0.5f)}) {
+  for (const vec3& reach :
+       {vec3(0.2f, 1.5f, 0.0f), vec3(1.0f, 0.8f, 0.3f), vec3(-0.6f, 0.4f, 0.5f)}) {
     pose();
     hand.position = mannequinBone(IKEffectorType::RightHand).position() + reach;
     ik->solve();

@@ -52,9 +52,10 @@ TEST_F(SavePoseTest, WritesTheSolvedPoseIntoTheCacheAndLeavesTheCharacterAlone) 
   // the last millimetre or two.
   EXPECT_LT(glm::distance(rightHand->transform().position(), waveGoal()[0].position), 3e-3f);
   // The saved character keeps its rest pose.
-  EXPECT_LT(glm::distance(levelRoot->find("Character/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/"
-                                      "mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm/"
-                                      "mixamorig:RightForeArm/mixamorig:RightHand")
+  EXPECT_LT(glm::distance(levelRoot
+                              ->find("Character/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/"
+                                     "mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm/"
+                                     "mixamorig:RightForeArm/mixamorig:RightHand")
                               ->transform()
                               .position(),
                           bone("mixamorig:RightHand").position()),
@@ -64,7 +65,9 @@ TEST_F(SavePoseTest, WritesTheSolvedPoseIntoTheCacheAndLeavesTheCharacterAlone) 
   options.targets[0].position += vec3(0, -0.1f, 0);
   ASSERT_TRUE(savePose(reader, options).ok);
   platform::AssetDatabase again(engine, root.string());
-  auto* cache2 = again.loadTemplate("templates/level.json")->find("Wave Pose")->getComponent<IKBoneOrientationCache>();
+  auto* cache2 = again.loadTemplate("templates/level.json")
+                     ->find("Wave Pose")
+                     ->getComponent<IKBoneOrientationCache>();
   cache2->collectOrientations();
   EXPECT_EQ(cache2->orientations.size(), static_cast<size_t>(IK_EFFECTOR_COUNT));
 }

@@ -43,7 +43,9 @@ constexpr int HEIGHT = 480;
 constexpr float RING_INNER = 0.74f;
 constexpr float RING_OUTER = 0.96f;
 
-std::string goldenPath() { return std::string(MARIONETTE_SOURCE_DIR) + "/tests/fixtures/guides/markers.png"; }
+std::string goldenPath() {
+  return std::string(MARIONETTE_SOURCE_DIR) + "/tests/fixtures/guides/markers.png";
+}
 
 // A white ring with soft edges, like the marker art of the HUD.
 std::shared_ptr<Sprite> ringSprite() {
@@ -53,7 +55,8 @@ std::shared_ptr<Sprite> ringSprite() {
     for (int x = 0; x < SIZE; ++x) {
       const float r = glm::length(vec2(x + 0.5f, y + 0.5f) - vec2(SIZE / 2.0f)) / (SIZE / 2.0f);
       const float edge = 1.5f / (SIZE / 2.0f);
-      const float a = glm::clamp(std::min(r - RING_INNER, RING_OUTER - r) / edge + 0.5f, 0.0f, 1.0f);
+      const float a =
+          glm::clamp(std::min(r - RING_INNER, RING_OUTER - r) / edge + 0.5f, 0.0f, 1.0f);
       image.setPixel(x, y, {1.0f, 1.0f, 1.0f, a});
     }
   }
@@ -206,7 +209,8 @@ TEST(MarkersGolden, RingsSitOverTheirGuidePoints) {
   s.script->press(s.pixel(from));
   s.step();
   for (int i = 1; i <= 10; ++i) {
-    s.script->move(s.pixel(from + vec3(0.08f * static_cast<float>(i), -0.05f * static_cast<float>(i), 0.0f)));
+    s.script->move(
+        s.pixel(from + vec3(0.08f * static_cast<float>(i), -0.05f * static_cast<float>(i), 0.0f)));
     s.step();
   }
   s.script->release(s.pixel(s.guides[0]->controlPoint->position()));

@@ -50,7 +50,8 @@ class FingerHint : public ::testing::Test {
   }
   void TearDown() override {
     if (HasFailure() && host) {
-      for (const auto& e : host->engine().logger().history()) std::cerr << "  log: " << e.message << "\n";
+      for (const auto& e : host->engine().logger().history())
+        std::cerr << "  log: " << e.message << "\n";
     }
     host.reset();
   }
@@ -65,7 +66,8 @@ class FingerHint : public ::testing::Test {
   game::GameManager* gm() const { return game::GameManager::Instance; }
   bool anyGuidePointTouched() const {
     std::vector<game::GuidePoint*> points;
-    if (gm() && gm()->level) game::TransformUtils::findAll<game::GuidePoint>(&gm()->level->transform(), points, 15, false);
+    if (gm() && gm()->level)
+      game::TransformUtils::findAll<game::GuidePoint>(&gm()->level->transform(), points, 15, false);
     for (const game::GuidePoint* p : points) {
       if (p->isTouchDown) return true;
     }
@@ -97,11 +99,14 @@ TEST_F(FingerHint, ShowsOnLevelOneAfterTheWaitAndSlidesFromTheCircleToTheTarget)
 
   // The bot presses start; from the gameplay screen on, nobody touches anything.
   game::AutoplayBot bot(host->engine());
-  ASSERT_TRUE(stepUntil([&] {
-    if (gm() && dynamic_cast<game::UIGameplay*>(gm()->ui.get())) return true;
-    bot.beforeFrame();
-    return false;
-  }, 300)) << "no gameplay screen";
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        if (gm() && dynamic_cast<game::UIGameplay*>(gm()->ui.get())) return true;
+        bot.beforeFrame();
+        return false;
+      },
+      300))
+      << "no gameplay screen";
   platform::SceneObject& screen = gm()->ui->sceneObject();
   auto* finger = game::TransformUtils::find<game::FingerHintUI>(&screen.transform(), 5, false);
   ASSERT_NE(finger, nullptr) << "the gameplay screen carries no finger hint";
@@ -131,13 +136,17 @@ TEST_F(FingerHint, ShowsOnLevelOneAfterTheWaitAndSlidesFromTheCircleToTheTarget)
   const std::optional<glm::vec3> targetWorld = circle->guidePoint->hintTarget();
   ASSERT_TRUE(targetWorld.has_value());
   const glm::vec2 target = platform::worldToCanvasPosition(
-      *platform::Camera::main(host->engine()), platform::Canvas::nearest(screen)->rectTransform(), *targetWorld);
-  const glm::vec2 circleAt = circle->sceneObject().getComponent<platform::RectTransform>()->anchoredPosition();
-  ASSERT_GT(glm::distance(circleAt, target), 50.0f) << "nothing to show: the guide point is on its target";
+      *platform::Camera::main(host->engine()), platform::Canvas::nearest(screen)->rectTransform(),
+      *targetWorld);
+  const glm::vec2 circleAt =
+      circle->sceneObject().getComponent<platform::RectTransform>()->anchoredPosition();
+  ASSERT_GT(glm::distance(circleAt, target), 50.0f)
+      << "nothing to show: the guide point is on its target";
 
   platform::RectTransform& fingerRect = fingerImage->rectTransform();
   const float startDistance = glm::distance(fingerRect.anchoredPosition(), target);
-  EXPECT_LT(glm::distance(fingerRect.anchoredPosition(), circleAt), 0.3f * glm::distance(circleAt, target))
+  EXPECT_LT(glm::distance(fingerRect.anchoredPosition(), circleAt),
+            0.3f * glm::distance(circleAt, target))
       << "the finger does not start at the circle";
   float last = startDistance;
   for (int i = 0; i < 55; ++i) {
@@ -151,7 +160,9 @@ TEST_F(FingerHint, ShowsOnLevelOneAfterTheWaitAndSlidesFromTheCircleToTheTarget)
   EXPECT_FALSE(anyGuidePointTouched());
 
   // Unsolved, the guide point gets the slide again from its circle.
-  ASSERT_TRUE(stepUntil([&] { return glm::distance(fingerRect.anchoredPosition(), target) > 0.5f * startDistance; }, 30))
+  ASSERT_TRUE(stepUntil(
+      [&] { return glm::distance(fingerRect.anchoredPosition(), target) > 0.5f * startDistance; },
+      30))
       << "the slide does not repeat";
   EXPECT_TRUE(fingerImage->enabled());
 }

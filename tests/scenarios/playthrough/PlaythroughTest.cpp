@@ -11,9 +11,13 @@
 
 #include "app/GameHost.h"
 #include "autoplay/AutoplayBot.h"
+#include "game/CurrencyManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDefinitionList.h"
+#include "game/TestAdvert.h"
 #include "game/TransformUtils.h"
+#include "game/UIComplete.h"
+#include "game/UITransition.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/sdk/AnalyticsLog.h"
@@ -23,10 +27,6 @@
 #include "story/speech/SpeechCutScene.h"
 #include "ui/BlendShapeGameOverUI.h"
 #include "ui/CorvaneLoader.h"
-#include "game/CurrencyManager.h"
-#include "game/TestAdvert.h"
-#include "game/UIComplete.h"
-#include "game/UITransition.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIStart.h"
 
@@ -46,7 +46,8 @@ class Playthrough : public ::testing::Test {
   }
   void TearDown() override {
     if (HasFailure() && host) {
-      for (const auto& e : host->engine().logger().history()) std::cerr << "  log: " << e.message << "\n";
+      for (const auto& e : host->engine().logger().history())
+        std::cerr << "  log: " << e.message << "\n";
     }
     host.reset();
   }
@@ -82,7 +83,8 @@ class Playthrough : public ::testing::Test {
 
 TEST_F(Playthrough, NewPlayerFinishesLevelOneAndComesBackToLevelTwo) {
   launch();
-  EXPECT_NE(game::TransformUtils::findInScene<game::CorvaneLoader>(host->engine(), 1, false), nullptr)
+  EXPECT_NE(game::TransformUtils::findInScene<game::CorvaneLoader>(host->engine(), 1, false),
+            nullptr)
       << "the loader comes first";
   ASSERT_TRUE(stepUntil([&] { return gm() && dynamic_cast<game::UIStart*>(gm()->ui.get()); }, 300))
       << "no start screen";
@@ -96,11 +98,14 @@ TEST_F(Playthrough, NewPlayerFinishesLevelOneAndComesBackToLevelTwo) {
     EXPECT_TRUE(r.solved) << r.reason;
     EXPECT_EQ(r.levelIndex, 1);
   };
-  ASSERT_TRUE(stepUntil([&] {
-    sawCompletion = sawCompletion || dynamic_cast<game::UIComplete*>(gm()->ui.get()) != nullptr;
-    bot.beforeFrame();
-    return bot.done();
-  }, 2000)) << "level 1 not finished";
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        sawCompletion = sawCompletion || dynamic_cast<game::UIComplete*>(gm()->ui.get()) != nullptr;
+        bot.beforeFrame();
+        return bot.done();
+      },
+      2000))
+      << "level 1 not finished";
   EXPECT_TRUE(sawCompletion);
   ASSERT_TRUE(stepUntil([&] { return loadedLevel() == "Level2"; }, 300)) << "no level 2";
   EXPECT_EQ(gm()->levelIndex, 2);
@@ -120,14 +125,19 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
   launch();
   game::AutoplayBot bot(host->engine());
   bot.continueAfterLast = true;
-  ASSERT_TRUE(stepUntil([&] {
-    bot.beforeFrame();
-    return bot.done();
-  }, 29000));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        bot.beforeFrame();
+        return bot.done();
+      },
+      29000));
   ASSERT_EQ(bot.results().size(), 25u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
-  ASSERT_TRUE(stepUntil([&] { return gm()->levelIndex == 26 && !loadedLevel().empty() &&
-                                      loadedLevel() != "CourseSteps"; }, 300));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        return gm()->levelIndex == 26 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
+      },
+      300));
   EXPECT_EQ(loadedLevel(), "Level1");
 }
 
@@ -138,10 +148,12 @@ TEST_F(Playthrough, CoinsFromTwoLevelsAreStoredAndKept) {
   game::AutoplayBot bot(host->engine());
   bot.levelsToPlay = 2;
   bot.continueAfterLast = true;
-  ASSERT_TRUE(stepUntil([&] {
-    bot.beforeFrame();
-    return bot.done();
-  }, 4000));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        bot.beforeFrame();
+        return bot.done();
+      },
+      4000));
   ASSERT_TRUE(stepUntil([&] { return loadedLevel() == "Level3"; }, 300));
   ASSERT_NE(game::CurrencyManager::Instance, nullptr) << "the Game scene has no balance";
   EXPECT_EQ(game::CurrencyManager::Instance->count, 2 * game::UIComplete::COMPLETION_REWARD);
@@ -171,16 +183,19 @@ TEST_F(Playthrough, TheSixLevelEventsReachTheShippedReceivers) {
   game::AutoplayBot bot(host->engine());
   bot.levelsToPlay = 1;
   bot.continueAfterLast = true;
-  ASSERT_TRUE(stepUntil([&] {
-    bot.beforeFrame();
-    return bot.done();
-  }, 2000));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        bot.beforeFrame();
+        return bot.done();
+      },
+      2000));
   for (int k = 0; k < 60; ++k) host->step();
   std::ifstream in(dataDir / platform::AnalyticsLog::FILE_NAME);
   const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const char* expected : {R"("event":"levelStarted")", R"("event":"levelFailed")",
-                               R"("event":"levelCompleted")", R"("message":"Level Skipped 1")",
-                               R"("message":"Level Restart 1")", R"("message":"Excessive Failures 1")"}) {
+  for (const char* expected :
+       {R"("event":"levelStarted")", R"("event":"levelFailed")", R"("event":"levelCompleted")",
+        R"("message":"Level Skipped 1")", R"("message":"Level Restart 1")",
+        R"("message":"Excessive Failures 1")"}) {
     EXPECT_NE(lines.find(expected), std::string::npos) << expected << " missing in\n" << lines;
   }
 }
@@ -205,17 +220,20 @@ TEST_F(Playthrough, NextChangesTheLevelOnlyBehindTheOpaqueOverlay) {
   bot.continueAfterLast = true;
   int framesWithoutLevel = 0;
   bool levelSeen = false;
-  ASSERT_TRUE(stepUntil([&] {
-    bot.beforeFrame();
-    levelSeen = levelSeen || (gm() && gm()->level);
-    if (levelSeen && !gm()->level) {
-      ++framesWithoutLevel;
-      auto* t = game::TransformUtils::findInScene<game::UITransition>(host->engine(), 1, false);
-      EXPECT_TRUE(t && t->image && t->image->alpha() >= t->color.w)
-          << "an uncovered frame between levels (alpha " << (t && t->image ? t->image->alpha() : -1.0f) << ")";
-    }
-    return loadedLevel() == "Level2";
-  }, 3000));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        bot.beforeFrame();
+        levelSeen = levelSeen || (gm() && gm()->level);
+        if (levelSeen && !gm()->level) {
+          ++framesWithoutLevel;
+          auto* t = game::TransformUtils::findInScene<game::UITransition>(host->engine(), 1, false);
+          EXPECT_TRUE(t && t->image && t->image->alpha() >= t->color.w)
+              << "an uncovered frame between levels (alpha "
+              << (t && t->image ? t->image->alpha() : -1.0f) << ")";
+        }
+        return loadedLevel() == "Level2";
+      },
+      3000));
   EXPECT_GT(framesWithoutLevel, 0);
 }
 
@@ -227,23 +245,27 @@ TEST_F(Playthrough, TheProgressBarShowsDuringGuideStagesAndFills) {
   bot.continueAfterLast = true;
   float fullest = 0.0f;
   int framesShown = 0;
-  ASSERT_TRUE(stepUntil([&] {
-    bot.beforeFrame();
-    auto* pm = game::TransformUtils::findInScene<game::ProgressManager>(host->engine(), 3, false);
-    auto* level = gm() ? dynamic_cast<game::BlendShapeLevel*>(gm()->level.get()) : nullptr;
-    if (pm && level && pm->progressBarContainer && pm->progressBarFill) {
-      const bool guiding = dynamic_cast<game::GuideCutScene*>(level->currentCutScene.get()) &&
-                           level->currentCutScene->sceneObject().activeInHierarchy();
-      const bool shown = pm->progressBarContainer->sceneObject().activeInHierarchy();
-      EXPECT_EQ(shown, guiding);
-      if (shown) {
-        ++framesShown;
-        const float width = pm->progressBarWidth;
-        fullest = std::max(fullest, width > 0 ? 1.0f + pm->progressBarFill->offsetMax().x / width : 0.0f);
-      }
-    }
-    return bot.done();
-  }, 2000));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        bot.beforeFrame();
+        auto* pm =
+            game::TransformUtils::findInScene<game::ProgressManager>(host->engine(), 3, false);
+        auto* level = gm() ? dynamic_cast<game::BlendShapeLevel*>(gm()->level.get()) : nullptr;
+        if (pm && level && pm->progressBarContainer && pm->progressBarFill) {
+          const bool guiding = dynamic_cast<game::GuideCutScene*>(level->currentCutScene.get()) &&
+                               level->currentCutScene->sceneObject().activeInHierarchy();
+          const bool shown = pm->progressBarContainer->sceneObject().activeInHierarchy();
+          EXPECT_EQ(shown, guiding);
+          if (shown) {
+            ++framesShown;
+            const float width = pm->progressBarWidth;
+            fullest = std::max(
+                fullest, width > 0 ? 1.0f + pm->progressBarFill->offsetMax().x / width : 0.0f);
+          }
+        }
+        return bot.done();
+      },
+      2000));
   EXPECT_GT(framesShown, 30);
   EXPECT_GT(fullest, 0.75f) << "the bar never filled";
 }
@@ -263,23 +285,31 @@ TEST_F(Playthrough, AWrongChatAnswerFailsAndTheRestartedChatIsSolved) {
     return story ? dynamic_cast<game::SpeechCutScene*>(story->currentCutScene.get()) : nullptr;
   };
   // The bot only gets past the start screen; the first answer is ours.
-  ASSERT_TRUE(stepUntil([&] {
-    bot.beforeFrame();
-    return gm() && gm()->ui && !dynamic_cast<game::UIStart*>(gm()->ui.get());
-  }, 600)) << "the start screen stayed";
-  ASSERT_TRUE(stepUntil([&] { return chat() && chat()->isWaitingForAnswer(); }, 600)) << "no answers offered";
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        bot.beforeFrame();
+        return gm() && gm()->ui && !dynamic_cast<game::UIStart*>(gm()->ui.get());
+      },
+      600))
+      << "the start screen stayed";
+  ASSERT_TRUE(stepUntil([&] { return chat() && chat()->isWaitingForAnswer(); }, 600))
+      << "no answers offered";
   EXPECT_EQ(loadedLevel(), "Level13");
   for (int i = 0; i < 40; ++i) host->step();  // the buttons are laid out and seen
   // The Game scene's loading bar covers the screen until it has filled.
   ASSERT_TRUE(stepUntil([&] { return gm()->isLoadingFished; }, 300));
   const bool topIsWrong = chat()->answerFor(0)->failWhenSelected;
-  platform::Button* wrong = topIsWrong ? chat()->topSelectionButton.get() : chat()->bottomSelectionButton.get();
+  platform::Button* wrong =
+      topIsWrong ? chat()->topSelectionButton.get() : chat()->bottomSelectionButton.get();
   ASSERT_TRUE(bot.click(wrong->sceneObject()));
   host->step();
   bot.beforeFrame();  // the finger comes up
-  ASSERT_TRUE(stepUntil([&] { return dynamic_cast<game::BlendShapeGameOverUI*>(gm()->ui.get()) != nullptr; }, 600))
-      << "no failure screen; screen: " << (gm()->ui ? gm()->ui->sceneObject().name() : std::string("none"))
-      << ", fails " << gm()->numberOfLevelFailsInARow << ", waiting " << (chat() ? chat()->isWaitingForAnswer() : -1);
+  ASSERT_TRUE(stepUntil(
+      [&] { return dynamic_cast<game::BlendShapeGameOverUI*>(gm()->ui.get()) != nullptr; }, 600))
+      << "no failure screen; screen: "
+      << (gm()->ui ? gm()->ui->sceneObject().name() : std::string("none")) << ", fails "
+      << gm()->numberOfLevelFailsInARow << ", waiting "
+      << (chat() ? chat()->isWaitingForAnswer() : -1);
   EXPECT_EQ(gm()->numberOfLevelFailsInARow, 1);
 
   const platform::Ref<game::Level> failed(gm()->level.get());
@@ -295,14 +325,18 @@ TEST_F(Playthrough, AWrongChatAnswerFailsAndTheRestartedChatIsSolved) {
   EXPECT_EQ(chat()->currentSpeechIndex, 0);
 
   bot.levelsToPlay = 1;
-  ASSERT_TRUE(stepUntil([&] {
-    bot.beforeFrame();
-    return bot.done();
-  }, 2000));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        bot.beforeFrame();
+        return bot.done();
+      },
+      2000));
   ASSERT_FALSE(bot.results().empty());
   EXPECT_TRUE(bot.results().back().solved) << bot.results().back().reason;
   // The completion screen moves the player on.
-  EXPECT_TRUE(stepUntil([&] { return dynamic_cast<game::UIComplete*>(gm()->ui.get()) && gm()->levelIndex == 14; }, 300));
+  EXPECT_TRUE(stepUntil(
+      [&] { return dynamic_cast<game::UIComplete*>(gm()->ui.get()) && gm()->levelIndex == 14; },
+      300));
 }
 
 // A level file that does not load is reported once and its place in the list is skipped.

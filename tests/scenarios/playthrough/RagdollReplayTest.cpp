@@ -37,7 +37,8 @@ void collect(platform::SceneObject& o, Session& out) {
   for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
 }
 
-Session play(const fs::path& dir, const std::string& record, const std::string& replay, int frames) {
+Session play(const fs::path& dir, const std::string& record, const std::string& replay,
+             int frames) {
   fs::remove_all(dir);
   app::HostConfig c;
   c.assetDir = MARIONETTE_SOURCE_DIR "/assets";
@@ -82,7 +83,9 @@ TEST(RagdollReplay, RecordedTouchesReplayToBitIdenticalBodies) {
   ASSERT_GT(recorded.puppets, 0u) << "not in a ragdoll level yet";
   ASSERT_EQ(recorded.poses.size(), replayed.poses.size());
   ASSERT_GE(recorded.poses.size(), 15u * 7u);  // a whole puppet at least
-  EXPECT_EQ(std::memcmp(recorded.poses.data(), replayed.poses.data(), recorded.poses.size() * sizeof(float)), 0);
+  EXPECT_EQ(std::memcmp(recorded.poses.data(), replayed.poses.data(),
+                        recorded.poses.size() * sizeof(float)),
+            0);
 }
 
 }  // namespace

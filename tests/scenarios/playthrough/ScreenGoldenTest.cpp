@@ -9,10 +9,10 @@
 #include "app/GameHost.h"
 #include "autoplay/AutoplayBot.h"
 #include "game/GameManager.h"
+#include "game/UIComplete.h"
 #include "platform/render/ImageCompare.h"
 #include "platform/render/RenderSystem.h"
 #include "ui/UIGameplay.h"
-#include "game/UIComplete.h"
 #include "ui/UIStart.h"
 
 namespace fs = std::filesystem;
@@ -69,7 +69,8 @@ TEST_F(ScreenGolden, StartScreenGameplayWithMarkersAndCompletion) {
   bot = std::make_unique<game::AutoplayBot>(host->engine());
   bot->levelsToPlay = 1;
   // Start screen, once its fade-in is over (the bot presses start only when asked to play).
-  for (int i = 0; i < 400 && !(gm() && dynamic_cast<game::UIStart*>(gm()->ui.get())); ++i) host->step();
+  for (int i = 0; i < 400 && !(gm() && dynamic_cast<game::UIStart*>(gm()->ui.get())); ++i)
+    host->step();
   ASSERT_TRUE(gm() && dynamic_cast<game::UIStart*>(gm()->ui.get())) << "no start screen";
   // The loading bar covers the start screen until it has filled and faded.
   for (int i = 0; i < 300 && !gm()->isLoadingFished; ++i) host->step();

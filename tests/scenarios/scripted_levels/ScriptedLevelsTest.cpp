@@ -30,7 +30,8 @@ class ScriptedLevels : public ::testing::Test {
   }
   void TearDown() override {
     if (HasFailure() && host) {
-      for (const auto& e : host->engine().logger().history()) std::cerr << "  log: " << e.message << "\n";
+      for (const auto& e : host->engine().logger().history())
+        std::cerr << "  log: " << e.message << "\n";
     }
     host.reset();
   }
@@ -65,10 +66,12 @@ class ScriptedLevels : public ::testing::Test {
 TEST_F(ScriptedLevels, StoriesPlayOutAsTheBotSolvesThem) {
   launch();
   // Past the first launch (whose migration would treat a high index as an old save).
-  ASSERT_TRUE(stepUntil([] {
-    auto* gm = game::GameManager::Instance;
-    return gm && gm->level;
-  }, 600));
+  ASSERT_TRUE(stepUntil(
+      [] {
+        auto* gm = game::GameManager::Instance;
+        return gm && gm->level;
+      },
+      600));
   auto* store = host->engine().service<platform::Preferences>();
   ASSERT_NE(store, nullptr);
   // The game manager saves its own index on the way out.
@@ -102,7 +105,8 @@ TEST_F(ScriptedLevels, StoriesPlayOutAsTheBotSolvesThem) {
       ++checked;
     } else if (level == "Level18(Clone)") {
       platform::Animator* leo = nullptr;
-      for (auto* a : game::GameManager::Instance->level->sceneObject().getComponentsInChildren<platform::Animator>(true)) {
+      for (auto* a : game::GameManager::Instance->level->sceneObject()
+                         .getComponentsInChildren<platform::Animator>(true)) {
         if (a->sceneObject().name() == "Leo") leo = a;
       }
       ASSERT_NE(leo, nullptr);
@@ -110,12 +114,13 @@ TEST_F(ScriptedLevels, StoriesPlayOutAsTheBotSolvesThem) {
       ++checked;
     }
   };
-  ASSERT_TRUE(stepUntil([&] {
-    bot.beforeFrame();
-    return bot.done();
-  }, 3000));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        bot.beforeFrame();
+        return bot.done();
+      },
+      3000));
   EXPECT_EQ(checked, 3);
-
 }
 
 }  // namespace
