@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "authoring/PoseAuthoring.h"
 #include "game/TransformUtils.h"
@@ -12,6 +13,7 @@
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/ik/FullBodyBipedIK.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ImageData.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -70,7 +72,13 @@ void poseCharacter(platform::FullBodyBipedIK& ik, const game::IKBoneOrientationC
 
 // The characters fill a small part of a square render: the picture is the square around whatever
 // differs from the background (the corner colour), with a margin, box-averaged to `size`.
-platform::ImageData cropToCharacters(const platform::ImageData& src, int size) {
+// A square of the render: centre and half its side, in pixels (bottom-left origin).
+struct CropSquare {
+  float cx = 0.0f, cy = 0.0f, half = 0.0f;
+};
+
+platform::ImageData cropToCharacters(const platform::ImageData& src, int size,
+                                     std::optional<CropSquare> focus = std::nullopt) {
   const platform::vec4 bg = src.pixel(0, 0);
   int x0 = src.width, y0 = src.height, x1 = -1, y1 = -1;
   for (int y = 0; y < src.height; ++y) {
@@ -81,7 +89,9 @@ platform::ImageData cropToCharacters(const platform::ImageData& src, int size) {
     }
   }
   float cx = src.width * 0.5f, cy = src.height * 0.5f, half = src.width * 0.5f;
-  if (x1 >= x0) {
+  if (focus) {
+    cx = focus->cx, cy = focus->cy, half = focus->half;
+  } else if (x1 >= x0) {
     cx = (x0 + x1 + 1) * 0.5f, cy = (y0 + y1 + 1) * 0.5f;
     half = std::max(x1 + 1 - x0, y1 + 1 - y0) * 0.56f;
   }
@@ -107,6 +117,38 @@ platform::ImageData cropToCharacters(const platform::ImageData& src, int size) {
   return out;
 }
 
+// Shapes that change the face rather than the body: a goal made of them is shown as a close-up.
+bool isFaceShape(const std::string& name) { return name != "belly" && name != "armsMuscle"; }
+
+using GoalShapes = std::vector<std::pair<platform::SkinnedMeshRenderer*, std::vector<float>>>;
+
+// A face goal is too small to read in a picture of the whole scene: the square around the head of
+// the nearest character wearing goal face shapes, or nothing when no such head is on screen.
+std::optional<CropSquare> faceCrop(platform::Engine& engine, const GoalShapes& goalShapes) {
+  platform::Camera* camera = platform::Camera::main(engine);
+  if (!camera) return std::nullopt;
+  std::optional<CropSquare> best;
+  for (const auto& [mesh, weights] : goalShapes) {
+    bool face = false, body = false;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+      if (weights[i] == 0.0f) continue;
+      (isFaceShape(mesh->getBlendShapeName(int(i))) ? face : body) = true;
+    }
+    platform::Transform* root = mesh->rootBone.get();
+    platform::Transform* head = root ? root->findDescendant("mixamorig:Head") : nullptr;
+    if (!face || body || !head) continue;
+    // The head bone sits at the base of the skull; the face is a little above it.
+    const platform::vec3 centre = head->position() + platform::vec3(0.0f, 0.09f, 0.0f);
+    const platform::vec3 c = camera->worldToScreenPoint(centre);
+    const platform::vec3 top =
+        camera->worldToScreenPoint(centre + platform::vec3(0.0f, 0.2f, 0.0f));
+    const float half = glm::distance(platform::vec2(c), platform::vec2(top));
+    if (c.z <= 0.0f || half < 8.0f) continue;
+    if (!best || half > best->half) best = CropSquare{c.x, c.y, half};
+  }
+  return best;
+}
+
 bool renderOne(const std::string& assetDir, const std::string& levelFile,
                const std::string& outFile) {
   HostConfig hc;
@@ -130,7 +172,7 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile,
   if (!level) return false;
   // A face or body level's goal is the shapes its meshes carry in the file: the guide lines read
   // them on the first frame and clear them, so they are put back for the picture.
-  std::vector<std::pair<platform::SkinnedMeshRenderer*, std::vector<float>>> goalShapes;
+  GoalShapes goalShapes;
   for (auto* mesh : level->getComponentsInChildren<platform::SkinnedMeshRenderer>(true)) {
     std::vector<float> weights(std::size_t(std::max(0, mesh->blendShapeCount())));
     for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = mesh->getBlendShapeWeight(int(i));
@@ -162,7 +204,9 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile,
   for (int i = 0; i < kSettleFrames; ++i) host.step();
   if (!host.render()) return false;
   platform::ImageData shot = host.render()->readScreen(4);
-  return platform::savePng(cropToCharacters(shot, kThumbnailSize), outFile);
+  const std::optional<CropSquare> face =
+      faceGoal && goals.empty() ? faceCrop(host.engine(), goalShapes) : std::nullopt;
+  return platform::savePng(cropToCharacters(shot, kThumbnailSize, face), outFile);
 }
 
 }  // namespace
