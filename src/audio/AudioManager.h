@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "audio/SoundModel.h"
+#include "game/FeedbackService.h"
 #include "game/Singleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
-#include "ui/FeedbackService.h"
 
 namespace game {
 

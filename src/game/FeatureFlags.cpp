@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "game/FeedbackService.h"
 #include "game/PersistenceUtils.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/PublisherSdk.h"
-#include "ui/FeedbackService.h"
 
 namespace game {
 

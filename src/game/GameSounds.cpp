@@ -1,7 +1,7 @@
 #include "game/GameSounds.h"
 
+#include "game/FeedbackService.h"
 #include "platform/core/Engine.h"
-#include "ui/FeedbackService.h"
 
 namespace game {
 

@@ -48,6 +48,9 @@ class GuidePoint : public platform::Component {
   virtual platform::vec3 snapToBounds(platform::vec3 p);
   virtual bool canAutocomplete();
   virtual void handleTouchMoved(platform::vec3 worldPosition, platform::vec3 touchDelta);
+  // The control point keeps moving without a touch (a released limb swings under physics), so
+  // its sprite must follow it every frame, not only while dragged.
+  virtual bool movesWhileReleased() const { return false; }
   // Where the guide point wants its bone, for the tutorial finger; none by default.
   virtual std::optional<platform::vec3> hintTarget() { return std::nullopt; }
 

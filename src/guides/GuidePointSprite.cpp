@@ -4,7 +4,6 @@
 #include "game/Level.h"
 #include "game/TransformUtils.h"
 #include "guides/GuidePoint.h"
-#include "guides/TypeNameSearch.h"
 #include "input/MainCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -47,7 +46,7 @@ void GuidePointSprite::awake() {
 }
 
 void GuidePointSprite::start() {
-  if (GuidePoint* g = guidePoint.get(); g && TypeNameSearch::isA(*g, "RagdollGuidePoint")) {
+  if (GuidePoint* g = guidePoint.get(); g && g->movesWhileReleased()) {
     alwaysUpdate = true;
   }
   startSequence(doPlaceEveryFrame());

@@ -3,11 +3,12 @@
 // position of the followed control point and hides while the guide point is inactive.
 
 #include "guides/GuidePoint.h"
+#include "guides/hints/GuidePointMarker.h"
 #include "platform/ui/RectTransform.h"
 
 namespace game {
 
-class GuidePointHint : public platform::Component {
+class GuidePointHint : public platform::Component, public GuidePointMarker {
   MARIONETTE_COMPONENT(GuidePointHint, platform::Component)
  public:
   platform::Ref<GuidePoint> guidePoint;
@@ -18,6 +19,8 @@ class GuidePointHint : public platform::Component {
     v("guidePoint", guidePoint);
     v("followedTransform", followedTransform);
   }
+
+  GuidePoint* markedGuidePoint() const override { return guidePoint.get(); }
 
   // Places the hint now (also done every late phase).
   void follow();

@@ -1,6 +1,7 @@
 // The tutorial finger: when its button appears, and how the finger slides from marker to target
-// and moves on once a guide point is solved. The IK guide point, IK stage and IK provider are
-// stood in for by small components of the same type names (the finger only asks for the names).
+// and moves on once a guide point is solved. The button is only offered on IK stages, so those
+// cases use the IK guide point, stage and provider themselves (unconfigured: the finger only asks
+// what they are); the slide uses position guide points that name their goal as the hint target.
 
 #include <gtest/gtest.h>
 
@@ -10,34 +11,27 @@
 #include "guides/GuidePointSprite.h"
 #include "guides/PositionGuidePoint.h"
 #include "guides/hints/FingerHintUI.h"
+#include "guides/ik/IKGuidePoint.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/PositionProgressProvider.h"
+#include "progress/ik/IKProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/GuideCutScene.h"
+#include "story/stages/IKCutScene.h"
 
 namespace fingerdoubles {
 
-class IKGuidePoint : public game::PositionGuidePoint {
-  MARIONETTE_COMPONENT(IKGuidePoint, game::PositionGuidePoint)
+class TargetedGuidePoint : public game::PositionGuidePoint {
+  MARIONETTE_COMPONENT(TargetedGuidePoint, game::PositionGuidePoint)
  public:
   std::optional<glm::vec3> hintTarget() override { return goalPosition; }
 };
-class IKCutScene : public game::GuideCutScene {
-  MARIONETTE_COMPONENT(IKCutScene, game::GuideCutScene)
-};
-class IKProgressProvider : public game::ProgressProvider {
-  MARIONETTE_COMPONENT(IKProgressProvider, game::ProgressProvider)
- public:
-  float getProgress() override { return 1.0f; }
-};
 
-MARIONETTE_REGISTER_COMPONENT(IKGuidePoint)
-MARIONETTE_REGISTER_COMPONENT(IKCutScene)
-MARIONETTE_REGISTER_COMPONENT(IKProgressProvider)
+MARIONETTE_REGISTER_COMPONENT(TargetedGuidePoint)
 
 }  // namespace fingerdoubles
 
@@ -77,20 +71,25 @@ class FingerHintTest : public TouchSceneFixture, public testing::WithParamInterf
       SceneObject* o = engine.createObject("Guide", storyPlane);
       SceneObject* control = engine.createObject("Control", o);
       control->transform().setPosition({-1.0f + 2.0f * static_cast<float>(i), 0.0f, 0.0f});
-      PositionGuidePoint* g = s.ikGuide ? o->addComponent<fingerdoubles::IKGuidePoint>()
-                                        : o->addComponent<PositionGuidePoint>();
+      GuidePoint* g = nullptr;
+      if (s.ikGuide) {
+        g = o->addComponent<IKGuidePoint>();
+      } else {
+        auto* p = o->addComponent<fingerdoubles::TargetedGuidePoint>();
+        p->goalPosition = control->transform().position() + vec3(0.0f, 2.0f, 0.0f);
+        g = p;
+      }
       g->controlPoint.reset(&control->transform());
-      g->goalPosition = control->transform().position() + vec3(0.0f, 2.0f, 0.0f);
       guides.push_back(g);
     }
     SceneObject* stageObject = engine.createObject("Stage", storyObject);
-    GuideCutScene* stage = s.ikStage ? stageObject->addComponent<fingerdoubles::IKCutScene>()
+    GuideCutScene* stage = s.ikStage ? stageObject->addComponent<IKCutScene>()
                                      : stageObject->addComponent<GuideCutScene>();
     SceneObject* providerObject = engine.createObject("Provider", stageObject);
     ProgressProvider* provider =
-        s.ikProvider ? static_cast<ProgressProvider*>(
-                           providerObject->addComponent<fingerdoubles::IKProgressProvider>())
-                     : providerObject->addComponent<PositionProgressProvider>();
+        s.ikProvider
+            ? static_cast<ProgressProvider*>(providerObject->addComponent<IKProgressProvider>())
+            : providerObject->addComponent<PositionProgressProvider>();
     stage->progressProvider.reset(provider);
     storyObject->setActive(true);
 
@@ -101,7 +100,7 @@ class FingerHintTest : public TouchSceneFixture, public testing::WithParamInterf
     fingerObject->setActive(false);
     ensureRectTransform(*fingerObject);
     finger = fingerObject->addComponent<FingerHintUI>();
-    for (PositionGuidePoint* g : guides) {
+    for (GuidePoint* g : guides) {
       SceneObject* m = engine.createObject("Marker", fingerObject);
       m->addComponent<RectTransform>();
       m->addComponent<Image>();
@@ -126,7 +125,7 @@ class FingerHintTest : public TouchSceneFixture, public testing::WithParamInterf
   FeatureFlags* flags = nullptr;
   GameManager* gm = nullptr;
   BlendShapeLevel* story = nullptr;
-  std::vector<PositionGuidePoint*> guides;
+  std::vector<GuidePoint*> guides;
   std::vector<GuidePointSprite*> markers;
   FingerHintUI* finger = nullptr;
   Image* buttonImage = nullptr;
@@ -159,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FingerSlideTest : public FingerHintTest {};
 
 TEST_F(FingerSlideTest, SlidesFromMarkerToTargetUntilSolvedThenMovesOn) {
-  build(HintCase{"slide"});
+  build(HintCase{"slide", true, 1, true, true, false});
   flags->useGreenCircleHints = true;  // a solved guide point's marker fades and switches off
   step(5);
   finger->showHint();

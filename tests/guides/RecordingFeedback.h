@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "ui/FeedbackService.h"
+#include "game/FeedbackService.h"
 
 namespace touchtest {
 

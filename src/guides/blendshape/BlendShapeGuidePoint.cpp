@@ -6,13 +6,12 @@
 #include "game/FeatureFlags.h"
 #include "game/Level.h"
 #include "game/TransformUtils.h"
-#include "guides/TypeNameSearch.h"
 #include "guides/blendshape/BlendShapeGuideLine.h"
+#include "guides/blendshape/BlendShapeStage.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
 #include "progress/ProgressProvider.h"
-#include "story/GuideCutScene.h"
 
 using namespace platform;
 
@@ -145,20 +144,20 @@ Sequence BlendShapeGuidePoint::doFindProvider() {
   co_await endOfFrame();
   Level* level = TransformUtils::findLevelParent(&transform());
   if (!level || !allowGreenCircleHints) co_return;
-  auto* stage = dynamic_cast<GuideCutScene*>(
-      TypeNameSearch::find(&level->transform(), "BlendShapeCutScene", STAGE_SEARCH_DEPTH));
+  auto* stage =
+      TransformUtils::find<BlendShapeStage>(&level->transform(), STAGE_SEARCH_DEPTH, false);
   if (!stage) co_return;
-  progressProvider = stage->progressProvider;
+  progressProvider.reset(stage->stageProgressProvider());
   ProgressProvider* p = progressProvider.get();
-  allowGreenCircleHints =
-      p && (TypeNameSearch::isA(*p, "BlendShapeProgressProvider") ||
-            TypeNameSearch::isA(*p, "BlendShapeAccumulatedMovementProgressProvider"));
+  allowGreenCircleHints = dynamic_cast<BlendShapeStageProgress*>(p) != nullptr;
 }
 
 float BlendShapeGuidePoint::getProgress() {
-  if (ProgressProvider* p = progressProvider.get();
-      p && TypeNameSearch::isA(*p, "BlendShapeAccumulatedMovementProgressProvider")) {
-    return p->getProgress();
+  if (ProgressProvider* p = progressProvider.get()) {
+    if (auto* measure = dynamic_cast<BlendShapeStageProgress*>(p);
+        measure && measure->measuresMovement()) {
+      return p->getProgress();
+    }
   }
   const float distance = glm::length(targetLocalPosition - currentLocalPosition());
   float r = originalLocalDistanceFromTarget != 0.0f

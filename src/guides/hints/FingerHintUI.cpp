@@ -1,14 +1,14 @@
 #include "guides/hints/FingerHintUI.h"
 
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
 #include "game/TransformUtils.h"
 #include "guides/GuidePoint.h"
-#include "guides/TypeNameSearch.h"
+#include "guides/hints/GuidePointMarker.h"
+#include "guides/ik/IKGuidePoint.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenManager.h"
@@ -18,8 +18,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "progress/ProgressProvider.h"
+#include "progress/ik/IKProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/GuideCutScene.h"
+#include "story/stages/IKCutScene.h"
 
 using namespace platform;
 
@@ -76,7 +78,7 @@ Sequence FingerHintUI::doShowButtonLater() {
 bool FingerHintUI::hintApplies() const {
   bool ikMarker = false;
   for (const Marker& m : findMarkers()) {
-    if (const GuidePoint* g = m.guidePoint; g && TypeNameSearch::isA(*g, "IKGuidePoint")) {
+    if (dynamic_cast<const IKGuidePoint*>(m.guidePoint)) {
       ikMarker = true;
       break;
     }
@@ -89,12 +91,12 @@ bool FingerHintUI::hintApplies() const {
   const auto* level = dynamic_cast<const BlendShapeLevel*>(loaded);
   if (!level) return false;
   const CutScene* cutScene = level->currentCutScene.get();
-  if (!cutScene || !TypeNameSearch::isA(*cutScene, "IKCutScene")) return false;
+  if (!cutScene || !dynamic_cast<const IKCutScene*>(cutScene)) return false;
   const auto* guideCutScene = dynamic_cast<const GuideCutScene*>(cutScene);
   const ProgressProvider* provider =
       guideCutScene ? guideCutScene->progressProvider.get() : nullptr;
   if (!provider) return false;
-  return TypeNameSearch::find(&provider->transform(), "IKProgressProvider", SEARCH_DEPTH) !=
+  return TransformUtils::find<IKProgressProvider>(&provider->transform(), SEARCH_DEPTH, false) !=
          nullptr;
 }
 
@@ -112,31 +114,10 @@ Sequence FingerHintUI::doFindNext(float delay) {
   following_ = first != nullptr;
 }
 
-namespace {
-
-// Reads a guide point reference field of a component known only by its type name.
-class GuidePointFieldReader : public FieldVisitor {
- public:
-  explicit GuidePointFieldReader(const char* name) : name_(name) {}
-  void field(const char* name, void* value, const FieldOps& ops) override {
-    if (std::string_view(name) == name_ && ops.copy == fieldOps<Ref<GuidePoint>>().copy) {
-      found = static_cast<Ref<GuidePoint>*>(value)->get();
-    }
-  }
-  GuidePoint* found = nullptr;
-
- private:
-  std::string_view name_;
-};
-
-}  // namespace
-
 FingerHintUI::Marker FingerHintUI::markerOf(Component& c) {
   if (auto* sprite = dynamic_cast<GuidePointSprite*>(&c)) return {sprite, sprite->guidePoint.get()};
-  if (!TypeNameSearch::isA(c, "GuidePointHint")) return {};
-  GuidePointFieldReader reader("guidePoint");
-  c.visitFields(reader);
-  return {&c, reader.found};
+  if (auto* hint = dynamic_cast<GuidePointMarker*>(&c)) return {&c, hint->markedGuidePoint()};
+  return {};
 }
 
 std::vector<FingerHintUI::Marker> FingerHintUI::findMarkers() const {

@@ -51,7 +51,7 @@ class FingerHintUI : public platform::Component {
 
  private:
   // A marker below the finger: a guide point sprite, or a hint circle of the gameplay HUD (known
-  // by its type name, the HUD being built on top of this module).
+  // through GuidePointMarker, the HUD being built on top of this module).
   struct Marker {
     platform::Component* component = nullptr;
     GuidePoint* guidePoint = nullptr;

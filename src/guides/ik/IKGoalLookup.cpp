@@ -2,7 +2,8 @@
 
 #include "game/Level.h"
 #include "game/TransformUtils.h"
-#include "platform/core/TypeRegistry.h"
+#include "guides/ik/IKStage.h"
+#include "progress/AccumulatedMovementProgressProvider.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "story/GuideCutScene.h"
 
@@ -10,14 +11,8 @@ namespace game {
 
 using namespace platform;
 
-namespace {
-constexpr const char* IK_CUT_SCENE_TYPE = "IKCutScene";
-constexpr const char* ACCUMULATED_MOVEMENT_TYPE = "AccumulatedMovementProgressProvider";
-}  // namespace
-
-// By name: the stage types live in a library above this one.
 bool IKGoalLookup::isIKCutScene(const GuideCutScene& cutScene) {
-  return TypeRegistry::global().isSubtype(cutScene.typeName(), IK_CUT_SCENE_TYPE);
+  return dynamic_cast<const IKStage*>(&cutScene) != nullptr;
 }
 
 ProgressProvider* IKGoalLookup::findStageProvider(const Transform& from) {
@@ -40,7 +35,7 @@ std::vector<IKProgressProvider*> IKGoalLookup::collectIKProviders(
 }
 
 bool IKGoalLookup::isAccumulatedMovementProvider(const ProgressProvider& provider) {
-  return TypeRegistry::global().isSubtype(provider.typeName(), ACCUMULATED_MOVEMENT_TYPE);
+  return dynamic_cast<const AccumulatedMovementProgressProvider*>(&provider) != nullptr;
 }
 
 }  // namespace game

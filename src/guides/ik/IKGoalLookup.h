@@ -14,7 +14,7 @@ class ProgressProvider;
 // active IK stage of their level, and the IK providers at or below it.
 class IKGoalLookup {
  public:
-  // An IK stage: an IKCutScene or a type derived from it.
+  // An IK stage: an IKCutScene or a type derived from it (they implement IKStage).
   static bool isIKCutScene(const GuideCutScene& cutScene);
   // The progress provider of the first active IK stage below the enclosing level (5 levels), or
   // nullptr when there is no level, no such stage or the stage has no provider.

@@ -38,6 +38,7 @@ class RagdollGuidePoint : public GuidePoint {
   void cancelTouch() override;
   platform::vec3 snapToBounds(platform::vec3 p) override;
   bool canAutocomplete() override;
+  bool movesWhileReleased() const override { return true; }
   void handleTouchMoved(platform::vec3 worldPosition, platform::vec3 touchDelta) override;
 
   // The base guide point's answers, for behaviours that keep them.

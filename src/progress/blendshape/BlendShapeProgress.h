@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "guides/blendshape/BlendShapeStage.h"
 #include "platform/core/Ref.h"
 #include "progress/ProgressProvider.h"
 #include "progress/ProgressTriggers.h"
@@ -14,7 +15,7 @@ class BlendShapeGuidePoint;
 class BlendShapeGuideLine;
 
 // The mean remaining fraction of the level's blend-shape guide points.
-class BlendShapeProgressProvider : public ProgressProvider {
+class BlendShapeProgressProvider : public ProgressProvider, public BlendShapeStageProgress {
   MARIONETTE_COMPONENT(BlendShapeProgressProvider, ProgressProvider)
  public:
   static constexpr int SEARCH_DEPTH = 15;
@@ -24,6 +25,7 @@ class BlendShapeProgressProvider : public ProgressProvider {
   void visitFields(platform::FieldVisitor& v) override;
   // 1 (not finished) without points.
   float getProgress() override;
+  bool measuresMovement() const override { return false; }
 
  protected:
   void awake() override;
@@ -32,7 +34,8 @@ class BlendShapeProgressProvider : public ProgressProvider {
 // Rewards moving rather than precision: counts every change of the lines' summed progress, in
 // either direction. Every call is a measurement and advances the snapshot, so the total does not
 // depend on how many consumers ask.
-class BlendShapeAccumulatedMovementProgressProvider : public ProgressProvider {
+class BlendShapeAccumulatedMovementProgressProvider : public ProgressProvider,
+                                                      public BlendShapeStageProgress {
   MARIONETTE_COMPONENT(BlendShapeAccumulatedMovementProgressProvider, ProgressProvider)
  public:
   static constexpr int SEARCH_DEPTH = 10;
@@ -45,6 +48,7 @@ class BlendShapeAccumulatedMovementProgressProvider : public ProgressProvider {
   void visitFields(platform::FieldVisitor& v) override;
   // Falls below 0 once the movement exceeds the target; 1 for a target of 0.
   float getProgress() override;
+  bool measuresMovement() const override { return true; }
 
  protected:
   void start() override;

@@ -2,7 +2,7 @@
 
 #include "game/TransformUtils.h"
 #include "guides/GuidePoint.h"
-#include "guides/TypeNameSearch.h"
+#include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "story/BlendShapeLevel.h"
 #include "story/CutScene.h"
 
@@ -23,8 +23,7 @@ platform::Sequence AdvanceBlendShapeCutSceneContinueButtonBehavior::doAutocomple
       std::vector<GuidePoint*> points;
       TransformUtils::findAll<GuidePoint>(&level->transform(), points, 10, false);
       for (GuidePoint* p : points) {
-        // Blend-shape guide points are reached by their registered type name.
-        if (!TypeNameSearch::isA(*p, "BlendShapeGuidePoint")) continue;
+        if (!dynamic_cast<BlendShapeGuidePoint*>(p)) continue;
         hideAllGuidePointSprites();
         p->autocomplete(0.25f);
       }

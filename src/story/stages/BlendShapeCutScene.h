@@ -3,12 +3,13 @@
 // it at once: the stage waits until every deformation is complete (autocompleted) or the button
 // is pressed, and offers the button again after a moment.
 
+#include "guides/blendshape/BlendShapeStage.h"
 #include "platform/core/EventList.h"
 #include "story/GuideCutScene.h"
 
 namespace game {
 
-class BlendShapeCutScene : public GuideCutScene {
+class BlendShapeCutScene : public GuideCutScene, public BlendShapeStage {
   MARIONETTE_COMPONENT(BlendShapeCutScene, GuideCutScene)
  public:
   static constexpr int SEARCH_DEPTH = 15;
@@ -23,6 +24,8 @@ class BlendShapeCutScene : public GuideCutScene {
   float delayBeforeAdvance = 0.5f;
 
   void visitFields(platform::FieldVisitor& v) override;
+
+  ProgressProvider* stageProgressProvider() const override { return progressProvider.get(); }
 
   void advanceCutScene() override;
   void advanceCutSceneByProgressProvider() override;

@@ -3,12 +3,13 @@
 // goal pose, then switches the solvers and guide points off, and only then hands over to the
 // next stage: its own sequences end once its object is deactivated.
 
+#include "guides/ik/IKStage.h"
 #include "platform/core/EventList.h"
 #include "story/GuideCutScene.h"
 
 namespace game {
 
-class IKCutScene : public GuideCutScene {
+class IKCutScene : public GuideCutScene, public IKStage {
   MARIONETTE_COMPONENT(IKCutScene, GuideCutScene)
  public:
   static constexpr float AUTOSOLVE_DURATION = 0.5f;
