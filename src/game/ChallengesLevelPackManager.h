@@ -1,5 +1,5 @@
 #pragma once
-// The challenges pack, reduced to its notification mark (stand-in until the meta-game issue).
+// The challenges pack, reduced to its notification mark for now.
 
 #include "game/Singleton.h"
 #include "platform/core/Engine.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Base of components that offer an authoring action, reduced to its operations until the level
-// generation issue lands.
+// Base of components that offer an authoring action (generate and clear), run by
+// `marionette author generate|clear`.
 
 #include "platform/core/Engine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// One of the extra level packs, reached through its single instance (stand-in until the
-// meta-game issue lands).
+// One of the extra level packs, reached through its single instance (a stand-in: the store and
+// pack progression are not built yet).
 
 #include "game/Singleton.h"
 #include "game/SpecialLevelPackManager.h"

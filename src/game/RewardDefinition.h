@@ -1,5 +1,5 @@
 #pragma once
-// A VIP reward entry (stand-in type until the meta-game issue adds its fields).
+// A VIP reward entry (a stand-in type: only the fields the game flow reads so far).
 
 #include "game/LevelDefinition.h"
 

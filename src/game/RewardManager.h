@@ -1,6 +1,6 @@
 #pragma once
-// The VIP reward progression, reduced to the calls the game flow makes (stand-in until the
-// meta-game issue lands): no reward is ever current here.
+// The VIP reward progression, reduced to the calls the game flow makes (a stand-in): no reward
+// is ever current here.
 
 #include "game/RewardDefinition.h"
 #include "game/Singleton.h"

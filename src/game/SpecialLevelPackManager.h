@@ -1,5 +1,5 @@
 #pragma once
-// An extra level pack, reduced to what the game flow uses until the meta-game issue lands: its
+// An extra level pack, reduced to what the game flow uses so far: its
 // name and its notification mark.
 
 #include <string>

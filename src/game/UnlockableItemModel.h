@@ -1,6 +1,6 @@
 #pragma once
 // A collectable item whose unlock progress levels advance. The level lists write the two unlock
-// fields; the item collection issue adds the rest of the record.
+// fields; the rest of the item record is not built yet.
 
 #include "platform/assets/DataAsset.h"
 #include "platform/core/SceneObject.h"
