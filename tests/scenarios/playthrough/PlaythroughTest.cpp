@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "../GameSessionFixture.h"
 #include "app/GameHost.h"
 #include "autoplay/AutoplayBot.h"
 #include "game/CurrencyManager.h"
@@ -35,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Playthrough : public ::testing::Test {
+class Playthrough : public scenario::GameSessionTest {
  protected:
   void SetUp() override {
     // One folder per test: CTest runs the cases of this program in parallel.
@@ -44,41 +45,12 @@ class Playthrough : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dataDir);
   }
-  void TearDown() override {
-    if (HasFailure() && host) {
-      for (const auto& e : host->engine().logger().history())
-        std::cerr << "  log: " << e.message << "\n";
-    }
-    host.reset();
-  }
-  void launch() {
-    host.reset();
-    app::HostConfig c;
-    c.assetDir = MARIONETTE_SOURCE_DIR "/assets";
-    c.dataDir = dataDir.string();
-    c.consoleLog = false;
-    c.mode = app::HostMode::Headless;
-    host = std::make_unique<app::GameHost>(c);
-    ASSERT_TRUE(host->engine().loadScene("Loader"));
-  }
-  // Steps until the condition holds; false after `limit` frames.
-  template <class F>
-  bool stepUntil(F&& condition, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (condition()) return true;
-      host->step();
-    }
-    return condition();
-  }
   game::GameManager* gm() const { return game::GameManager::Instance; }
   std::string loadedLevel() const {
     if (!gm() || !gm()->level) return {};
     const std::string name = gm()->level->sceneObject().name();
     return name.substr(0, name.find("(Clone)"));
   }
-
-  fs::path dataDir;
-  std::unique_ptr<app::GameHost> host;
 };
 
 TEST_F(Playthrough, NewPlayerFinishesLevelOneAndComesBackToLevelTwo) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "../GameSessionFixture.h"
 #include "app/GameHost.h"
 #include "autoplay/AutoplayBot.h"
 #include "components/AnimationControl.h"
@@ -22,45 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScriptedLevels : public ::testing::Test {
+class ScriptedLevels : public scenario::GameSessionTest {
  protected:
   void SetUp() override {
     dataDir = fs::path(MARIONETTE_BINARY_DIR) / "scripted_levels_data";
     fs::remove_all(dataDir);
-  }
-  void TearDown() override {
-    if (HasFailure() && host) {
-      for (const auto& e : host->engine().logger().history())
-        std::cerr << "  log: " << e.message << "\n";
-    }
-    host.reset();
-  }
-  void launch() {
-    host.reset();
-    app::HostConfig c;
-    c.assetDir = MARIONETTE_SOURCE_DIR "/assets";
-    c.dataDir = dataDir.string();
-    c.consoleLog = false;
-    c.mode = app::HostMode::Headless;
-    host = std::make_unique<app::GameHost>(c);
-    ASSERT_TRUE(host->engine().loadScene("Loader"));
-  }
-  template <class F>
-  bool stepUntil(F&& condition, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (condition()) return true;
-      host->step();
-    }
-    return condition();
   }
   template <class T>
   T* inLevel() const {
     game::GameManager* gm = game::GameManager::Instance;
     return gm && gm->level ? gm->level->sceneObject().getComponentInChildren<T>(true) : nullptr;
   }
-
-  fs::path dataDir;
-  std::unique_ptr<app::GameHost> host;
 };
 
 TEST_F(ScriptedLevels, StoriesPlayOutAsTheBotSolvesThem) {
