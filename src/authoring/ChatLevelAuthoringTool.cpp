@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelTemplateWriting.h"
 #include "camera/CameraMultiTarget.h"
 #include "camera/CameraMultiTargetDefinition.h"
 #include "input/InputManager.h"
@@ -173,19 +174,7 @@ class ChatBuilder {
     }
     done->setActive(false);
 
-    root->setActive(false);
-    root->addComponent<BlendShapeLevel>()->title = plan.title;
-    root->addComponent<InputManager>();
-    const std::string path = "templates/levels/" + plan.file;
-    if (!db_.saveTemplate(*root, path)) return false;
-    std::ifstream in(db_.fullPath(path));
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(in);
-    in.close();
-    j["root"].erase("active");
-    std::ofstream(db_.fullPath(path)) << j.dump(1) << "\n";
-    engine_.destroyImmediately(root);
-    std::printf("wrote %s\n", path.c_str());
-    return true;
+    return leveltool::saveLevel(engine_, db_, root, plan.title, plan.file);
   }
 
  private:

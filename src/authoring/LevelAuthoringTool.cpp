@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "LevelTemplateWriting.h"
 #include "app/GameHost.h"
 #include "authoring/PoseAuthoring.h"
 #include "camera/CameraMultiTarget.h"
@@ -394,22 +395,9 @@ class Builder {
     }
     done->setActive(false);
 
-    // The level's own components come last, on an inactive root: their creation steps would
-    // otherwise run now (and zero the solvers' weights for the level's first frames).
-    root->setActive(false);
-    root->addComponent<BlendShapeLevel>()->title = plan.title;
-    root->addComponent<InputManager>();
-    const std::string path = "templates/levels/" + plan.file;
-    if (!db_.saveTemplate(*root, path)) return false;
-    // Saved from an inactive root; the template itself is active.
-    std::ifstream in(db_.fullPath(path));
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(in);
-    in.close();
-    j["root"].erase("active");
-    std::ofstream(db_.fullPath(path)) << j.dump(1) << "\n";
-    engine_.destroyImmediately(root);
-    std::printf("wrote %s\n", path.c_str());
-    return true;
+    // Its own components come last, on an inactive root: their creation steps would otherwise
+    // run now (and zero the solvers' weights for the level's first frames).
+    return leveltool::saveLevel(engine_, db_, root, plan.title, plan.file);
   }
 
  private:
