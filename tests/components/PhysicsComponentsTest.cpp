@@ -82,10 +82,10 @@ TEST_F(PhysicsComponentsTest, CollisionTriggerFiresOnTheContactPhasesItIsSetFor)
     int fired = 0;
     trigger->listenres.addListener([&] { ++fired; });
     // Solid: it lands and rests; trigger volume: it floats inside.
-    RigidBody* crate = c.sensor ? floating({0, -0.5f, 0}, vec3(0.5f))
-                                : box("Crate", {0, 0.6f, 0}, vec3(1.0f), true)
-                                      ->sceneObject()
-                                      .getComponent<RigidBody>();
+    RigidBody* crate =
+        c.sensor
+            ? floating({0, -0.5f, 0}, vec3(0.5f))
+            : box("Crate", {0, 0.6f, 0}, vec3(1.0f), true)->sceneObject().getComponent<RigidBody>();
     steps(30);
     if (c.afterLanding < 0) {
       EXPECT_GT(fired, 1);
@@ -207,9 +207,8 @@ TEST_F(PhysicsComponentsTest, KeepEnabledFollowsContactsTickByTick) {
     keep->reverse = reverse;
     keep->componentToEnable.reset(light);
     pad->sceneObject().setActive(true);
-    RigidBody* crate = box("Crate", {0, 0.55f, 0}, vec3(1.0f), true)
-                           ->sceneObject()
-                           .getComponent<RigidBody>();
+    RigidBody* crate =
+        box("Crate", {0, 0.55f, 0}, vec3(1.0f), true)->sceneObject().getComponent<RigidBody>();
     steps(11);  // one tick past the landing
     EXPECT_EQ(light->enabled(), !reverse);
     crate->setPosition({0, 30, 0});
@@ -270,9 +269,8 @@ TEST_F(PhysicsComponentsTest, ForcesVelocitiesAndFollowers) {
   EXPECT_NEAR(ball->velocity().x, 2.0f, 1e-3f);
   EXPECT_EQ(kick->rb.get(), ball);
 
-  RigidBody* falling = box("Falling", {0, 10, 5}, vec3(1.0f), true)
-                           ->sceneObject()
-                           .getComponent<RigidBody>();
+  RigidBody* falling =
+      box("Falling", {0, 10, 5}, vec3(1.0f), true)->sceneObject().getComponent<RigidBody>();
   enable(add<MaintainConstantRigibodyVelocity>([&](auto& c) {
     c.rb.reset(falling);
     c.velocity = {0, 1, 0};
@@ -294,9 +292,8 @@ TEST_F(PhysicsComponentsTest, ForcesVelocitiesAndFollowers) {
 TEST_F(PhysicsComponentsTest, HingeHoldsTheConnectedBodyWhereItWasAttached) {
   RigidBody* post = floating({0, 5, 0});
   post->setKinematic(true);
-  RigidBody* door = box("Door", {1.5f, 5, 0}, {2, 1, 0.2f}, true)
-                        ->sceneObject()
-                        .getComponent<RigidBody>();
+  RigidBody* door =
+      box("Door", {1.5f, 5, 0}, {2, 1, 0.2f}, true)->sceneObject().getComponent<RigidBody>();
   auto* attach = add<AttachHingeJointWhenClose>([&](auto& c) {
     c.primaryRb.reset(post);
     c.connectedRb.reset(door);

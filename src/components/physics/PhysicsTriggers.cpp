@@ -57,9 +57,8 @@ void TriggerEventOnRaycastCollisionBetweenTwoPoints::visitFields(FieldVisitor& v
 
 void TriggerEventOnRaycastCollisionBetweenTwoPoints::fixedUpdate() {
   const auto segment = physics_rays::between(from->position(), to->position(), extendedLength);
-  const bool hit =
-      physics_rays::cast(engine().service<PhysicsWorld>(), segment,
-                         static_cast<uint32_t>(layerMask), nullptr);
+  const bool hit = physics_rays::cast(engine().service<PhysicsWorld>(), segment,
+                                      static_cast<uint32_t>(layerMask), nullptr);
   if (hit) {
     if (!reverse) fire();
     valueListeners.invoke(!reverse);

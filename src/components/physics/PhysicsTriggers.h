@@ -41,7 +41,9 @@ class TriggerEventOnCollision : public platform::Component, public platform::Con
   void setTriggerOnExit(bool on) { triggerOnExit = on; }
   void setTriggerOnStay(bool on) { triggerOnStay = on; }
 
-  void onContactBegin(const platform::Collision& c) override { contact(c.collider, triggerOnEnter); }
+  void onContactBegin(const platform::Collision& c) override {
+    contact(c.collider, triggerOnEnter);
+  }
   void onContactPersist(const platform::Collision& c) override {
     contact(c.collider, triggerOnStay);
   }
