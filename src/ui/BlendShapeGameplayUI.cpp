@@ -246,6 +246,10 @@ void BlendShapeGameplayUI::showThumbnail(BlendShapeLevel& level) {
 
 void BlendShapeGameplayUI::hideAllGuidePointSprites() { clearHints(); }
 
+void BlendShapeGameplayUI::setTitle(const std::string& title) {
+  if (titleText) titleText->setText(title);
+}
+
 void BlendShapeGameplayUI::hideStoryButton() {
   GameManager* gm = GameManager::Instance;
   if (!RegionalAds::GetChannel() && gm && gm->levelIndex <= 10) setShown(storyButton.get(), false);
