@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "ServicesFixture.h"
 #include "game/InternetRequiredUI.h"
 #include "game/TransformUtils.h"
 #include "platform/ui/Canvas.h"
 #include "services/CorvaneAdManager.h"
-#include "ServicesFixture.h"
 
 using namespace platform;
 using namespace game;
@@ -103,8 +103,8 @@ TEST_F(AdPacing, RemoteTimersSetTheCooldownsAndAZeroTimerMeansNoPacing) {
 TEST_F(AdPacing, RewardedRequestWithoutMocksEndsClosedAndLocksAdverts) {
   makeManager({{"InterstitialsTimer", 3}}, 6);
   int granted = 0, closed = 0;
-  ads->showRewardAd(CorvaneAdManager::RewardAdPlacement::SkipLevel, [&] { ++granted; },
-                    [&] { ++closed; });
+  ads->showRewardAd(
+      CorvaneAdManager::RewardAdPlacement::SkipLevel, [&] { ++granted; }, [&] { ++closed; });
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(granted, 0);
   frames(1);
@@ -125,7 +125,8 @@ TEST_F(AdPacing, RewardedRequestWithoutMocksEndsClosedAndLocksAdverts) {
   seconds(CorvaneAdManager::MOCK_AD_DURATION + 0.1f);
   EXPECT_EQ(TransformUtils::findInScene<MockAdUI>(engine, 2, false), nullptr);
   // A mock rewarded advert grants after its 2 s.
-  ads->showRewardAd("Skip_Level", [&] { ++granted; }, nullptr);
+  ads->showRewardAd(
+      "Skip_Level", [&] { ++granted; }, nullptr);
   seconds(CorvaneAdManager::MOCK_AD_DURATION + 0.1f);
   EXPECT_EQ(granted, 1);
 }
@@ -133,10 +134,9 @@ TEST_F(AdPacing, RewardedRequestWithoutMocksEndsClosedAndLocksAdverts) {
 TEST_F(AdPacing, PlacementNamesAndTheFallback) {
   makeManager({}, 1);
   const std::pair<int, const char*> cases[] = {
-      {0, "VIP_Level_RV"},   {1, "VIP_Progression_RV"}, {2, "Love_Poses_RV"},
-      {3, "Pool_Dancing_RV"}, {4, "Skip_Level"},        {5, "Gem_Mini_Game"},
-      {6, "Gem_Story"},      {7, "Story_RV"},           {8, "Challenge_RV"},
-      {9, "Couple_Dancing_RV"}, {10, "Special_level"},  {-1, "Special_level"}};
+      {0, "VIP_Level_RV"}, {1, "VIP_Progression_RV"}, {2, "Love_Poses_RV"},  {3, "Pool_Dancing_RV"},
+      {4, "Skip_Level"},   {5, "Gem_Mini_Game"},      {6, "Gem_Story"},      {7, "Story_RV"},
+      {8, "Challenge_RV"}, {9, "Couple_Dancing_RV"},  {10, "Special_level"}, {-1, "Special_level"}};
   for (const auto& [value, name] : cases) EXPECT_EQ(ads->getPlacementName(value), name) << value;
 }
 

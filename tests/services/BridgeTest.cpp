@@ -2,12 +2,12 @@
 // rewarded videos, interstitials, the server switches, level events, the back key and the
 // bridge's panels.
 
+#include "ServicesFixture.h"
 #include "game/TestAdvert.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "services/BridgePanels.h"
-#include "ServicesFixture.h"
 #include "services/TarnManager.h"
 
 using namespace platform;
