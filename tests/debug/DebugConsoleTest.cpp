@@ -48,7 +48,8 @@ class DebugTools : public ServicesFixture {
 TEST_F(DebugTools, EveryRowFlipsItsOwnFlagAfterTheFirstSecond) {
   flags->compatibilityVersion = 2;
   open();
-  EXPECT_EQ(console->versionText->text, std::string("v") + ProductionDebugConsoleUI::applicationVersion());
+  EXPECT_EQ(console->versionText->text,
+            std::string("v") + ProductionDebugConsoleUI::applicationVersion());
   EXPECT_EQ(console->levelCompatibilityVersionText->text, "Compatibility Version: 2");
   seconds(0.9f);
   for (size_t i = 0; i < ProductionDebugConsoleUI::ROWS.size(); ++i) console->toggle(i);
