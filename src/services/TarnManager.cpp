@@ -48,6 +48,14 @@ T* componentOfChild(platform::SceneObject& root, const char* name) {
 
 int currentLevelIndex() { return GameManager::Instance ? GameManager::Instance->levelIndex : 0; }
 
+// The screen is the gameplay screen when it is of the gameplay template's type.
+bool isGameplayShown(const GameManager& gm) {
+  const UIManager* ui = gm.ui.get();
+  const UIManager* gameplay = gm.gameplayUiTemplate.get();
+  return ui && gameplay && gm.level && !ui->isHiding() &&
+         std::string_view(ui->typeName()) == gameplay->typeName();
+}
+
 }  // namespace
 
 void TarnManager::awake() {
@@ -421,6 +429,12 @@ void TarnManager::handleBackKey() {
   if (exitPanel && exitPanel->activeInHierarchy()) return;  // open: the key changes nothing
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
     if ((*it)->handleBackKey()) return;
+  }
+  // During play, back leads to the level's start screen; from there it offers to quit.
+  if (GameManager* gm = GameManager::Instance; gm && isGameplayShown(*gm)) {
+    engine().logger().trace("Back: to the start screen");
+    gm->handleRestartGame(true, false);
+    return;
   }
   platform::RegionalLibrary* lib = library();
   if (lib && lib->hasExitDialog()) lib->openExitDialog();

@@ -14,6 +14,7 @@
 #include "services/BridgePanels.h"
 #include "services/CorvaneAdManager.h"
 #include "services/TarnManager.h"
+#include "ui/UIGameplay.h"
 #include "ui/UIStart.h"
 
 namespace fs = std::filesystem;
@@ -99,6 +100,21 @@ TEST_F(BridgeScenario, BackKeyClosesTheDebugConsoleBeforeOfferingToQuit) {
   EXPECT_TRUE(exitPanel()->activeSelf());
   exitPanel()->getComponent<ExitView>()->OnExit();
   EXPECT_TRUE(host->engine().quitRequested());
+}
+
+TEST_F(BridgeScenario, BackKeyDuringPlayLeadsToTheStartScreen) {
+  launchWith("{}", "play");
+  ASSERT_TRUE(reachStartScreen());
+  GameManager::Instance->ui->handleStartLevel();
+  ASSERT_TRUE(
+      stepUntil([] { return dynamic_cast<UIGameplay*>(GameManager::Instance->ui.get()); }, 120));
+  pressBack();
+  EXPECT_FALSE(exitPanel()->activeSelf());
+  ASSERT_TRUE(
+      stepUntil([] { return dynamic_cast<UIStart*>(GameManager::Instance->ui.get()); }, 300));
+  EXPECT_EQ(GameManager::Instance->levelIndex, 1);
+  pressBack();
+  EXPECT_TRUE(exitPanel()->activeSelf());
 }
 
 TEST_F(BridgeScenario, OfflineBeyondTheAdvertLevelOpensTheInternetScreen) {

@@ -14,9 +14,9 @@
 #include "game/TransformUtils.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputBackend.h"
-#include "services/BridgePanels.h"
 #include "platform/render/ImageCompare.h"
 #include "platform/render/RenderSystem.h"
+#include "services/BridgePanels.h"
 #include "services/TarnManager.h"
 #include "ui/UIStart.h"
 
@@ -62,9 +62,8 @@ class ServiceScreens : public ::testing::Test {
 
 TEST_F(ServiceScreens, ExitPanelInternetScreenAndDebugConsole) {
   ASSERT_TRUE(host->engine().loadScene("Loader"));
-  for (int i = 0; i < 900 && !(gm() && gm()->isLoadingFished &&
-                               dynamic_cast<UIStart*>(gm()->ui.get()));
-       ++i)
+  for (int i = 0;
+       i < 900 && !(gm() && gm()->isLoadingFished && dynamic_cast<UIStart*>(gm()->ui.get())); ++i)
     host->step();
   ASSERT_TRUE(gm() && dynamic_cast<UIStart*>(gm()->ui.get())) << "no start screen";
   settle(40);
