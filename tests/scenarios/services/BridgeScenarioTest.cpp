@@ -117,6 +117,21 @@ TEST_F(BridgeScenario, BackKeyDuringPlayLeadsToTheStartScreen) {
   EXPECT_TRUE(exitPanel()->activeSelf());
 }
 
+// A desktop window in the background pauses the game, and it comes back as it was.
+TEST_F(BridgeScenario, LosingTheWindowFocusPausesPlay) {
+  launchWith("{}", "focus");
+  ASSERT_TRUE(reachStartScreen());
+  auto& keys = static_cast<platform::ScriptedInputBackend&>(host->input().backend());
+  keys.setFocus(false);
+  host->step();
+  EXPECT_TRUE(host->paused());
+  EXPECT_EQ(host->engine().time().timeScale, 0.0f);
+  keys.setFocus(true);
+  host->step();
+  EXPECT_FALSE(host->paused());
+  EXPECT_EQ(host->engine().time().timeScale, 1.0f);
+}
+
 TEST_F(BridgeScenario, OfflineBeyondTheAdvertLevelOpensTheInternetScreen) {
   for (const int level : {3, 6}) {
     SCOPED_TRACE(level);
