@@ -137,7 +137,8 @@ TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
         "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json",
         "templates/screens/UIInternetRequired.json",
         "templates/screens/UIProductionDebugConsole.json",
-        "templates/screens/AdManagerDebugUI.json", "templates/services/TarnManager.json"}) {
+        "templates/screens/AdManagerDebugUI.json", "templates/services/TarnManager.json",
+        "templates/screens/UIMockAd.json", "templates/screens/TimeScaleRescueCanvas.json"}) {
     platform::SceneObject* root = db.loadTemplate(path);
     ASSERT_NE(root, nullptr) << path;
     for (platform::Text* t : root->getComponentsInChildren<platform::Text>(true)) {

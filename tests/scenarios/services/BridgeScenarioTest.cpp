@@ -117,6 +117,22 @@ TEST_F(BridgeScenario, BackKeyDuringPlayLeadsToTheStartScreen) {
   EXPECT_TRUE(exitPanel()->activeSelf());
 }
 
+TEST_F(BridgeScenario, MockAdvertsOfTestBuildsShowTheirScreenAndGrant) {
+  launchWith("{}", "mock");
+  ASSERT_TRUE(reachStartScreen());
+  FeatureFlags::Instance->useMockAds = true;
+  int granted = 0;
+  CorvaneAdManager::Instance->showRewardAd(
+      CorvaneAdManager::RewardAdPlacement::Challenge, [&] { ++granted; }, nullptr);
+  host->step();
+  auto* mock = TransformUtils::findInScene<MockAdUI>(host->engine(), 1, false);
+  ASSERT_NE(mock, nullptr);
+  host->step();
+  EXPECT_EQ(mock->text->text.rfind("Reward Ad ", 0), 0u) << mock->text->text;
+  EXPECT_TRUE(stepUntil([&] { return granted == 1; }, 60 * 3));
+  EXPECT_EQ(TransformUtils::findInScene<MockAdUI>(host->engine(), 1, false), nullptr);
+}
+
 // A desktop window in the background pauses the game, and it comes back as it was.
 TEST_F(BridgeScenario, LosingTheWindowFocusPausesPlay) {
   launchWith("{}", "focus");
