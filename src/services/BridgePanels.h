@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "audio/VibrationManager.h"
 #include "game/BackKeyHandler.h"
 #include "platform/core/Engine.h"
 
@@ -20,7 +21,7 @@ namespace game {
 class SettingView : public platform::Component, public BackKeyHandler {
   MARIONETTE_COMPONENT(SettingView, platform::Component)
  public:
-  static constexpr const char* IS_VIBRATIONS_KEY = "IsVibrations";
+  static constexpr const char* IS_VIBRATIONS_KEY = VibrationManager::IS_VIBRATIONS_KEY;
 
   platform::Ref<platform::Button> _closeButton;
   platform::Ref<platform::Button> _privacyButton;
