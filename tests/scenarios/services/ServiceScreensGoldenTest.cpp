@@ -1,6 +1,6 @@
 // The bridge's and the advert layer's screens as a player sees them, rendered offscreen at half
 // the reference phone size: the exit panel that the back key opens on the start screen, the
-// internet-required screen and the production debug console.
+// bridge's settings panel, the internet-required screen and the production debug console.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,10 @@ TEST_F(ServiceScreens, ExitPanelInternetScreenAndDebugConsole) {
   ASSERT_TRUE(TarnManager::instance->exitPanel->activeSelf());
   expectGolden("exit_panel");
   TarnManager::instance->exitPanel->getComponent<ExitView>()->OnAgain();
+  TarnManager::instance->ShowSettingPanel();
+  settle(10);
+  expectGolden("bridge_settings");
+  TarnManager::instance->HideSettingPanel();
 
   InternetRequiredUI::isInternetReachable = [] { return false; };
   ASSERT_NE(gm()->showInternetRequiredUI(), nullptr);
