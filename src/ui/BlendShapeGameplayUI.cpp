@@ -107,7 +107,7 @@ void BlendShapeGameplayUI::onEnable() {
       startListener_ = b->onClick.addListener([self] {
         if (!self) return;
         if (self->mainPanelRoot) self->mainPanelRoot->setActive(false);
-        RegionalAds::OnTjCustom(self->engine(), "level_start");
+        RegionalAds::OnTjStartLevel();
       });
     }
   }
@@ -341,6 +341,7 @@ void BlendShapeGameplayUI::handleStoryButtonClick() {
 
 void BlendShapeGameplayUI::handleSettingsClick() {
   engine().logger().log("Settings panel requested");
+  RegionalAds::ShowSettingPanel();
 }
 
 void BlendShapeGameplayUI::loadNextLevel() {

@@ -130,7 +130,7 @@ TEST(Binary, AutoplayLeavesThePlayersProfileAloneAndKeepsTheConsoleQuiet) {
     EXPECT_NE(output.find("throwaway data folder"), std::string::npos) << output;
     EXPECT_EQ(output.find("Issuing Level Started analytics event") != std::string::npos, verbose)
         << output;
-    EXPECT_EQ(output.find("Interstitial requested") != std::string::npos, verbose) << output;
+    EXPECT_EQ(output.find("open banner:") != std::string::npos, verbose) << output;
   }
   EXPECT_TRUE(fs::is_empty(home)) << "the bot wrote into the player's data folder";
   fs::remove_all(home);
