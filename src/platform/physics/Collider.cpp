@@ -10,6 +10,8 @@
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 
 namespace platform {
 
@@ -57,6 +59,25 @@ void MeshCollider::setMesh(std::vector<vec3> v, std::vector<int> i) {
   vertices = std::move(v);
   indices = std::move(i);
   markShapeChanged();
+}
+
+void MeshCollider::setMesh(const Mesh& mesh) {
+  std::vector<int> idx;
+  if (mesh.indices.empty()) {
+    idx.resize(mesh.positions.size() - mesh.positions.size() % 3);
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<int>(i);
+  } else {
+    idx.assign(mesh.indices.begin(), mesh.indices.end());
+  }
+  setMesh(mesh.positions, std::move(idx));
+}
+
+void MeshCollider::onEnable() {
+  if (vertices.empty()) {
+    const MeshFilter* filter = sceneObject().getComponent<MeshFilter>();
+    if (filter && filter->sharedMesh) setMesh(*filter->sharedMesh);
+  }
+  Collider::onEnable();
 }
 
 void Collider::onEnable() {
