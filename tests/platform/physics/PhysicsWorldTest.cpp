@@ -308,7 +308,10 @@ TEST_F(PhysicsTest, MeshCollidersTakeTheMeshTheirObjectDraws) {
   rock->setActive(true);
   EXPECT_EQ(hull->indices.size(), 12u);
   steps(150);
-  EXPECT_NEAR(rock->transform().position().y, 0.4f, 0.1f);  // resting, not fallen through
+  float lowest = 1e9f;
+  for (const vec3& v : hull->vertices)
+    lowest = std::min(lowest, rock->transform().transformPoint(v).y);
+  EXPECT_NEAR(lowest, 0.0f, 0.03f);  // resting on the slab, not fallen through
 
   // Triangles of its own are kept; a mesh swapped in later is taken only when asked.
   auto* own = engine.createObject("Own")->addComponent<MeshCollider>();
