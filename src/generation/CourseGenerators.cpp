@@ -5,6 +5,7 @@
 
 #include "generation/PrimitiveShape.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
@@ -12,6 +13,7 @@ MARIONETTE_REGISTER_COMPONENT(game::PlatformRandomGenerator)
 MARIONETTE_REGISTER_COMPONENT(game::CollectibleRandomGenerator)
 MARIONETTE_REGISTER_COMPONENT(game::Platform)
 MARIONETTE_REGISTER_COMPONENT(game::BouncyObstacle)
+MARIONETTE_REGISTER_COMPONENT(game::Wall)
 MARIONETTE_REGISTER_COMPONENT(game::PlatformSteps)
 
 namespace game {
@@ -441,6 +443,17 @@ void Platform::fadeIn() {
   fade_.stop();
   setLayerRecursively(sceneObject(), defaultLayer);
   fade_ = startSequence(fadeTo(1.0f, "Legacy Shaders/Diffuse", 1.0f));
+}
+
+void Wall::start() {
+  std::vector<platform::Collider*> found =
+      sceneObject().getComponentsInChildren<platform::Collider>(true);
+  collider.reset(found.empty() ? nullptr : found.front());
+}
+
+float Wall::getTopY() {
+  if (const platform::Collider* c = collider.get()) return c->bounds().max().y;
+  return transform().position().y;
 }
 
 }  // namespace game

@@ -18,6 +18,10 @@
 #include "platform/path/PathComponent.h"
 #include "platform/render/Material.h"
 
+namespace platform {
+class Collider;
+}
+
 namespace game {
 
 struct GeneratedPlatform {
@@ -158,6 +162,18 @@ class BouncyObstacle : public platform::Component {
     v("stop", stop);
     v("bounceBackOnlyOnce", bounceBackOnlyOnce);
   }
+
+ protected:
+  void start() override;
+};
+
+// A course wall. Its collider (the first one on it or below it) is found on its first frame.
+class Wall : public platform::Component {
+  MARIONETTE_COMPONENT(Wall, platform::Component)
+ public:
+  platform::Ref<platform::Collider> collider;
+  // The top of the collider in world space; the wall's own height when it has none.
+  float getTopY();
 
  protected:
   void start() override;

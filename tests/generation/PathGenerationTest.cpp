@@ -5,6 +5,8 @@
 #include "generation/RoadSurface.h"
 #include "generation/RollercoasterPath.h"
 #include "platform/path/BezierPath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Mesh.h"
 
 using namespace game;
@@ -121,6 +123,40 @@ TEST_F(PathGenerationTest, RoadSlabFollowsThePathWithItsThickness) {
   EXPECT_NEAR(bottom, 0.5f, 1e-4f);
   EXPECT_NEAR(width, 1.5f, 1e-4f);
   for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
+}
+
+// Once the road is built it is solid where it is drawn, and only there; rebuilding leaves one
+// collider, whatever colliders the object carried before.
+TEST_F(PathGenerationTest, RoadGetsOneMeshColliderAlongItsSurface) {
+  platform::PhysicsWorld world(engine);
+  const vec3 bend[] = {{0, 1, 0}, {0, 1, 10}, {10, 1, 10}};
+  path->setBezierPath(platform::BezierPath(bend, false, platform::PathSpace::XYZ));
+  SceneObject& road = path->sceneObject();
+  road.setActive(false);
+  road.addComponent<platform::BoxCollider>()->size = vec3(50.0f);
+  auto* surface = road.addComponent<RoadSurfaceDefinition>();
+  surface->points = {{0, 0}, {1.5f, 0}};
+  surface->height = 0.5f;
+  auto* holder = road.addComponent<PathHolder>();
+  holder->pathCreator = path;
+  holder->surface = surface;
+  road.setActive(true);
+  engine.step(0.02f);
+  auto only = [&] {
+    auto colliders = road.getComponents<platform::Collider>();
+    EXPECT_EQ(colliders.size(), 1u);
+    return colliders.empty() ? nullptr : dynamic_cast<platform::MeshCollider*>(colliders[0]);
+  };
+  ASSERT_NE(only(), nullptr);
+  EXPECT_FALSE(only()->convex);
+  platform::RaycastHit hit;
+  ASSERT_TRUE(world.raycast({0.5f, 5, 1}, {0, -1, 0}, 10.0f, &hit));
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);                      // the road's top
+  EXPECT_FALSE(world.raycast({5, 5, 2}, {0, -1, 0}, 10.0f));  // inside the bend: no road
+  holder->recreateMeshCollider();
+  engine.step(0.02f);
+  ASSERT_NE(only(), nullptr);
+  EXPECT_TRUE(world.raycast({0.5f, 5, 1}, {0, -1, 0}, 10.0f));
 }
 
 TEST(RollercoasterPath, RidesTheClosedTrackAtTheSpeedTheCurveAllows) {

@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -101,6 +102,16 @@ void Collider::markShapeChanged() {
 }
 
 Bounds Collider::bounds() const {
+  // Meshes are measured from their own points: the engine's padding of hulls is not theirs.
+  if (auto* mesh = dynamic_cast<const MeshCollider*>(this); mesh && !mesh->vertices.empty()) {
+    vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const vec3& p : mesh->vertices) {
+      const vec3 w = transform().transformPoint(p + center);
+      lo = glm::min(lo, w);
+      hi = glm::max(hi, w);
+    }
+    return Bounds::fromMinMax(lo, hi);
+  }
   // Without a world the shape is still measured, from a temporary build.
   ColliderState scratch;
   std::unique_ptr<btCollisionShape> shape =
@@ -109,12 +120,9 @@ Bounds Collider::bounds() const {
   btTransform t(toBt(transform().rotation()), toBt(transform().transformPoint(center)));
   btVector3 lo, hi;
   shape->getAabb(t, lo, hi);
-  // The engine pads shapes by their collision margin; bounds report the shape itself.
-  const float margin = shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ||
-                               shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE
-                           ? 0.0f
-                           : shape->getMargin();
-  return Bounds::fromMinMax(fromBt(lo) + margin, fromBt(hi) - margin);
+  // Spheres and capsules are their margin, and a box keeps its margin inside its size: their
+  // engine bounds are the shape itself.
+  return Bounds::fromMinMax(fromBt(lo), fromBt(hi));
 }
 
 std::unique_ptr<btCollisionShape> buildShape(Collider& collider, ColliderState& state) {

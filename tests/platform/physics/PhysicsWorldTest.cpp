@@ -279,6 +279,28 @@ TEST_F(PhysicsTest, StaticMeshAndConvexHullCollide) {
   EXPECT_NEAR(b.max().x, 5.0f, 1e-3f);
 }
 
+// Bounds are the shape as configured, whichever way the engine pads it internally.
+TEST_F(PhysicsTest, BoundsAreTheShapeItself) {
+  SceneObject* o = engine.createObject("Shapes");
+  o->transform().setPosition({1, 2, 3});
+  auto* b = o->addComponent<BoxCollider>();
+  b->size = {1, 3, 0.5f};
+  auto* s = o->addComponent<SphereCollider>();
+  s->radius = 0.25f;
+  auto* hull = o->addComponent<MeshCollider>();
+  hull->convex = true;
+  hull->setMesh({{-1, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 1}}, {});
+  struct Case {
+    Collider* collider;
+    vec3 size;
+  };
+  for (const Case& c : {Case{b, {1, 3, 0.5f}}, Case{s, vec3(0.5f)}, Case{hull, {2, 2, 1}}}) {
+    const Bounds bounds = c.collider->bounds();
+    EXPECT_NEAR(glm::distance(bounds.extents * 2.0f, c.size), 0.0f, 1e-3f)
+        << c.collider->typeName();
+  }
+}
+
 // A mesh collider without triangles of its own takes the drawn mesh: a static ramp of two
 // sub-meshes (both count), and a convex rock from an unindexed triangle list.
 TEST_F(PhysicsTest, MeshCollidersTakeTheMeshTheirObjectDraws) {
