@@ -87,8 +87,8 @@ std::shared_ptr<Asset> importMaterial(AssetDatabase& db, const std::string& path
       if (v.is_null()) continue;
       if (!v.is_string()) r.fail(key, "expected an image path");
       try {
-        material->mainTexture =
-            std::dynamic_pointer_cast<Texture>(db.requireAsset(v.get<std::string>(), typeid(Texture)));
+        material->mainTexture = std::dynamic_pointer_cast<Texture>(
+            db.requireAsset(v.get<std::string>(), typeid(Texture)));
       } catch (const std::exception& e) {
         r.fail(key, e.what());
       }
@@ -111,7 +111,9 @@ std::shared_ptr<Asset> importMaterial(AssetDatabase& db, const std::string& path
 }  // namespace
 
 // Installed by the library's registerTypes().
-void registerMaterialImporter(ImporterRegistry& r) { r.formats["marionette-material"] = importMaterial; }
+void registerMaterialImporter(ImporterRegistry& r) {
+  r.formats["marionette-material"] = importMaterial;
+}
 
 }  // namespace platform
 
