@@ -220,9 +220,12 @@ class Builder {
   // path's points and a ring at its end, where the body must be brought.
   ProgressProvider* addPathGoal(const RagdollPlan& plan, SceneObject& guideObject, RigidBody& limb,
                                 vec3 settled, float inward, CameraMultiTarget& framing) {
+    // The path lies in its object's space, and that object sits on the guide point, where the
+    // limb lies.
     SceneObject* road = engine_.createObject("Drag Path", &guideObject);
+    road->transform().setPosition(settled);
     std::vector<vec3> anchors;
-    for (const vec3& p : plan.path) anchors.push_back(settled + vec3(p.x * inward, p.y, p.z));
+    for (const vec3& p : plan.path) anchors.push_back(vec3(p.x * inward, p.y, p.z));
     auto* creator = road->addComponent<PathComponent>();
     creator->setBezierPath(BezierPath(anchors, false, PathSpace::XYZ));
     auto* provider = road->addComponent<PathProgressProvider>();
@@ -230,7 +233,7 @@ class Builder {
     provider->movedObject = &limb.transform();
     provider->progressionPathDistance = 0.35f;
     road->addComponent<RagdollPathProgressProviderBehavior>();
-    const vec3 towardCamera(0.0f, 0.0f, -0.3f);
+    const vec3 towardCamera(0.0f, 0.0f, -0.1f);
     auto* line = road->addComponent<LineRenderer>();
     line->useWorldSpace = true;
     const VertexPath& way = creator->path();
@@ -242,7 +245,7 @@ class Builder {
     line->startColor = Color(0.95f, 0.55f, 0.15f, 0.35f);
     line->endColor = Color(0.95f, 0.55f, 0.15f, 1.0f);
     SceneObject* end = engine_.createObject("Path End", road);
-    end->transform().setPosition(anchors.back() + towardCamera);
+    end->transform().setLocalPosition(anchors.back() + towardCamera);
     auto* ring = end->addComponent<LineRenderer>();
     ring->useWorldSpace = false;
     for (int i = 0; i <= 24; ++i) {
@@ -475,8 +478,8 @@ std::vector<RagdollPlan> levels() {
   }
   {  // She lies loose on the floor: drag her by the hips along the drawn path, over the hump.
     RagdollPlan l{"Level24.json", "Along the line", "Hips", {}};
-    l.path = {{0.6f, 0.05f, 0},  {0, 0.05f, 0},    {-0.5f, 0.1f, 0},
-              {-0.9f, 0.45f, 0}, {-1.3f, 0.1f, 0}, {-1.8f, 0.05f, 0}};
+    l.path = {{0.6f, 0, 0},     {0, 0, 0},         {-0.5f, 0.05f, 0},
+              {-0.9f, 0.4f, 0}, {-1.3f, 0.05f, 0}, {-1.8f, 0, 0}};
     l.floor = true;
     l.mass = 2.0f;
     l.background = Color(0.90f, 0.92f, 0.86f, 1.0f);
