@@ -437,9 +437,10 @@ class Builder {
     const float top = goalFoot.y - 0.12f;
     crate->transform().setPosition(vec3(goalFoot.x, top * 0.5f, goalFoot.z));
     crate->addComponent<BoxCollider>()->size = vec3(0.4f, top, 0.4f);
-    // A free body: the landing foot jolts it, a little back and down, where it comes down.
+    // A free body: the landing foot shoves it outward and down where it comes down, so it slides
+    // and rocks a little under her.
     crate->addComponent<RigidBody>()->setMass(3.0f);
-    crate->addComponent<Crate>()->stepImpulse = vec3(0.0f, -1.5f, 0.6f);
+    crate->addComponent<Crate>()->stepImpulse = vec3(2.0f * outward, -2.0f, 0.0f);
     auto* outline = crate->addComponent<LineRenderer>();
     outline->useWorldSpace = false;
     const vec3 h(0.2f, top * 0.5f, 0.0f);
