@@ -254,6 +254,10 @@ class Builder {
     }
     ring->startWidth = ring->endWidth = 0.025f;
     ring->startColor = ring->endColor = Color(0.95f, 0.55f, 0.15f, 1.0f);
+    // The whole path stays in view while she is dragged along it.
+    SceneObject* start = engine_.createObject("Path Start", road);
+    start->transform().setLocalPosition(anchors.front() + towardCamera);
+    framing._targets.emplace_back(start);
     framing._targets.emplace_back(end);
     return provider;
   }
