@@ -445,6 +445,27 @@ void Platform::fadeIn() {
   fade_ = startSequence(fadeTo(1.0f, "Legacy Shaders/Diffuse", 1.0f));
 }
 
+void PlatformSteps::dressRoads() {
+  std::vector<PathHolder*> roads;
+  std::vector<std::pair<platform::SceneObject*, int>> open{{&sceneObject(), 0}};
+  while (!open.empty()) {
+    auto [o, depth] = open.back();
+    open.pop_back();
+    for (PathHolder* h : o->getComponents<PathHolder>()) roads.push_back(h);
+    if (depth < 2)
+      for (size_t i = 0; i < o->childCount(); ++i) open.emplace_back(o->child(i), depth + 1);
+  }
+  for (PathHolder* road : roads) {
+    if (!road->surface) road->surface = surfaceDefinition;
+    auto* renderer = road->sceneObject().getComponent<platform::MeshRenderer>();
+    if (!renderer) renderer = road->sceneObject().addComponent<platform::MeshRenderer>();
+    // The road mesh's parts in order: top, underside, sides.
+    if (roadMaterial || undersideMaterial)
+      renderer->setSharedMaterials({roadMaterial, undersideMaterial, undersideMaterial});
+    road->rebuildRoad();
+  }
+}
+
 void Wall::start() {
   std::vector<platform::Collider*> found =
       sceneObject().getComponentsInChildren<platform::Collider>(true);

@@ -195,6 +195,10 @@ class PlatformSteps : public Generator {
   void generate() override {}
   // Moves Bezier point number `index` of the path by `by`.
   static void movePathPoint(platform::PathComponent& path, size_t index, platform::vec3 by);
+  // Dresses the roads built under it (up to two levels down): the road material on top, the
+  // underside material below and on the sides, the surface definition where a road has none, and
+  // the road rebuilt, which gives it its collider.
+  void dressRoads();
 
   void visitFields(platform::FieldVisitor& v) override {
     Generator::visitFields(v);
@@ -208,6 +212,9 @@ class PlatformSteps : public Generator {
     v("flattenSurface", flattenSurface);
     v("surfaceDefinition", surfaceDefinition);
   }
+
+ protected:
+  void start() override { dressRoads(); }
 };
 
 // Sets the whole tree under `root` on one layer.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "generation/CourseGenerators.h"
 #include "generation/LevelGenerator.h"
 #include "generation/PathGeneration.h"
 #include "generation/RoadSurface.h"
@@ -7,7 +8,9 @@
 #include "platform/path/BezierPath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 
 using namespace game;
 using platform::SceneObject;
@@ -157,6 +160,37 @@ TEST_F(PathGenerationTest, RoadGetsOneMeshColliderAlongItsSurface) {
   engine.step(0.02f);
   ASSERT_NE(only(), nullptr);
   EXPECT_TRUE(world.raycast({0.5f, 5, 1}, {0, -1, 0}, 10.0f));
+}
+
+// Steps dress the roads under them: their materials on the road's parts, their surface where a
+// road has none, and a collider along each road.
+TEST_F(PathGenerationTest, StepsDressTheirRoadsWithMaterialsSurfaceAndCollider) {
+  platform::PhysicsWorld world(engine);
+  SceneObject* steps = engine.createObject("Steps", level);
+  steps->setActive(false);
+  auto* gen = steps->addComponent<PlatformSteps>();
+  gen->roadMaterial = std::make_shared<platform::Material>("Legacy Shaders/Diffuse");
+  gen->undersideMaterial = std::make_shared<platform::Material>("Unlit/Color");
+  gen->surfaceDefinition = steps->addComponent<RoadSurfaceDefinition>();
+  gen->surfaceDefinition->points = {{0, 0}, {1.5f, 0}};
+  gen->surfaceDefinition->height = 0.5f;
+  SceneObject* step = engine.createObject("Step", engine.createObject("Row", steps));
+  auto* way = step->addComponent<platform::PathComponent>();
+  const vec3 flat[] = {{0, 2, 0}, {0, 2, 6}};
+  way->setBezierPath(platform::BezierPath(flat, false, platform::PathSpace::XYZ));
+  step->addComponent<PathHolder>()->pathCreator = way;
+  steps->setActive(true);
+  engine.step(0.02f);
+  auto* holder = step->getComponent<PathHolder>();
+  EXPECT_EQ(holder->surface.get(), gen->surfaceDefinition.get());
+  auto* renderer = step->getComponent<platform::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_EQ(renderer->sharedMaterials().size(), 3u);
+  EXPECT_EQ(renderer->sharedMaterials()[0], gen->roadMaterial);
+  EXPECT_EQ(renderer->sharedMaterials()[2], gen->undersideMaterial);
+  platform::RaycastHit hit;
+  ASSERT_TRUE(world.raycast({0.5f, 5, 3}, {0, -1, 0}, 10.0f, &hit));
+  EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
 }
 
 TEST(RollercoasterPath, RidesTheClosedTrackAtTheSpeedTheCurveAllows) {
