@@ -102,12 +102,12 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
         bot.beforeFrame();
         return bot.done();
       },
-      30500));
-  ASSERT_EQ(bot.results().size(), 26u);
+      32500));
+  ASSERT_EQ(bot.results().size(), 27u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
   ASSERT_TRUE(stepUntil(
       [&] {
-        return gm()->levelIndex == 27 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
+        return gm()->levelIndex == 28 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
       },
       300));
   EXPECT_EQ(loadedLevel(), "Level1");
