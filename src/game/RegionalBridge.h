@@ -12,6 +12,8 @@ class RegionalBridge {
   virtual ~RegionalBridge();
   // The last answer of the server switch for the regular levels; each read asks for a new one.
   virtual bool IsShowLevel() = 0;
+  // The server allows the love and dancing content (packs, teasers, their store tabs).
+  virtual bool IsShowStoryAndLoveModel() { return true; }
 };
 
 }  // namespace game
