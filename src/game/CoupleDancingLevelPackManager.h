@@ -7,7 +7,7 @@
 namespace game {
 
 class CoupleDancingLevelPackManager : public SpecialLevelPackManager,
-                                  public Singleton<CoupleDancingLevelPackManager> {
+                                      public Singleton<CoupleDancingLevelPackManager> {
   MARIONETTE_COMPONENT(CoupleDancingLevelPackManager, SpecialLevelPackManager)
  protected:
   void awake() override {

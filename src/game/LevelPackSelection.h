@@ -6,7 +6,13 @@
 
 namespace game {
 
-enum class LevelPackSelection { VIP = 0, PoleDancing = 1, LovePoses = 2, Challenges = 3, CoupleDancing = 4 };
+enum class LevelPackSelection {
+  VIP = 0,
+  PoleDancing = 1,
+  LovePoses = 2,
+  Challenges = 3,
+  CoupleDancing = 4
+};
 
 class StoreScreen {
  public:

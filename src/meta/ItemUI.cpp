@@ -57,9 +57,9 @@ void ItemUI::UpdateUI() {
   const bool owned = item->DidPurchaseItem;
   setShown(itemOwned.get(), owned);
   setShown(itemAvailableWithRV.get(), !owned && item->isRv);
-  setShown(itemAvailableWithCoin.get(), !owned && !item->isRv && AllItemsController::CanPurchase(*item));
-  setShown(itemUnavailable.get(),
-           !owned && !item->isRv && !AllItemsController::CanPurchase(*item));
+  setShown(itemAvailableWithCoin.get(),
+           !owned && !item->isRv && AllItemsController::CanPurchase(*item));
+  setShown(itemUnavailable.get(), !owned && !item->isRv && !AllItemsController::CanPurchase(*item));
   if (!owned || didInstantiateItemTemplate) return;
   if (optionalSceneObjectToEnableInsteadOfTemplate) {
     optionalSceneObjectToEnableInsteadOfTemplate->setActive(true);
@@ -141,7 +141,8 @@ void PlayCharacterAnimation::Button_PlayOnPurchasedAnimation() {
   if (characterAnimators.empty()) return;
   const int n = static_cast<int>(characterAnimators.size());
   const int pick = std::min(n - 1, static_cast<int>(engine().random().range(0.0f, float(n))));
-  if (platform::Animator* a = characterAnimators[size_t(pick)].get()) a->setTrigger(onPurchasedTrigger);
+  if (platform::Animator* a = characterAnimators[size_t(pick)].get())
+    a->setTrigger(onPurchasedTrigger);
 }
 
 void PlayCharacterAnimation::visitFields(platform::FieldVisitor& v) {
@@ -152,7 +153,8 @@ void PlayCharacterAnimation::visitFields(platform::FieldVisitor& v) {
 
 void PlayCharacterAnimation::registerOperations(
     platform::OperationBuilder<PlayCharacterAnimation>& b) {
-  b.add("Button_PlayOnPurchasedAnimation", &PlayCharacterAnimation::Button_PlayOnPurchasedAnimation);
+  b.add("Button_PlayOnPurchasedAnimation",
+        &PlayCharacterAnimation::Button_PlayOnPurchasedAnimation);
 }
 
 void EnableForDuration::onEnable() {

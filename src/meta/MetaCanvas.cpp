@@ -36,13 +36,20 @@ void MetaCanvas::start() {
   currencyCount = balance();
   // The pose waits behind the shop until the story starts.
   if (level) {
-    if (auto* input = level->sceneObject().getComponent<InputManager>()) input->inputEnabled = false;
+    if (auto* input = level->sceneObject().getComponent<InputManager>())
+      input->inputEnabled = false;
   }
   if (!bound_) {
     bound_ = true;
     platform::Ref<MetaCanvas> self(this);
-    if (playButton) playButton->onClick.addListener([self] { if (self) self->handleStoryStarted(); });
-    if (gemButton) gemButton->onClick.addListener([self] { if (self) self->handleGemButtonClick(); });
+    if (playButton)
+      playButton->onClick.addListener([self] {
+        if (self) self->handleStoryStarted();
+      });
+    if (gemButton)
+      gemButton->onClick.addListener([self] {
+        if (self) self->handleGemButtonClick();
+      });
   }
   refreshExclamationMarks();
   refreshBalance();
@@ -89,7 +96,8 @@ void MetaCanvas::ShowMessage() {
       .append(tw->to<float>([label] { return label->alpha(); },
                             [label](const float& a) { label->setAlpha(a); }, 1.0f, MESSAGE_FADE_IN))
       .append(tw->to<float>([label] { return label->alpha(); },
-                            [label](const float& a) { label->setAlpha(a); }, 0.0f, MESSAGE_FADE_OUT))
+                            [label](const float& a) { label->setAlpha(a); }, 0.0f,
+                            MESSAGE_FADE_OUT))
       .setTarget(label);
 }
 
@@ -149,8 +157,8 @@ void MetaCanvas::animateCurrencyInstance(platform::Transform& target) {
   const glm::vec3 from =
       currencyPanel ? currencyPanel->transform().position() : effect->transform().position();
   const glm::vec3 to = target.position();
-  platform::SceneObject* coin = engine().instantiate(effect->sceneObject(), from, glm::quat(1, 0, 0, 0),
-                                                     effect->sceneObject().parent());
+  platform::SceneObject* coin = engine().instantiate(
+      effect->sceneObject(), from, glm::quat(1, 0, 0, 0), effect->sceneObject().parent());
   if (!coin) return;
   coin->setActive(true);
   const glm::vec3 scale = coin->transform().localScale() * random.range(0.75f, 1.25f);

@@ -39,6 +39,7 @@ void registerTypes() {
   types.registerComponent<game::StoryButton>();
   types.registerComponent<game::UIPoleDancingAd>();
   types.registerComponent<game::UIStore>();
+  types.registerComponent<game::UIStoreButton>();
   types.registerComponent<game::UIStorePanel>();
 }
 

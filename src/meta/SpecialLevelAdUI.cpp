@@ -18,11 +18,16 @@ void setShown(platform::Component* c, bool shown) {
 
 std::string SpecialLevelAdUI::placement() const {
   switch (levelPackSelection) {
-    case LevelPackSelection::PoleDancing: return placements::POLE_DANCING_UNLOCK;
-    case LevelPackSelection::LovePoses: return placements::LOVE_POSES_UNLOCK;
-    case LevelPackSelection::Challenges: return placements::CHALLENGE_UNLOCK;
-    case LevelPackSelection::CoupleDancing: return placements::COUPLE_DANCING_UNLOCK;
-    case LevelPackSelection::VIP: break;
+    case LevelPackSelection::PoleDancing:
+      return placements::POLE_DANCING_UNLOCK;
+    case LevelPackSelection::LovePoses:
+      return placements::LOVE_POSES_UNLOCK;
+    case LevelPackSelection::Challenges:
+      return placements::CHALLENGE_UNLOCK;
+    case LevelPackSelection::CoupleDancing:
+      return placements::COUPLE_DANCING_UNLOCK;
+    case LevelPackSelection::VIP:
+      break;
   }
   return {};
 }
@@ -59,11 +64,12 @@ void SpecialLevelAdUI::start() {
     case LevelPackSelection::CoupleDancing:
       setTitle("双人舞!!");
       rewardScene = mainIndex <= COUPLE_DANCING_FIRST_SCENE_UNTIL_LEVEL ? coupleDancingRewardScene1
-                                                                         : coupleDancingRewardScene2;
+                                                                        : coupleDancingRewardScene2;
       claimText = "解锁后续\n3个舞蹈!";
       GameSounds::play(engine(), "LatinMusic");
       break;
-    case LevelPackSelection::VIP: break;
+    case LevelPackSelection::VIP:
+      break;
   }
   if (sexuallSuggestiveContentWarning) sexuallSuggestiveContentWarning->setActive(warning);
   if (textSpeechBubbleSprite) textSpeechBubbleSprite->setText(message);
@@ -73,13 +79,19 @@ void SpecialLevelAdUI::start() {
   createRewardScene();
   GameSounds::play(engine(), "ChestUnlock");
   if (!placements::allPackUnlocksReady()) setShown(playButton.get(), false);
-  if (RegionalAds::GetOppoChannel()) RegionalAds::OnShowAdPlaque(engine(), "game_fail", mainIndex, true);
+  if (RegionalAds::GetOppoChannel())
+    RegionalAds::OnShowAdPlaque(engine(), "game_fail", mainIndex, true);
   if (!bound_) {
     bound_ = true;
     platform::Ref<SpecialLevelAdUI> self(this);
-    if (claimButton) claimButton->onClick.addListener([self] { if (self) self->handleClaimClick(); });
+    if (claimButton)
+      claimButton->onClick.addListener([self] {
+        if (self) self->handleClaimClick();
+      });
     if (noThanksButton)
-      noThanksButton->onClick.addListener([self] { if (self) self->handleNoThanksClick(); });
+      noThanksButton->onClick.addListener([self] {
+        if (self) self->handleNoThanksClick();
+      });
   }
   startScreen();
 }

@@ -179,7 +179,9 @@ void SpecialLevelPackStorePanel::disableAllButtons() {
   if (claimButton) claimButton->setInteractable(false);
 }
 
-void SpecialLevelPackStorePanel::loadLatestLevel() { handleClaimedButtonClick(getLatestRewardIndex()); }
+void SpecialLevelPackStorePanel::loadLatestLevel() {
+  handleClaimedButtonClick(getLatestRewardIndex());
+}
 
 void SpecialLevelPackStorePanel::handleClaimedButtonClick(int index) {
   if (!manager || !uiStore) return;
@@ -231,7 +233,9 @@ void LovePosesStorePanel::start() {
   const float target = -view->width() * 0.5f;
   if (auto* tw = engine().service<platform::TweenManager>()) {
     tw->to<float>([view] { return view->anchoredPosition().x; },
-                  [view](const float& x) { view->setAnchoredPosition({x, view->anchoredPosition().y}); },
+                  [view](const float& x) {
+                    view->setAnchoredPosition({x, view->anchoredPosition().y});
+                  },
                   target, 1.0f)
         .setTarget(view);
   }

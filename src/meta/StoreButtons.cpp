@@ -120,7 +120,9 @@ void ExpandableTabButton::setExpanded(bool value) {
     return;
   }
   tween = tw->to<float>([rect] { return rect->sizeDelta().x; },
-                        [rect](const float& w) { rect->setSizeDelta({w, rect->sizeDelta().y}); },
+                        [rect](const float& w) {
+                          rect->setSizeDelta({w, rect->sizeDelta().y});
+                        },
                         width, DURATION)
               .setEase(value ? openEase : closeEase)
               .setTarget(rect);

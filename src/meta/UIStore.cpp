@@ -103,7 +103,8 @@ void UIStore::openStore() {
   openTab(levelPackSelection);
 
   auto allowed = [](const SpecialLevelPackManager* m) { return m && m->allowShowingInStore; };
-  if (!allowed(PoleDancingLevelPackManager::Instance)) setShown(poleDancingStoreButton.get(), false);
+  if (!allowed(PoleDancingLevelPackManager::Instance))
+    setShown(poleDancingStoreButton.get(), false);
   FeatureFlags* flags = FeatureFlags::Instance;
   if (flags && flags->lessNoisyStore) {
     if (!allowed(LovePosesLevelPackManager::Instance)) setShown(lovePosesStoreButton.get(), false);
@@ -135,22 +136,32 @@ void UIStore::doClearExclamationMarks() {
 
 UIStorePanel* UIStore::panelFor(LevelPackSelection selection) const {
   switch (selection) {
-    case LevelPackSelection::VIP: return vipStorePanel.get();
-    case LevelPackSelection::PoleDancing: return poleDancingStorePanel.get();
-    case LevelPackSelection::LovePoses: return lovePosesStorePanel.get();
-    case LevelPackSelection::Challenges: return challengesPanel.get();
-    case LevelPackSelection::CoupleDancing: return coupleDancingStorePanel.get();
+    case LevelPackSelection::VIP:
+      return vipStorePanel.get();
+    case LevelPackSelection::PoleDancing:
+      return poleDancingStorePanel.get();
+    case LevelPackSelection::LovePoses:
+      return lovePosesStorePanel.get();
+    case LevelPackSelection::Challenges:
+      return challengesPanel.get();
+    case LevelPackSelection::CoupleDancing:
+      return coupleDancingStorePanel.get();
   }
   return nullptr;
 }
 
 ExpandableTabButton* UIStore::tabButtonFor(LevelPackSelection selection) const {
   switch (selection) {
-    case LevelPackSelection::VIP: return vipStoreButton.get();
-    case LevelPackSelection::PoleDancing: return poleDancingStoreButton.get();
-    case LevelPackSelection::LovePoses: return lovePosesStoreButton.get();
-    case LevelPackSelection::Challenges: return challengesStoreButton.get();
-    case LevelPackSelection::CoupleDancing: return coupleDancingStoreButton.get();
+    case LevelPackSelection::VIP:
+      return vipStoreButton.get();
+    case LevelPackSelection::PoleDancing:
+      return poleDancingStoreButton.get();
+    case LevelPackSelection::LovePoses:
+      return lovePosesStoreButton.get();
+    case LevelPackSelection::Challenges:
+      return challengesStoreButton.get();
+    case LevelPackSelection::CoupleDancing:
+      return coupleDancingStoreButton.get();
   }
   return nullptr;
 }
@@ -195,8 +206,8 @@ platform::SceneObject* UIStore::setRewardSceneTemplate(const platform::SceneObje
   setShown(rewardSilhouetteImage.get(), false);
   setShown(rewardSilhouetteOutlineImage.get(), false);
   // The picture sits in the frame the store keeps for it.
-  platform::SceneObject* frame = rewardSceneImage ? rewardSceneImage->sceneObject().parent()
-                                                  : &sceneObject();
+  platform::SceneObject* frame =
+      rewardSceneImage ? rewardSceneImage->sceneObject().parent() : &sceneObject();
   currentRewardScene = engine().instantiate(*tmpl, frame ? frame : &sceneObject());
   setShown(rewardSceneImage.get(), true);
   return currentRewardScene.get();
@@ -236,7 +247,9 @@ void UIStore::ensureButtonInView(platform::RectTransform& button) {
   const float target = offset + scroll;
   if (auto* tw = tweens()) {
     tw->to<float>([row] { return row->anchoredPosition().x; },
-                  [row](const float& x) { row->setAnchoredPosition({x, row->anchoredPosition().y}); },
+                  [row](const float& x) {
+                    row->setAnchoredPosition({x, row->anchoredPosition().y});
+                  },
                   target, SCROLL_DURATION)
         .setEase(platform::Ease::OutSine)
         .setTarget(row);
@@ -248,7 +261,8 @@ void UIStore::ensureButtonInView(platform::RectTransform& button) {
 void UIStore::handleCloseClick() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
-  guardedAction([gm] { gm->transitionToNextLevel(true, gm->requireAdWhenNavigatingToNextLevel, nullptr); });
+  guardedAction(
+      [gm] { gm->transitionToNextLevel(true, gm->requireAdWhenNavigatingToNextLevel, nullptr); });
 }
 
 void UIStore::loadSpecialLevel(Level* levelTemplate) {

@@ -76,8 +76,7 @@ class UIStore : public UIManager, public StoreScreen {
   void setTitle(const std::string& text);
   platform::SceneObject* setRewardSceneTemplate(const platform::SceneObject* tmpl);
   void showExclamationMark(platform::SceneObject& button);
-  void showRewardSilhouette(const std::shared_ptr<platform::Sprite>& sprite,
-                            float ratioCompleted);
+  void showRewardSilhouette(const std::shared_ptr<platform::Sprite>& sprite, float ratioCompleted);
   void hideAndDeactivateAllPanelsAndButtons();
   void setButtonActive(ExpandableTabButton* button, bool active);
   void openTab(LevelPackSelection selection);
