@@ -99,6 +99,7 @@ void SpecialLevelAdUI::start() {
 platform::SceneObject* SpecialLevelAdUI::createRewardScene() {
   if (!rewardScene || createdScene_) return createdScene_;
   createdScene_ = engine().instantiate(*rewardScene.get(), &sceneObject());
+  if (createdScene_) createdScene_->setActive(true);
   return createdScene_;
 }
 

@@ -209,6 +209,8 @@ platform::SceneObject* UIStore::setRewardSceneTemplate(const platform::SceneObje
   platform::SceneObject* frame =
       rewardSceneImage ? rewardSceneImage->sceneObject().parent() : &sceneObject();
   currentRewardScene = engine().instantiate(*tmpl, frame ? frame : &sceneObject());
+  // Templates kept inside the store wait there inactive.
+  if (currentRewardScene) currentRewardScene->setActive(true);
   setShown(rewardSceneImage.get(), true);
   return currentRewardScene.get();
 }
