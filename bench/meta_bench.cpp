@@ -32,7 +32,8 @@ std::unique_ptr<app::GameHost> gameWithFilledPacks() {
   for (game::SpecialLevelPackManager* m :
        {static_cast<game::SpecialLevelPackManager*>(game::LovePosesLevelPackManager::Instance),
         static_cast<game::SpecialLevelPackManager*>(game::PoleDancingLevelPackManager::Instance),
-        static_cast<game::SpecialLevelPackManager*>(game::CoupleDancingLevelPackManager::Instance)}) {
+        static_cast<game::SpecialLevelPackManager*>(
+            game::CoupleDancingLevelPackManager::Instance)}) {
     if (!m) continue;
     m->handleClaimReward();
     m->setCurrentRewardIndex(2);

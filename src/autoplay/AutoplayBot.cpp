@@ -357,6 +357,21 @@ void AutoplayBot::beforeFrame() {
   if (TestAdvert::current(engine_)) return;
   if (!playMainLevels && !packPhase_ && gm->level) startPackPhase();
   if (packPhase_ && playPackStep()) return;
+  // Playing the main list, the bot leaves extra content it is shown for the next main level.
+  if (!packPhase_) {
+    if (auto* store = dynamic_cast<UIStore*>(gm->ui.get())) {
+      if (pressable(store->closeButton.get())) click(store->closeButton->sceneObject());
+      return;
+    }
+    auto* shop =
+        gm->level ? TransformUtils::find<MetaCanvas>(&gm->level->transform(), 2, false) : nullptr;
+    if (shop && !shop->storyStarted && !dynamic_cast<UIStart*>(gm->ui.get()) &&
+        shop->exitButtonPanel && shop->exitButtonPanel->activeInHierarchy()) {
+      if (auto* exit = TransformUtils::find<Button>(&shop->exitButtonPanel->transform(), 2, false))
+        if (pressable(exit)) click(exit->sceneObject());
+      return;
+    }
+  }
 
   UIManager* ui = gm->ui.get();
   if (ui && dynamic_cast<UIStart*>(ui)) {

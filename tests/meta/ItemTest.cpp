@@ -15,7 +15,8 @@ namespace {
 
 class Items : public metatest::MetaFixture {
  protected:
-  std::shared_ptr<game::AllItemsController> controller = std::make_shared<game::AllItemsController>();
+  std::shared_ptr<game::AllItemsController> controller =
+      std::make_shared<game::AllItemsController>();
   std::shared_ptr<game::ItemModel> add(const std::string& id, int price, bool advert = false,
                                        int level = 0) {
     auto item = std::make_shared<game::ItemModel>();

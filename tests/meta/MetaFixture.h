@@ -102,9 +102,7 @@ class MetaFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.step();
   }
   int balance() const { return game::CurrencyManager::Instance->count; }
-  void setBalance(int coins) {
-    game::CurrencyManager::Instance->addCurrency(coins - balance());
-  }
+  void setBalance(int coins) { game::CurrencyManager::Instance->addCurrency(coins - balance()); }
 };
 
 }  // namespace metatest

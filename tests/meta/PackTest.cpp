@@ -23,9 +23,8 @@ TEST_F(Packs, ClaimsUnlockThreeAndTheRestWhenFewWouldStayLocked) {
                         Case{5, true, 10}, Case{4, true, 7}}) {
     SCOPED_TRACE(c.claimed);
     LovePosesLevelPackManager::Instance = nullptr;
-    auto* m = pack<LovePosesLevelPackManager>("P" + std::to_string(c.claimed) +
-                                                  (c.unlockRest ? "r" : ""),
-                                              10, c.claimed, c.unlockRest);
+    auto* m = pack<LovePosesLevelPackManager>(
+        "P" + std::to_string(c.claimed) + (c.unlockRest ? "r" : ""), 10, c.claimed, c.unlockRest);
     m->handleClaimReward();
     EXPECT_EQ(m->claimedLevelIndex, c.expected);
     // Unlocked positions stop at the pack's end however far the counter went.
@@ -152,8 +151,9 @@ class LoveStory : public metatest::MetaFixture {
     auto* list = listObject->addComponent<game::LevelDefinitionList>();
     for (int i = 0; i < 3; ++i) {
       prototypes.push_back(engine.createDetached("Story" + std::to_string(i + 1)));
-      engine.createObject("D", listObject)->addComponent<game::SpecialLevelDefinition>()->levelTemplate =
-          prototypes.back()->addComponent<game::BlendShapeLevel>();
+      engine.createObject("D", listObject)
+          ->addComponent<game::SpecialLevelDefinition>()
+          ->levelTemplate = prototypes.back()->addComponent<game::BlendShapeLevel>();
     }
     auto* o = engine.createObject("Story");
     o->setActive(false);

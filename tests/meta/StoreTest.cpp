@@ -52,8 +52,10 @@ class Store : public metatest::MetaFixture {
       sb->checkmarkImage = part("Check")->addComponent<platform::Image>();
       lovePanel->buttons.emplace_back(sb);
     }
-    lovePanel->playButton = engine.createObject("Play", panelObject)->addComponent<platform::Button>();
-    lovePanel->claimButton = engine.createObject("Claim", panelObject)->addComponent<platform::Button>();
+    lovePanel->playButton =
+        engine.createObject("Play", panelObject)->addComponent<platform::Button>();
+    lovePanel->claimButton =
+        engine.createObject("Claim", panelObject)->addComponent<platform::Button>();
     storeTemplate->lovePosesStorePanel = lovePanel;
     auto* fun = engine.createObject("FunPanel", &root);
     fun->setActive(false);
@@ -112,11 +114,12 @@ TEST_F(Store, PackTabButtonsFollowTheCounters) {
               G = State::AvailableAndGrayedOut, X = State::Unavailable;
   for (const Case& c :
        {Case{3, 3, false, true, {S, S, S, X}}, Case{7, 6, false, true, {S, S, S, S, S, S, X, X}},
-        Case{0, 3, true, false, {U, G, G, X}}, Case{9, 9, false, false, {S, S, S, S, S, S, S, S, S}}}) {
+        Case{0, 3, true, false, {U, G, G, X}},
+        Case{9, 9, false, false, {S, S, S, S, S, S, S, S, S}}}) {
     SCOPED_TRACE(testing::Message() << c.reached << "/" << c.unlocked);
     game::LovePosesLevelPackManager::Instance = nullptr;
-    auto* m = pack<game::LovePosesLevelPackManager>("Love" + std::to_string(c.reached), 9,
-                                                     c.unlocked);
+    auto* m =
+        pack<game::LovePosesLevelPackManager>("Love" + std::to_string(c.reached), 9, c.unlocked);
     m->setCurrentRewardIndex(c.reached);
     game::UIStore* store = open(LevelPackSelection::LovePoses);
     auto* panel = panelOf(store);

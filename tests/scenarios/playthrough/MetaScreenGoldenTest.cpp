@@ -99,8 +99,8 @@ TEST_F(MetaScreenGolden, StoreAdvertScreenAndStoryShop) {
   auto* story = game::LoveStoryLevelPackManager::Instance;
   ASSERT_NE(story, nullptr);
   story->loadLatestLevel();
-  ASSERT_TRUE(stepUntil([&] { return gm()->level && dynamic_cast<game::UIStart*>(gm()->ui.get()); },
-                        400));
+  ASSERT_TRUE(
+      stepUntil([&] { return gm()->level && dynamic_cast<game::UIStart*>(gm()->ui.get()); }, 400));
   gm()->handleLevelStarted();
   settle(90);
   ASSERT_NE(gm()->level->sceneObject().findChild("Meta Canvas"), nullptr);
