@@ -8,6 +8,8 @@
 
 #include "game/UIReward.h"
 #include "game/UITransition.h"
+#include "meta/SpecialLevelAdUI.h"
+#include "meta/UIStore.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -52,6 +54,20 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
        [](platform::SceneObject& o) { return o.getComponent<game::UITransition>() != nullptr; }},
       {"templates/screens/UILoadingBar.json",
        [](platform::SceneObject& o) { return o.getComponent<game::UILoadingBar>() != nullptr; }},
+      {"templates/screens/UIStore.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::UIStore>();
+         return s && s->vipStorePanel && s->poleDancingStorePanel && s->lovePosesStorePanel &&
+                s->challengesPanel && s->coupleDancingStorePanel && s->vipStoreButton &&
+                s->poleDancingStoreButton && s->lovePosesStoreButton && s->challengesStoreButton &&
+                s->coupleDancingStoreButton && s->closeButton;
+       }},
+      {"templates/screens/UISpecialLevelAd.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::SpecialLevelAdUI>();
+         return s && s->claimButton && s->noThanksButton && s->loveRewardScene &&
+                s->poleDancingRewardScene && s->coupleDancingRewardScene1;
+       }},
       {"templates/screens/UIReward.json",
        [](platform::SceneObject& o) {
          auto* s = o.getComponent<game::UIReward>();
@@ -109,7 +125,8 @@ TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
   for (const char* path :
        {"templates/screens/UIStart.json", "templates/screens/UIGameplay.json",
         "templates/screens/UIComplete.json", "templates/screens/UIGameOver.json",
-        "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json"}) {
+        "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json",
+        "templates/screens/UIStore.json", "templates/screens/UISpecialLevelAd.json"}) {
     platform::SceneObject* root = db.loadTemplate(path);
     ASSERT_NE(root, nullptr) << path;
     for (platform::Text* t : root->getComponentsInChildren<platform::Text>(true)) {
