@@ -69,7 +69,9 @@ void UIStoreButton::setButtonState(StoreButtonState s) {
       setActive(checkmarkImage.get(), false);
       break;
     case StoreButtonState::Unavailable:
+      // A locked level never shows as done.
       setActive(lockedImage.get(), true);
+      setActive(checkmarkImage.get(), false);
       break;
   }
 }
