@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "MetaFixture.h"
 #include "meta/ItemUI.h"
 #include "meta/MetaCanvas.h"
+#include "meta/StoryScreens.h"
 
 namespace {
 
@@ -156,6 +158,48 @@ TEST(ItemPurchase, KillRightAfterAPurchaseNeverLeavesCoinsSpentWithoutTheItem) {
     EXPECT_EQ(p.getInt(game::CurrencyManager::CURRENCY_COUNT_KEY), 10000 - 700 * owned);
     EXPECT_EQ(owned, round + 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class Collection : public metatest::MetaFixture {};
+
+TEST_F(Collection, ToastHidesTwoSecondsAfterItIsShownAgain) {
+  auto* toast = engine.createObject("Toast");
+  toast->setActive(false);
+  auto* timer = toast->addComponent<game::EnableForDuration>();
+  timer->duration = 2.0f;
+  const float dt = 1.0f / 60.0f;
+  auto secondsOf = [&](float s) { frames(static_cast<int>(std::lround(s / dt))); };
+  toast->setActive(true);
+  secondsOf(1.0f);
+  toast->setActive(false);
+  toast->setActive(true);
+  secondsOf(1.5f);
+  EXPECT_TRUE(toast->activeSelf()) << "2 s count from the second showing";
+  secondsOf(0.6f);
+  EXPECT_FALSE(toast->activeSelf());
+}
+
+TEST_F(Collection, BookPageShowsItsShadowOnlyBehindAVisibleBackground) {
+  auto* pageObject = engine.createObject("Page");
+  auto* page = pageObject->addComponent<game::BookPage>();
+  page->image = engine.createObject("Image", pageObject)->addComponent<platform::Image>();
+  page->backgroundImage = engine.createObject("Back", pageObject)->addComponent<platform::Image>();
+  page->shadow = engine.createObject("Shadow", pageObject)->addComponent<platform::Image>();
+  page->setSprite(nullptr, {1, 1, 1, 0});
+  EXPECT_FALSE(page->shadow->sceneObject().activeSelf());
+  page->setSprite(nullptr, {0.2f, 0.3f, 0.4f, 1});
+  EXPECT_TRUE(page->shadow->sceneObject().activeSelf());
+  EXPECT_FLOAT_EQ(page->backgroundImage->color.z, 0.4f);
+  auto* holder = engine.createObject("Holder");
+  holder->addComponent<platform::RectTransform>();
+  engine.instantiate(*pageObject, holder);
+  auto* h = holder->addComponent<game::BookPageHolder>();
+  EXPECT_NE(h->bookPage.get(), nullptr);
+  EXPECT_NE(h->rectTransform.get(), nullptr);
 }
 
 }  // namespace
