@@ -5,7 +5,6 @@
 #include "game/GameManager.h"
 #include "game/LovePosesLevelPackManager.h"
 #include "game/PoleDancingLevelPackManager.h"
-#include "game/RegionalAds.h"
 #include "game/RegionalBridge.h"
 #include "game/TransformUtils.h"
 #include "meta/StoreButtons.h"
@@ -60,7 +59,9 @@ void UIStorePanel::visitFields(platform::FieldVisitor& v) {
 
 // ---------------------------------------------------------------- store
 
-void UIStore::onEnable() { RegionalAds::OnTjCustom(engine(), "store_show"); }
+// The bridge's message advert stays out of the store's way once the bridge can hide it; the
+// stand-in shows none.
+void UIStore::onEnable() {}
 
 void UIStore::start() { openStore(); }
 

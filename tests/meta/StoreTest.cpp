@@ -169,3 +169,59 @@ TEST_F(Store, AutoClaimFromTheAdvertScreenClaimsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class Buttons : public metatest::MetaFixture {};
+
+TEST_F(Buttons, StoreButtonShowsFromLevelFiveAndOpensTheMarkedTab) {
+  pack<game::LovePosesLevelPackManager>("Love", 3);
+  pack<game::CoupleDancingLevelPackManager>("Duo", 3)->addExclamationMark();
+  auto make = [&](int levelIndex) {
+    gm->levelIndex = levelIndex;
+    auto* o = engine.createObject("Store" + std::to_string(levelIndex));
+    auto* b = o->addComponent<game::StoreButton>();
+    b->button = o->addComponent<platform::Button>();
+    b->exclamationMark = engine.createObject("Dot", o);
+    frames(1);
+    return b;
+  };
+  EXPECT_FALSE(make(4)->sceneObject().activeSelf());
+  game::StoreButton* b = make(5);
+  ASSERT_TRUE(b->sceneObject().activeSelf());
+  EXPECT_TRUE(b->exclamationMark->activeSelf());
+  b->handleStoreButtonClick();
+  auto* store = dynamic_cast<game::UIStore*>(gm->ui.get());
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->levelPackSelection, LevelPackSelection::CoupleDancing);
+}
+
+TEST_F(Buttons, StoryButtonNeedsTheMetaFlagAndAReasonToShow) {
+  auto* flags = engine.createObject("Flags")->addComponent<game::FeatureFlags>();
+  auto* storyObject = engine.createObject("Story");
+  storyObject->setActive(false);
+  auto* story = storyObject->addComponent<game::LoveStoryLevelPackManager>();
+  storyObject->setActive(true);
+  auto* o = engine.createObject("StoryButton");
+  auto* b = o->addComponent<game::StoryButton>();
+  struct Case {
+    bool meta;
+    int levelIndex;
+    int accessible;
+    bool onlyWithMark, mark, expected;
+  };
+  for (const Case& c :
+       {Case{false, 20, 0, false, false, false}, Case{true, 11, -1, false, false, true},
+        Case{true, 5, -1, false, false, false}, Case{true, 5, 0, false, false, true},
+        Case{true, 20, 0, true, false, false}, Case{true, 20, 0, true, true, true}}) {
+    flags->abMetaAndCurrency = c.meta;
+    gm->levelIndex = c.levelIndex;
+    story->highestAccessibleLevelIndex = c.accessible;
+    story->exclamationMark = c.mark;
+    b->showOnlyIfExclamationMarkActive = c.onlyWithMark;
+    EXPECT_EQ(b->canShowStory(), c.expected)
+        << c.meta << " " << c.levelIndex << " " << c.accessible;
+  }
+}
+
+}  // namespace

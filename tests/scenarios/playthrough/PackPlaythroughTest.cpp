@@ -47,10 +47,10 @@ TEST_F(PackPlaythrough, BotPlaysEveryPackFromTheStoreAndBuysTheStory) {
     const char* pack;
     int level;
   };
-  const Expected expected[] = {{"LovePoses", 1},    {"LovePoses", 2},    {"LovePoses", 3},
-                               {"PoleDancing", 1},  {"PoleDancing", 2},  {"PoleDancing", 3},
+  const Expected expected[] = {{"LovePoses", 1},     {"LovePoses", 2},     {"LovePoses", 3},
+                               {"PoleDancing", 1},   {"PoleDancing", 2},   {"PoleDancing", 3},
                                {"CoupleDancing", 1}, {"CoupleDancing", 2}, {"CoupleDancing", 3},
-                               {"Story", 1},        {"Story", 2},        {"Story", 3}};
+                               {"Story", 1},         {"Story", 2},         {"Story", 3}};
   ASSERT_EQ(bot.results().size(), std::size(expected));
   for (size_t i = 0; i < bot.results().size(); ++i) {
     const auto& r = bot.results()[i];
@@ -63,7 +63,8 @@ TEST_F(PackPlaythrough, BotPlaysEveryPackFromTheStoreAndBuysTheStory) {
   EXPECT_EQ(game::GameManager::Instance->levelIndex, 1);
 
   launch();
-  ASSERT_TRUE(stepUntil([] { return game::GameManager::Instance && game::GameManager::Instance->level; }, 600));
+  ASSERT_TRUE(stepUntil(
+      [] { return game::GameManager::Instance && game::GameManager::Instance->level; }, 600));
   for (game::SpecialLevelPackManager* m :
        {static_cast<game::SpecialLevelPackManager*>(game::LovePosesLevelPackManager::Instance),
         static_cast<game::SpecialLevelPackManager*>(game::PoleDancingLevelPackManager::Instance),
