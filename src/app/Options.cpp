@@ -28,6 +28,9 @@ std::string usageText() {
          "                         'level N solved in F frames'; it plays in a throwaway data\n"
          "                         folder unless --data-dir is given; with --offscreen it saves a\n"
          "                         screenshot of each solved level in --screenshot-dir\n"
+         "  --autoplay-packs       the bot opens the store and plays every pack's levels, then\n"
+         "                         buys the love story's items and plays its chapters (after the\n"
+         "                         main levels when --autoplay is given too)\n"
          "  --record FILE          write the input of every frame to FILE\n"
          "  --replay FILE          play such a file back\n"
          "  --screenshot-every N   save every Nth frame as a PNG in --screenshot-dir\n"
@@ -94,6 +97,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.physicsDebug = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--autoplay-packs") {
+      o.autoplayPacks = true;
     } else if (a == "--frames") {
       if (!number(o.frames, 0, std::numeric_limits<long>::max())) return std::nullopt;
     } else if (a == "--seed") {

@@ -18,6 +18,7 @@
 #include "platform/render/ImageData.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
 #include "progress/ik/IKBoneOrientationCache.h"
 #include "progress/ik/IKProgressProvider.h"
 
@@ -191,6 +192,10 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile,
   // Guide lines are drawn for the player's drag, not part of the goal.
   for (auto* drawn : level->getComponentsInChildren<platform::LineRenderer>(true)) {
     drawn->sceneObject().setActive(false);
+  }
+  // Nor are the level's own screens (a story level's shop).
+  for (auto* canvas : level->getComponentsInChildren<platform::Canvas>(true)) {
+    canvas->sceneObject().setActive(false);
   }
   for (auto& [mesh, weights] : goalShapes) {
     for (std::size_t i = 0; i < weights.size(); ++i) mesh->setBlendShapeWeight(int(i), weights[i]);

@@ -11,20 +11,25 @@ namespace game {
 int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame,
                 const AutoplayOptions& options) {
   AutoplayBot bot(engine, options.maxFramesPerLevel);
+  bot.playMainLevels = options.playMainLevels;
+  bot.playPacks = options.playPacks;
   int unsolved = 0;
   bool screenshotFailed = false;
   bot.onResult = [&](const AutoplayBot::Result& r) {
+    const std::string what = (r.pack.empty() ? std::string() : "pack " + r.pack + " ") + "level " +
+                             std::to_string(r.levelIndex);
     if (r.solved) {
-      std::printf("level %d solved in %ld frames\n", r.levelIndex, r.frames);
+      std::printf("%s solved in %ld frames\n", what.c_str(), r.frames);
     } else {
-      std::printf("level %d not solved: %s\n", r.levelIndex, r.reason.c_str());
+      std::printf("%s not solved: %s\n", what.c_str(), r.reason.c_str());
       ++unsolved;
     }
     if (r.solved && options.saveScreenshot && !options.screenshotDir.empty() && !screenshotFailed) {
       std::error_code ec;
       std::filesystem::create_directories(options.screenshotDir, ec);
-      const std::string file =
-          options.screenshotDir + "/level" + std::to_string(r.levelIndex) + ".png";
+      const std::string file = options.screenshotDir + "/" +
+                               (r.pack.empty() ? std::string() : r.pack + "-") + "level" +
+                               std::to_string(r.levelIndex) + ".png";
       if (options.saveScreenshot(file)) {
         std::printf("screenshot of level %d: %s\n", r.levelIndex, file.c_str());
       } else {

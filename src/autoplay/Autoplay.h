@@ -18,6 +18,9 @@ struct AutoplayOptions {
   // When set, called with "<dir>/level<index>.png" once each level is solved.
   std::string screenshotDir;
   std::function<bool(const std::string&)> saveScreenshot;
+  // The main list, then (or only) the extra packs through the store.
+  bool playMainLevels = true;
+  bool playPacks = false;
 };
 
 // Plays every level of the active list once, from the scene already loaded (normally the

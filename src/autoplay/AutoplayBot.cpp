@@ -4,14 +4,24 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/CoupleDancingLevelPackManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDefinition.h"
 #include "game/LevelDefinitionList.h"
+#include "game/LovePosesLevelPackManager.h"
+#include "game/LoveStoryLevelPackManager.h"
+#include "game/PoleDancingLevelPackManager.h"
+#include "game/TestAdvert.h"
+#include "game/TransformUtils.h"
 #include "game/UIComplete.h"
 #include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
 #include "guides/ragdoll/RagdollGuidePoint.h"
+#include "meta/ItemUI.h"
+#include "meta/MetaCanvas.h"
+#include "meta/SpecialLevelPackStorePanel.h"
+#include "meta/UIStore.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputBackend.h"
@@ -57,6 +67,29 @@ SceneObject* activeChild(UIManager& screen, const char* name) {
   SceneObject* o = screen.sceneObject().findChild(name);
   return o && o->activeInHierarchy() ? o : nullptr;
 }
+
+bool pressable(const Button* b) {
+  return b && b->sceneObject().activeInHierarchy() && b->interactable();
+}
+
+// The packs the store offers, in the order the bot plays them; the love story comes after.
+struct StorePack {
+  LevelPackSelection tab;
+  SpecialLevelPackManager* (*manager)();
+};
+const StorePack STORE_PACKS[] = {
+    {LevelPackSelection::LovePoses,
+     [] { return static_cast<SpecialLevelPackManager*>(LovePosesLevelPackManager::Instance); }},
+    {LevelPackSelection::PoleDancing,
+     [] { return static_cast<SpecialLevelPackManager*>(PoleDancingLevelPackManager::Instance); }},
+    {LevelPackSelection::CoupleDancing,
+     [] { return static_cast<SpecialLevelPackManager*>(CoupleDancingLevelPackManager::Instance); }},
+};
+constexpr size_t STORE_PACK_COUNT = sizeof(STORE_PACKS) / sizeof(STORE_PACKS[0]);
+
+bool packFinished(const SpecialLevelPackManager* m) {
+  return !m || m->definitionCount() == 0 || m->currentLevelIndex >= m->definitionCount();
+}
 }  // namespace
 
 AutoplayBot::AutoplayBot(Engine& engine, long maxFramesPerLevel)
@@ -93,7 +126,9 @@ bool AutoplayBot::click(SceneObject& button) {
 
 void AutoplayBot::report(bool solved, const std::string& reason) {
   Result r;
+  r.pack = levelPack_;
   r.levelIndex = levelIndex_;
+  if (levelPack_.empty()) ++mainResults_;
   r.solved = solved;
   r.frames = frame_ - levelStart_;
   r.reason = reason;
@@ -314,14 +349,17 @@ void AutoplayBot::beforeFrame() {
   if (loaded && loaded != level_.get()) {
     // The game steps over a level whose file is broken without loading anything: such a level
     // is reported here, or a run over it would look clean.
-    for (int skipped = levelIndex_ + 1; levelIndex_ > 0 && skipped < gm->levelIndex; ++skipped) {
+    for (int skipped = levelIndex_ + 1; levelPack_.empty() && !loaded->isSpecialLevel &&
+                                        levelIndex_ > 0 && skipped < gm->levelIndex;
+         ++skipped) {
       LevelDefinition* d = gm->levels ? gm->levels->getLevelDefinition(skipped) : nullptr;
       if (!d || !d->isBroken()) continue;
       levelIndex_ = skipped;
       report(false, "broken level");
     }
     level_ = loaded;
-    levelIndex_ = gm->levelIndex;
+    levelPack_ = loaded->isSpecialLevel ? loaded->specialLevelPackName : std::string();
+    levelIndex_ = loaded->isSpecialLevel ? loaded->levelIndex : gm->levelIndex;
     levelStart_ = frame_;
     reported_ = false;
     attempts_.clear();
@@ -336,6 +374,26 @@ void AutoplayBot::beforeFrame() {
     return;
   }
 
+  // An advert plays to its end before anything else is pressed.
+  if (TestAdvert::current(engine_)) return;
+  if (!playMainLevels && !packPhase_ && gm->level) startPackPhase();
+  if (packPhase_ && playPackStep()) return;
+  // Playing the main list, the bot leaves extra content it is shown for the next main level.
+  if (!packPhase_) {
+    if (auto* store = dynamic_cast<UIStore*>(gm->ui.get())) {
+      if (pressable(store->closeButton.get())) click(store->closeButton->sceneObject());
+      return;
+    }
+    auto* shop =
+        gm->level ? TransformUtils::find<MetaCanvas>(&gm->level->transform(), 2, false) : nullptr;
+    if (shop && !shop->storyStarted && !dynamic_cast<UIStart*>(gm->ui.get()) &&
+        shop->exitButtonPanel && shop->exitButtonPanel->activeInHierarchy()) {
+      if (auto* exit = TransformUtils::find<Button>(&shop->exitButtonPanel->transform(), 2, false))
+        if (pressable(exit)) click(exit->sceneObject());
+      return;
+    }
+  }
+
   UIManager* ui = gm->ui.get();
   if (ui && dynamic_cast<UIStart*>(ui)) {
     if (SceneObject* b = activeChild(*ui, "StartButton")) click(*b);
@@ -343,7 +401,11 @@ void AutoplayBot::beforeFrame() {
   }
   if (ui && dynamic_cast<UIComplete*>(ui)) {
     if (!reported_ && level_) report(true, "");
-    const bool last = static_cast<int>(results_.size()) >= levelsToPlay;
+    const bool last = !packPhase_ && mainResults_ >= levelsToPlay;
+    if (last && playPacks) {
+      startPackPhase();
+      return;
+    }
     if (last && !continueAfterLast) {
       done_ = true;
       return;
@@ -363,7 +425,13 @@ void AutoplayBot::beforeFrame() {
     std::snprintf(why, sizeof why, "gave up after %ld frames (stage progress %.2f)",
                   maxFramesPerLevel_, static_cast<double>(stageProgress()));
     report(false, why);
-    if (static_cast<int>(results_.size()) >= levelsToPlay) {
+    if (packPhase_) {
+      // A pack level given up: on to the next pack.
+      ++packIndex_;
+      startPackPhase();
+      return;
+    }
+    if (mainResults_ >= levelsToPlay) {
       done_ = true;
       return;
     }
@@ -379,6 +447,7 @@ void AutoplayBot::beforeFrame() {
   }
   auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
   if (!story) return;
+  if (playShop()) return;
   // Solved once the last stage runs: the pose is on the screen, the celebration about to start.
   if (dynamic_cast<LevelCompletionCutScene*>(story->currentCutScene.get())) {
     report(true, "");
@@ -401,6 +470,111 @@ void AutoplayBot::beforeFrame() {
     startDrag(*p);
     return;
   }
+}
+
+void AutoplayBot::startPackPhase() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  packPhase_ = true;
+  if (packIndex_ < STORE_PACK_COUNT) {
+    // The store button of the gameplay screen, pressed on the pack's tab.
+    if (auto* store = dynamic_cast<StoreScreen*>(gm->showStoreUi()))
+      store->setLevelPackSelection(STORE_PACKS[packIndex_].tab);
+  } else if (packIndex_ == STORE_PACK_COUNT && LoveStoryLevelPackManager::Instance &&
+             !packFinished(LoveStoryLevelPackManager::Instance)) {
+    // The story button.
+    LoveStoryLevelPackManager::Instance->loadLatestLevel();
+  } else {
+    done_ = true;
+  }
+  cooldown_ = SETTLE_FRAMES;
+}
+
+bool AutoplayBot::playPackStep() {
+  GameManager* gm = GameManager::Instance;
+  auto* store = dynamic_cast<UIStore*>(gm->ui.get());
+  if (!store) return false;
+  // The store opens after a pack's last reached level: claim more, play on, or go to the next.
+  if (packIndex_ >= STORE_PACK_COUNT) {
+    packIndex_ = STORE_PACK_COUNT;
+    if (packFinished(LoveStoryLevelPackManager::Instance)) {
+      done_ = true;
+      return true;
+    }
+    startPackPhase();
+    return true;
+  }
+  const StorePack& pack = STORE_PACKS[packIndex_];
+  SpecialLevelPackManager* manager = pack.manager();
+  if (std::getenv("MARIONETTE_AUTOPLAY_TRACE")) {
+    std::fprintf(stderr, "autoplay: store on tab %d, pack %zu reached %d of %d unlocked %d\n",
+                 int(store->openedTab()), packIndex_, manager ? manager->currentLevelIndex : -1,
+                 manager ? manager->definitionCount() : -1,
+                 manager ? manager->claimedLevelIndex : -1);
+  }
+  if (packFinished(manager)) {
+    ++packIndex_;
+    if (packIndex_ >= STORE_PACK_COUNT) {
+      startPackPhase();
+      return true;
+    }
+    if (ExpandableTabButton* tab = store->tabButtonFor(STORE_PACKS[packIndex_].tab)) {
+      if (tab->button && click(tab->button->sceneObject())) return true;
+    }
+    startPackPhase();
+    return true;
+  }
+  if (store->openedTab() != pack.tab) {
+    ExpandableTabButton* tab = store->tabButtonFor(pack.tab);
+    if (tab && tab->button && tab->sceneObject().activeInHierarchy()) {
+      click(tab->button->sceneObject());
+    } else {
+      ++packIndex_;  // the store does not show this pack
+    }
+    return true;
+  }
+  auto* panel = dynamic_cast<SpecialLevelPackStorePanel*>(store->panelFor(pack.tab));
+  if (!panel) {
+    ++packIndex_;
+    return true;
+  }
+  if (pressable(panel->claimButton.get())) {
+    click(panel->claimButton->sceneObject());
+  } else if (pressable(panel->playButton.get())) {
+    click(panel->playButton->sceneObject());
+  } else {
+    // Nothing to claim or play (no advert ready): leave the pack.
+    ++packIndex_;
+  }
+  return true;
+}
+
+// A story chapter opens on its shop: buy every item, by coins or by advert, earning coins by
+// advert when short, then start the story.
+bool AutoplayBot::playShop() {
+  auto* canvas = TransformUtils::find<MetaCanvas>(&level_->transform(), 2, false);
+  if (!canvas || canvas->storyStarted) return false;
+  for (const auto& ref : canvas->itemuis) {
+    ItemUI* card = ref.get();
+    const ItemModel* item = card ? card->getItemModel() : nullptr;
+    if (!item || item->DidPurchaseItem || card->isSkip) continue;
+    const bool buyable =
+        (card->itemAvailableWithCoin && card->itemAvailableWithCoin->activeInHierarchy()) ||
+        (card->itemAvailableWithRV && card->itemAvailableWithRV->activeInHierarchy());
+    if (buyable && card->purchaseButton) {
+      click(card->purchaseButton->sceneObject());
+    } else if (pressable(canvas->gemButton.get())) {
+      click(canvas->gemButton->sceneObject());
+    } else if (canvas->gemButton && canvas->gemButton->sceneObject().activeInHierarchy()) {
+      // Coins granted: the chapter is loading again with the new balance.
+    } else {
+      report(false, "cannot pay for the story's items");
+      done_ = true;
+    }
+    return true;
+  }
+  if (pressable(canvas->playButton.get())) click(canvas->playButton->sceneObject());
+  return true;
 }
 
 }  // namespace game

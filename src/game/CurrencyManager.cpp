@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/LoveStoryLevelPackManager.h"
 #include "platform/prefs/Preferences.h"
 
 namespace game {
@@ -24,6 +25,9 @@ void CurrencyManager::addCurrency(int amount) {
     p->setInt(CURRENCY_COUNT_KEY, count);
     p->flush();
   }
+  // The story may now be affordable further on.
+  if (LoveStoryLevelPackManager::Instance)
+    LoveStoryLevelPackManager::Instance->handleCurrencyChanged();
 }
 
 }  // namespace game
