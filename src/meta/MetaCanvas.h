@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/ChallengeAccess.h"
 #include "game/ItemModel.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/Ease.h"
@@ -18,7 +19,7 @@ namespace game {
 class ItemUI;
 class Level;
 
-class MetaCanvas : public platform::Component {
+class MetaCanvas : public platform::Component, public UnlockItemCheck {
   MARIONETTE_COMPONENT(MetaCanvas, platform::Component)
  public:
   static constexpr int GEM_REWARD = 100;
@@ -46,7 +47,7 @@ class MetaCanvas : public platform::Component {
   // Runs once the story's video has been watched: the template starts the posing from here.
   platform::EventList<> onStoryStarted;
 
-  bool CheckUnlockItem();
+  bool CheckUnlockItem() override;
   void ShowMessage();
   void refreshExclamationMarks();
   void refreshBalance();

@@ -261,6 +261,12 @@ void UIStore::ensureButtonInView(platform::RectTransform& button) {
   }
 }
 
+bool UIStore::handleBackKey() {
+  if (!sceneObject().activeInHierarchy()) return false;
+  handleCloseClick();
+  return true;
+}
+
 void UIStore::handleCloseClick() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;

@@ -4,6 +4,7 @@
 // buttons and widens its own. The VIP and challenges tabs are panels of their own kind, held
 // here as plain store panels: the store only opens them and asks them about their marks.
 
+#include "game/BackKeyHandler.h"
 #include "game/LevelPackSelection.h"
 #include "game/UIManager.h"
 #include "platform/render/Sprite.h"
@@ -39,7 +40,7 @@ class UIStorePanel : public platform::Component {
   void awake() override;
 };
 
-class UIStore : public UIManager, public StoreScreen {
+class UIStore : public UIManager, public StoreScreen, public BackKeyHandler {
   MARIONETTE_COMPONENT(UIStore, UIManager)
  public:
   static constexpr float CLEAR_MARKS_DELAY = 0.5f;
@@ -87,6 +88,8 @@ class UIStore : public UIManager, public StoreScreen {
   void handleCoupleDancingStoreButtonClick() { openTab(LevelPackSelection::CoupleDancing); }
   void ensureButtonInView(platform::RectTransform& button);
   void handleCloseClick();
+  // Back closes the store the way its close button does.
+  bool handleBackKey() override;
   void loadSpecialLevel(Level* levelTemplate);
   void doClearExclamationMarks();
   UIStorePanel* panelFor(LevelPackSelection selection) const;

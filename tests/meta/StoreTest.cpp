@@ -225,3 +225,11 @@ TEST_F(Buttons, StoryButtonNeedsTheMetaFlagAndAReasonToShow) {
 }
 
 }  // namespace
+
+TEST_F(Store, BackKeyClosesAnOpenStoreAndPassesWhenItIsHidden) {
+  game::UIStore* store = open(LevelPackSelection::LovePoses);
+  ASSERT_TRUE(shown(store));
+  EXPECT_TRUE(store->handleBackKey()) << "an open store takes the key before the exit panel";
+  store->sceneObject().setActive(false);
+  EXPECT_FALSE(store->handleBackKey());
+}
