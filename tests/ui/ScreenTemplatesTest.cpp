@@ -78,7 +78,7 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
          return o.getComponent<game::TarnManager>() && s && s->_soundOnIcon &&
                 s->_vibrationsOffIcon && s->_userFeedbackPanel &&
                 o.find("Canvas/ExitPanel")->getComponent<game::ExitView>();
-        }},
+       }},
       {"templates/screens/UIStore.json",
        [](platform::SceneObject& o) {
          auto* s = o.getComponent<game::UIStore>();
