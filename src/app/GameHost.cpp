@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +22,7 @@
 #include "platform/input/SdlInputBackend.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ragdoll/PuppetSystem.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/sdk/SdkStandIns.h"
@@ -64,6 +67,27 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
         if (!text || !platform::parsePhysicsSettings(*text, db.engine(), s, &error))
           throw platform::LoadError(path + ": " + (text ? error : "cannot be read"));
         return std::make_shared<platform::Asset>();
+      });
+  // A material saved on its own: a known shader and its colour, shared by every renderer that
+  // names the file.
+  assets_->registerFormatImporter(
+      "marionette-material", [](platform::AssetDatabase& db, const std::string& path) {
+        auto text = db.readText(path);
+        if (!text) throw platform::LoadError(path + ": cannot be read");
+        const auto j = nlohmann::json::parse(*text, nullptr, false);
+        const std::string shader = j.is_object() ? j.value("shader", "Standard") : "";
+        if (!platform::Material::isKnownShader(shader))
+          throw platform::LoadError(path + ": unknown shader \"" + shader + "\"");
+        auto m = std::make_shared<platform::Material>(shader);
+        const auto c = j.value("color", nlohmann::json::array());
+        if (c.is_array() && c.size() == 4 &&
+            std::all_of(c.begin(), c.end(), [](const auto& x) { return x.is_number(); })) {
+          m->setColor(platform::Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
+                                      c[3].get<float>()));
+        } else if (j.contains("color")) {
+          throw platform::LoadError(path + ": \"color\" must be four numbers");
+        }
+        return m;
       });
   platform::PhysicsSettings physicsSettings;
   if (auto text = assets_->readText("physics/PhysicsSettings.json")) {

@@ -81,6 +81,7 @@ int runGame(const app::Options& o, const std::string& argv0) {
   if (o.autoplay) {
     game::AutoplayOptions ao;
     ao.maxFrames = o.frames < 0 ? 20000 : o.frames;
+    ao.levelName = o.level;
     if (host.render() && hc.mode != app::HostMode::Headless) {
       ao.screenshotDir = o.screenshotDir;
       ao.saveScreenshot = [&host](const std::string& path) {
@@ -98,8 +99,10 @@ int runGame(const app::Options& o, const std::string& argv0) {
     }
     return recordFailed ? 1 : result;
   }
+  bool switched = o.level.empty();
   for (long frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested() && !quitSignal;
        ++frame) {
+    if (!switched) switched = game::switchToNamedLevel(engine, o.level);
     host.step();
   }
   host.flush();

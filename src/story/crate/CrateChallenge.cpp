@@ -79,9 +79,9 @@ void CerealBox::spawnCereal() {
   ++spawnedCerealCount;
   Random& random = engine().random();
   const vec3 half = bounds.extents;
-  const vec3 local = bounds.center + vec3(random.range(-half.x, half.x),
-                                          random.range(-half.y, half.y),
-                                          random.range(-half.z, half.z));
+  const vec3 local =
+      bounds.center + vec3(random.range(-half.x, half.x), random.range(-half.y, half.y),
+                           random.range(-half.z, half.z));
   SceneObject* parent = level ? &level->sceneObject() : nullptr;
   SceneObject* spawned = engine().instantiate(*piece, marker->transformPoint(local),
                                               quat(1.0f, 0.0f, 0.0f, 0.0f), parent);

@@ -102,12 +102,12 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
         bot.beforeFrame();
         return bot.done();
       },
-      29000));
-  ASSERT_EQ(bot.results().size(), 25u);
+      36000));
+  ASSERT_EQ(bot.results().size(), 29u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
   ASSERT_TRUE(stepUntil(
       [&] {
-        return gm()->levelIndex == 26 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
+        return gm()->levelIndex == 30 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
       },
       300));
   EXPECT_EQ(loadedLevel(), "Level1");

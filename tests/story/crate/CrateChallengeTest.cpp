@@ -111,8 +111,8 @@ TEST_F(CrateChallengeTest, TheChallengeNumberChoosesLayoutCharacterAndFinish) {
   const struct {
     int levelIndex, layouts, layout;
     bool girl;
-  } cases[] = {{1, 3, 0, false}, {2, 3, 1, true}, {4, 3, 0, true}, {0, 3, 0, false},
-               {3, 3, 2, false}};
+  } cases[] = {
+      {1, 3, 0, false}, {2, 3, 1, true}, {4, 3, 0, true}, {0, 3, 0, false}, {3, 3, 2, false}};
   for (const auto& c : cases) {
     CrateChallengeLevel* l = level(c.levelIndex, c.layouts);
     SCOPED_TRACE(c.levelIndex);
