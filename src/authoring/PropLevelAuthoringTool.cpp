@@ -67,9 +67,8 @@ const std::vector<std::vector<CrateSpec>>& arrangements() {
   return all;
 }
 
-const Color CRATE_COLORS[] = {{0.70f, 0.48f, 0.26f, 1.0f},
-                              {0.58f, 0.38f, 0.20f, 1.0f},
-                              {0.80f, 0.60f, 0.36f, 1.0f}};
+const Color CRATE_COLORS[] = {
+    {0.70f, 0.48f, 0.26f, 1.0f}, {0.58f, 0.38f, 0.20f, 1.0f}, {0.80f, 0.60f, 0.36f, 1.0f}};
 
 SceneObject* findNamed(SceneObject& root, const std::string& name) {
   std::vector<SceneObject*> open{&root};
@@ -157,14 +156,14 @@ class Builder {
   }
 
   void frameBody(CameraMultiTarget& framing, FullBodyBipedIK& ik) {
-    for (Transform* t : {ik.references.head.get(), ik.references.leftFoot.get(),
-                         ik.references.rightFoot.get(), ik.references.leftHand.get(),
-                         ik.references.rightHand.get()})
+    for (Transform* t :
+         {ik.references.head.get(), ik.references.leftFoot.get(), ik.references.rightFoot.get(),
+          ik.references.leftHand.get(), ik.references.rightHand.get()})
       framing._targets.emplace_back(&t->sceneObject());
   }
 
-  void floorAndShadow(SceneObject* root, FullBodyBipedIK& ik, const std::string& who,
-                      Color color, bool solid) {
+  void floorAndShadow(SceneObject* root, FullBodyBipedIK& ik, const std::string& who, Color color,
+                      bool solid) {
     SceneObject* floor = shape(engine_, "Floor", root, MeshShape::Plane, vec3(0.0f),
                                vec3(40.0f, 1.0f, 40.0f), color);
     if (solid) {
@@ -204,8 +203,8 @@ class Builder {
     cut->progressProvider.reset(provider);
     std::vector<PoseEffectorTarget> targets;
     for (const auto& [type, offset] : offsets) {
-      SceneObject* o = engine_.createObject(
-          who + " " + std::string(ikEffectorTypeName(type)), &plane.sceneObject());
+      SceneObject* o = engine_.createObject(who + " " + std::string(ikEffectorTypeName(type)),
+                                            &plane.sceneObject());
       SceneObject* control = engine_.createObject("Control", o);
       auto* p = o->addComponent<Point>();
       p->ik.reset(&ik);
@@ -387,8 +386,8 @@ class Builder {
         leveltool::Poses saved;
         leveltool::collectPoses(ik->sceneObject(), saved);
         const vec3 goal(0.0f, 0.06f * height, line + 0.25f);
-        solveToTargets(*ik, {{T::RightFoot, ik->transform().inverseTransformPoint(goal), std::nullopt}},
-                       true);
+        solveToTargets(
+            *ik, {{T::RightFoot, ik->transform().inverseTransformPoint(goal), std::nullopt}}, true);
         std::printf("  %s %s: finish at z %.2f, the right foot reaches %.2f\n", file.c_str(),
                     holder->name().c_str(), line, ik->references.rightFoot->position().z);
         leveltool::restorePoses(saved);
@@ -436,9 +435,10 @@ class Builder {
     swing->lerpMovementMultiplier = 4.0f;  // the hips move a few millimetres a frame
     framing->_targets.emplace_back(ring);
     TouchPlane* plane = touchPlane(root, vec3(0.0f, 1.0f, 0.0f));
-    auto* swingHips = poseStage(root, "Stage 1", *ik, *plane, "Mia", {{T::Body, {0.16f, -0.03f, 0}}});
-    auto* armsUp = poseStage(root, "Stage 2", *ik, *plane, "Mia",
-                             {{T::RightHand, {0.05f, 0.80f, 0.0f}}});
+    auto* swingHips =
+        poseStage(root, "Stage 1", *ik, *plane, "Mia", {{T::Body, {0.16f, -0.03f, 0}}});
+    auto* armsUp =
+        poseStage(root, "Stage 2", *ik, *plane, "Mia", {{T::RightHand, {0.05f, 0.80f, 0.0f}}});
     chain(root, {swingHips, armsUp});
     return save(root, "Swing the hoop", "Level26.json", {});
   }
@@ -454,9 +454,9 @@ class Builder {
     floorAndShadow(root, *ik, "Mia", Color(0.76f, 0.76f, 0.84f, 1.0f), false);
     Transform* head = ik->references.head.get();
     // A crown of small pearls over the head, and the veil flowing from behind it.
-    SceneObject* crown = shape(engine_, "Crown", root, MeshShape::Torus,
-                               head->position() + vec3(0.0f, 0.12f, 0.02f), vec3(0.2f, 0.3f, 0.2f),
-                               Color(0.98f, 0.96f, 0.90f, 1.0f));
+    SceneObject* crown =
+        shape(engine_, "Crown", root, MeshShape::Torus, head->position() + vec3(0.0f, 0.12f, 0.02f),
+              vec3(0.2f, 0.3f, 0.2f), Color(0.98f, 0.96f, 0.90f, 1.0f));
     auto* follow = crown->addComponent<SmoothFollowTransform>();
     follow->target.reset(head);
     follow->smooth = false;
@@ -488,8 +488,8 @@ class Builder {
     framing->_targets.emplace_back(crown);
     TouchPlane* plane = touchPlane(root, vec3(0.0f, 1.0f, 0.0f));
     auto* wave = poseStage(root, "Stage 1", *ik, *plane, "Mia", {{T::RightHand, {0.2f, 0.78f, 0}}});
-    auto* bouquet = poseStage(root, "Stage 2", *ik, *plane, "Mia",
-                              {{T::LeftHand, {-0.05f, 0.55f, -0.1f}}});
+    auto* bouquet =
+        poseStage(root, "Stage 2", *ik, *plane, "Mia", {{T::LeftHand, {-0.05f, 0.55f, -0.1f}}});
     // Every pose she strikes lengthens the veil.
     for (IKCutScene* stage : {wave, bouquet})
       stage->advanceListeners.targets.push_back({Ref<Object>(grow), "increment", false, {}});
@@ -523,9 +523,9 @@ class Builder {
     int n = 0;
     for (vec3 spot : spots) {
       const vec3 at = plane->transform().position() + spot;
-      SceneObject* o = shape(engine_, "Pimple " + std::to_string(++n), &plane->sceneObject(),
-                             MeshShape::Sphere, at, vec3(0.028f, 0.028f, 0.012f),
-                             Color(0.92f, 0.45f, 0.42f, 1.0f));
+      SceneObject* o =
+          shape(engine_, "Pimple " + std::to_string(++n), &plane->sceneObject(), MeshShape::Sphere,
+                at, vec3(0.028f, 0.028f, 0.012f), Color(0.92f, 0.45f, 0.42f, 1.0f));
       auto* pimple = o->addComponent<Pimple>();
       pimple->touchDistance = 0.035f;
       pimple->color = Color(0.98f, 0.92f, 0.70f, 1.0f);
