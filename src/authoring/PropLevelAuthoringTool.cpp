@@ -489,7 +489,7 @@ class Builder {
     TouchPlane* plane = touchPlane(root, vec3(0.0f, 1.0f, 0.0f));
     auto* wave = poseStage(root, "Stage 1", *ik, *plane, "Mia", {{T::RightHand, {0.2f, 0.78f, 0}}});
     auto* bouquet =
-        poseStage(root, "Stage 2", *ik, *plane, "Mia", {{T::LeftHand, {-0.05f, 0.55f, -0.1f}}});
+        poseStage(root, "Stage 2", *ik, *plane, "Mia", {{T::LeftHand, {-0.1f, 0.55f, 0.0f}}});
     // Every pose she strikes lengthens the veil.
     for (IKCutScene* stage : {wave, bouquet})
       stage->advanceListeners.targets.push_back({Ref<Object>(grow), "increment", false, {}});

@@ -254,8 +254,9 @@ void AssignAllActiveAnimatorLimbsToCameraMultiTarget::findAndAssignLimbs() {
     for (const std::string& name : names) {
       SceneObject* limb = findNamedBelow(character, name, LIMB_DEPTH);
       if (!limb) continue;
-      const bool listed = std::any_of(targets.begin(), targets.end(),
-                                      [limb](const Ref<SceneObject>& t) { return t.get() == limb; });
+      const bool listed =
+          std::any_of(targets.begin(), targets.end(),
+                      [limb](const Ref<SceneObject>& t) { return t.get() == limb; });
       if (!listed) targets.emplace_back(limb);
     }
   };
