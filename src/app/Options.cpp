@@ -43,6 +43,7 @@ std::string usageText() {
          "\n"
          "  author validate [PATH...]             check asset files, print every error\n"
          "  author make-character                 write the bundled mannequins\n"
+         "  author make-emoji                     draw the speech bubbles' emoji pictures\n"
          "  author make-sounds [DIR]              synthesise the game's sound set\n"
          "  author set-weights FILE OBJECT_PATH SHAPE=WEIGHT...  set blend-shape weights\n"
          "  author save-pose FILE CACHE_PATH ...  record a goal pose into a level template\n"

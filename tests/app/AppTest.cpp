@@ -310,3 +310,28 @@ TEST(Thumbnails, TheCommandRendersEachGoalPose) {
 }
 
 }  // namespace
+
+#include "authoring/EmojiPainter.h"
+#include "story/speech/OverheadSpeechSprite.h"
+
+namespace {
+
+// One picture per emoji the bubbles know, in their order: opaque in the middle, clear in the
+// corners; an unknown name gives nothing.
+TEST(EmojiPainter, PaintsEveryBubbleEmojiInTheBubblesOrder) {
+  EXPECT_EQ(authoring::emojiNames(),
+            platform::EnumNames<game::EmojiSpeechBubbleSprite::EmojiType>::names());
+  for (const std::string& name : authoring::emojiNames()) {
+    const platform::ImageData image = authoring::paintEmoji(name, 32);
+    ASSERT_EQ(image.width, 32) << name;
+    EXPECT_EQ(image.pixel(0, 0).w, 0.0f) << name;
+    EXPECT_EQ(image.pixel(31, 31).w, 0.0f) << name;
+    float covered = 0.0f;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) covered += image.pixel(x, y).w;
+    EXPECT_GT(covered, 32.0f * 32.0f * 0.08f) << name << " draws almost nothing";
+  }
+  EXPECT_EQ(authoring::paintEmoji("NoSuchFace", 32).width, 0);
+}
+
+}  // namespace
