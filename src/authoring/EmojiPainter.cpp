@@ -175,7 +175,8 @@ std::vector<Layer> layersFor(const std::string& name) {
     l.push_back({stroke({0, 0.7f}, {0, -0.2f}, 0.17f), RED});
     l.push_back({circle({0, -0.68f}, 0.16f), RED});
   } else if (name == "IceCream") {
-    l.push_back({triangle({-0.42f, 0.05f}, {0.42f, 0.05f}, {0, -0.95f}), vec4(0.85f, 0.6f, 0.3f, 1)});
+    l.push_back(
+        {triangle({-0.42f, 0.05f}, {0.42f, 0.05f}, {0, -0.95f}), vec4(0.85f, 0.6f, 0.3f, 1)});
     l.push_back({circle({0, 0.3f}, 0.45f), PINK});
     l.push_back({circle({0.1f, 0.78f}, 0.12f), RED});
   } else if (name == "Heart") {
@@ -220,9 +221,11 @@ std::vector<Layer> layersFor(const std::string& name) {
         {minus(circle({0, 0}, 1.2f), circle({0, 0}, 0.9f)), vec4(0, 0, 0, 0)});  // trims the rim
   } else if (name == "Fire") {
     l.push_back({circle({0, -0.35f}, 0.55f), vec4(0.95f, 0.35f, 0.10f, 1)});
-    l.push_back({triangle({-0.52f, -0.2f}, {0.52f, -0.2f}, {0.05f, 0.92f}), vec4(0.95f, 0.35f, 0.10f, 1)});
+    l.push_back(
+        {triangle({-0.52f, -0.2f}, {0.52f, -0.2f}, {0.05f, 0.92f}), vec4(0.95f, 0.35f, 0.10f, 1)});
     l.push_back({circle({0, -0.45f}, 0.3f), vec4(1.0f, 0.8f, 0.2f, 1)});
-    l.push_back({triangle({-0.28f, -0.4f}, {0.28f, -0.4f}, {0.0f, 0.3f}), vec4(1.0f, 0.8f, 0.2f, 1)});
+    l.push_back(
+        {triangle({-0.28f, -0.4f}, {0.28f, -0.4f}, {0.0f, 0.3f}), vec4(1.0f, 0.8f, 0.2f, 1)});
   } else if (name == "StarEyes") {
     face(l);
     l.push_back({star({-0.32f, 0.22f}, 0.22f), RED});
@@ -241,10 +244,11 @@ std::vector<Layer> layersFor(const std::string& name) {
 
 const std::vector<std::string>& emojiNames() {
   static const std::vector<std::string> names = {
-      "Scared",   "Angry",           "Hearts",   "Happy", "HeartsBlowKiss", "LaughHard",
-      "AngrySwearing", "Content",   "Sleep",    "Crying", "ExclamationMark", "IceCream",
-      "Heart",    "Shhh",            "SadTear",  "BrokenHeart", "Dog",      "Run",
-      "Soccer",   "Fire",            "StarEyes", "Ring"};
+      "Scared",          "Angry",         "Hearts",  "Happy",  "HeartsBlowKiss",
+      "LaughHard",       "AngrySwearing", "Content", "Sleep",  "Crying",
+      "ExclamationMark", "IceCream",      "Heart",   "Shhh",   "SadTear",
+      "BrokenHeart",     "Dog",           "Run",     "Soccer", "Fire",
+      "StarEyes",        "Ring"};
   return names;
 }
 
