@@ -247,6 +247,12 @@ class Builder {
   bool save(SceneObject* root, const std::string& title, const std::string& file,
             const std::function<BlendShapeLevel*(SceneObject*)>& addLevel) {
     const std::string name = file.substr(0, file.find('.'));
+    // The view opens framed as the level asks, not from where the camera was put down.
+    if (auto* framing = root->getComponentInChildren<CameraMultiTarget>()) {
+      framing->_camera->setAspect(9.0f / 16.0f);  // a phone held upright
+      framing->alignCameraImmediately();
+      framing->_camera->resetAspect();
+    }
     if (!leveltool::saveLevel(engine_, db_, root, title, file, addLevel)) return false;
     const std::string path = db_.fullPath("templates/levels/" + file);
     std::ifstream in(path);
@@ -358,8 +364,6 @@ class Builder {
       frameBody(*framing, *ik);
       framing->_targets.emplace_back(findNamed(*holder, "Flag"));
     }
-    // The walkers are tall: the view opens framed, not from where a small one would stand.
-    framing->alignCameraImmediately();
     auto* leo = man->getComponentInChildren<FullBodyBipedIK>();
     floorAndShadow(root, *leo, "Leo", Color(0.62f, 0.70f, 0.56f, 1.0f), true);
     SceneObject* shadow = engine_.createObject("Shadow Mia", root);
