@@ -16,6 +16,7 @@
 #include "authoring/PoseAuthoring.h"
 #include "camera/CameraComponents.h"
 #include "camera/CameraMultiTarget.h"
+#include "components/EventTriggers.h"
 #include "components/props/Props.h"
 #include "guides/crate/CrateFootKGuidePoint.h"
 #include "guides/ik/IKGuidePoint.h"
@@ -28,6 +29,7 @@
 #include "platform/ik/FullBodyBipedIK.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/ContactShadow.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
@@ -125,7 +127,20 @@ class Builder {
     if (!db_.saveTemplate(*dust, "templates/props/CrateDust.json")) return false;
     engine_.destroyImmediately(dust);
     crateDust_ = db_.loadTemplate("templates/props/CrateDust.json");
-    return crateDust_ != nullptr;
+    // One piece of cereal: a little ring that falls and rolls on whatever it lands on.
+    SceneObject* piece = engine_.createObject("CerealPiece");
+    piece->setActive(false);
+    piece->transform().setLocalScale(vec3(0.055f, 0.08f, 0.055f));
+    auto* ring = piece->addComponent<ShapeRenderer>();
+    ring->shape = MeshShape::Torus;
+    ring->color = Color(0.93f, 0.72f, 0.30f, 1.0f);
+    piece->addComponent<SphereCollider>()->radius = 0.5f;
+    piece->addComponent<RigidBody>()->setMass(0.01f);
+    piece->setActive(true);
+    if (!db_.saveTemplate(*piece, "templates/props/CerealPiece.json")) return false;
+    engine_.destroyImmediately(piece);
+    cerealPiece_ = db_.loadTemplate("templates/props/CerealPiece.json");
+    return crateDust_ != nullptr && cerealPiece_ != nullptr;
   }
 
   // ---- pieces every level shares ----
@@ -443,6 +458,26 @@ class Builder {
         poseStage(root, "Stage 1", *ik, *plane, "Mia", {{T::Body, {0.16f, -0.03f, 0}}});
     auto* armsUp =
         poseStage(root, "Stage 2", *ik, *plane, "Mia", {{T::RightHand, {0.05f, 0.80f, 0.0f}}});
+    // Her snack rides in her right hand; raised, it pours cereal on the floor.
+    Transform* hand = ik->references.rightHand.get();
+    SceneObject* box = shape(engine_, "Cereal Box", root, MeshShape::Box, hand->position(),
+                             vec3(0.12f, 0.2f, 0.05f), Color(0.25f, 0.55f, 0.90f, 1.0f));
+    auto* carried = box->addComponent<SmoothFollowTransform>();
+    carried->target.reset(hand);
+    carried->smooth = false;
+    SceneObject* spout = engine_.createObject("Spout", box);
+    spout->transform().setLocalPosition(vec3(0.0f, 0.6f, 0.0f));
+    spout->transform().setLocalScale(vec3(0.6f, 0.1f, 0.6f));
+    spout->addComponent<ShapeRenderer>()->setEnabled(false);  // marks where pieces appear
+    auto* cereal = box->addComponent<CerealBox>();
+    cereal->spawnBounds.reset(&spout->transform());
+    cereal->cerealPieceTemplate.reset(cerealPiece_);
+    cereal->maxCerealPieceCount = 40;
+    auto* pour = armsUp->sceneObject().addComponent<TriggerEvent>();
+    pour->listener.targets.push_back({Ref<Object>(cereal), "setShouldPourCereal", true, true});
+    SceneObject* ground = engine_.createObject("Ground", root);
+    ground->transform().setLocalPosition(vec3(0.0f, -0.5f, 0.0f));
+    ground->addComponent<BoxCollider>()->size = vec3(40.0f, 1.0f, 40.0f);
     chain(root, {swingHips, armsUp});
     return save(root, "Swing the hoop", "Level26.json", {});
   }
@@ -568,6 +603,7 @@ class Builder {
   AssetDatabase& db_;
   std::vector<std::shared_ptr<Material>> crateMaterials_;
   SceneObject* crateDust_ = nullptr;
+  SceneObject* cerealPiece_ = nullptr;
 };
 
 }  // namespace
