@@ -18,6 +18,7 @@ struct Options {
   std::string dataDir;
   std::string assetDir;
   std::string scene;
+  std::string level;  // a level template to play instead of the saved level index
   unsigned seed = 0;
   bool seedGiven = false;
   std::string recordFile;

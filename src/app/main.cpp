@@ -83,6 +83,7 @@ int runGame(const app::Options& o, const std::string& argv0) {
     ao.playMainLevels = o.autoplay;
     ao.playPacks = o.autoplayPacks;
     ao.maxFrames = o.frames < 0 ? 20000 : o.frames;
+    ao.levelName = o.level;
     if (host.render() && hc.mode != app::HostMode::Headless) {
       ao.screenshotDir = o.screenshotDir;
       ao.saveScreenshot = [&host](const std::string& path) {
@@ -100,8 +101,10 @@ int runGame(const app::Options& o, const std::string& argv0) {
     }
     return recordFailed ? 1 : result;
   }
+  bool switched = o.level.empty();
   for (long frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested() && !quitSignal;
        ++frame) {
+    if (!switched) switched = game::switchToNamedLevel(engine, o.level);
     host.step();
   }
   host.flush();

@@ -4,9 +4,28 @@
 #include <filesystem>
 
 #include "autoplay/AutoplayBot.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
+
+bool switchToNamedLevel(platform::Engine& engine, const std::string& name) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm || !gm->level) return false;
+  auto* db = engine.service<platform::AssetDatabase>();
+  platform::SceneObject* tmpl =
+      db ? db->loadTemplate("templates/levels/" + name + ".json") : nullptr;
+  Level* level = tmpl ? tmpl->getComponent<Level>() : nullptr;
+  if (!level) {
+    engine.logger().error("No level template named " + name);
+    return true;
+  }
+  gm->startSequence(gm->reloadLevel(platform::Ref<Level>(level)));
+  return true;
+}
 
 int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame,
                 const AutoplayOptions& options) {
@@ -41,8 +60,15 @@ int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame
     }
     std::fflush(stdout);
   };
+  bool switched = options.levelName.empty();
+  if (!switched) bot.levelsToPlay = 1;
   long frame = 0;
   for (; frame < options.maxFrames && !bot.done() && !engine.quitRequested(); ++frame) {
+    if (!switched) {
+      switched = switchToNamedLevel(engine, options.levelName);
+      stepFrame();
+      continue;
+    }
     bot.beforeFrame();
     stepFrame();
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/CoupleDancingLevelPackManager.h"
+#include "components/props/Props.h"
 #include "game/GameManager.h"
 #include "game/LevelDefinition.h"
 #include "game/LevelDefinitionList.h"
@@ -31,11 +32,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/PathProgressProvider.h"
+#include "progress/CrossLineProgressProvider.h"
 #include "progress/ProgressProvider.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "progress/physics/CollisionTriggerProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/GuideCutScene.h"
+#include "story/crate/CrateChallenge.h"
 #include "story/speech/SpeechCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"
 #include "ui/BlendShapeGameOverUI.h"
@@ -61,6 +64,9 @@ constexpr int SETTLE_FRAMES = 12;
 constexpr float INDIRECT_GAIN = 1.5f;
 // A point is placed when its bones are this close to the goal (world units).
 constexpr float CLOSE = 0.04f;
+// How far beyond a finish line a limb is taken, and how far above what stands before it.
+constexpr float LINE_MARGIN = 0.25f;
+constexpr float LINE_CLEARANCE = 0.15f;
 constexpr int READING_FRAMES = 30;
 
 SceneObject* activeChild(UIManager& screen, const char* name) {
@@ -182,6 +188,19 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
     delta = zone->bounds().center - ragdoll->controlPoint->position();
     return true;
   }
+  auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
+  auto* stage = story ? dynamic_cast<GuideCutScene*>(story->currentCutScene.get()) : nullptr;
+  // A finish line: the limb the line watches goes beyond it, over whatever stands in between;
+  // every other point is where it should be.
+  if (auto* line = stage ? dynamic_cast<CrossLineProgressProvider*>(stage->progressProvider.get())
+                         : nullptr) {
+    auto* limb = dynamic_cast<IKGuidePoint*>(&point);
+    if (!limb || !limb->bone() || !line->movedObject) return false;
+    delta = vec3(0.0f);
+    if (limb->bone() != line->movedObject.get()) return true;
+    delta = crossLineDelta(*line, *limb->bone());
+    return true;
+  }
   if (auto* limb = dynamic_cast<IKGuidePoint*>(&point)) {
     if (limb->orientationProgresses.empty() || !limb->bone()) return false;
     delta = limb->getTargetPosition() - limb->bone()->position();
@@ -203,8 +222,6 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
   }
   // A point without records of its own (a head point) moves what its stage measures only part
   // of the way it moves itself: follow the stage's records with a gain.
-  auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
-  auto* stage = story ? dynamic_cast<GuideCutScene*>(story->currentCutScene.get()) : nullptr;
   auto* provider =
       stage ? dynamic_cast<IKProgressProvider*>(stage->progressProvider.get()) : nullptr;
   if (!provider || provider->orientationProgreses.empty()) return false;
@@ -218,6 +235,43 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
   if (n == 0) return false;
   delta = sum * (INDIRECT_GAIN / static_cast<float>(n));
   return true;
+}
+
+vec3 AutoplayBot::crossLineDelta(const CrossLineProgressProvider& line,
+                                 const Transform& limb) const {
+  const int axis = static_cast<int>(line.axis);
+  const float sign = line.mustBeGreaterThan ? 1.0f : -1.0f;
+  const vec3 at = limb.position();
+  // Whatever stands between the limb and the line (the crates of a challenge) is stepped over:
+  // first up above its top, then across.
+  float top = -1e9f, far = -1e9f;
+  if (auto* crates = dynamic_cast<CrateChallengeLevel*>(level_.get())) {
+    for (const auto& crate : crates->allCrates) {
+      auto* box = crate ? crate->sceneObject().getComponent<Collider>() : nullptr;
+      if (!box) continue;
+      const Bounds b = box->bounds();
+      top = std::max(top, b.max().y);
+      far = std::max(far, sign > 0.0f ? b.max()[axis] : -b.min()[axis]);
+    }
+  }
+  vec3 delta(0.0f);
+  const float clearance = top + LINE_CLEARANCE * std::max(1.0f, top);
+  if (top > -1e9f && sign * at[axis] < far && at.y < clearance) {
+    delta.y = clearance + LINE_CLEARANCE - at.y;
+    return delta;
+  }
+  delta[axis] = line.threshold + sign * LINE_MARGIN - at[axis];
+  if (sign * delta[axis] < 0.0f) delta[axis] = 0.0f;  // already beyond: stay
+  return delta;
+}
+
+std::vector<Pimple*> AutoplayBot::pimplesToPop() const {
+  std::vector<Pimple*> out;
+  if (!level_) return out;
+  for (Pimple* p : level_->sceneObject().getComponentsInChildren<Pimple>(false)) {
+    if (!p->activated && p->isActiveAndEnabled()) out.push_back(p);
+  }
+  return out;
 }
 
 void AutoplayBot::startDrag(GuidePoint& point) {
@@ -455,6 +509,15 @@ void AutoplayBot::beforeFrame() {
   }
   if (auto* chat = dynamic_cast<SpeechCutScene*>(story->currentCutScene.get())) {
     answerChat(*chat);
+    return;
+  }
+  // Spots that pop when touched are tapped one by one where they show on the screen.
+  for (Pimple* p : pimplesToPop()) {
+    vec2 at;
+    if (!screenOf(p->transform().position(), at)) continue;
+    clickAt_ = at;
+    input_->press(clickAt_);
+    releaseClick_ = true;
     return;
   }
   for (const auto& ref : std::vector(story->guidePoints)) {

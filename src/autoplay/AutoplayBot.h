@@ -14,13 +14,16 @@
 
 namespace platform {
 class Engine;
+class Transform;
 class ScriptedInputBackend;
 class SceneObject;
 }  // namespace platform
 
 namespace game {
 
+class CrossLineProgressProvider;
 class GuidePoint;
+class Pimple;
 class Level;
 class SpeechCutScene;
 
@@ -74,6 +77,9 @@ class AutoplayBot {
   void endDrag();
   bool goalDelta(GuidePoint& point, platform::vec3& delta) const;
   float stageProgress() const;
+  platform::vec3 crossLineDelta(const CrossLineProgressProvider& line,
+                                const platform::Transform& limb) const;
+  std::vector<Pimple*> pimplesToPop() const;
   bool screenOf(platform::vec3 world, platform::vec2& out) const;
 
   platform::Engine& engine_;

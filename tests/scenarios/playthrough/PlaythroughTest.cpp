@@ -102,12 +102,12 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
         bot.beforeFrame();
         return bot.done();
       },
-      32500));
-  ASSERT_EQ(bot.results().size(), 27u);
+      39000));
+  ASSERT_EQ(bot.results().size(), 31u);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
   ASSERT_TRUE(stepUntil(
       [&] {
-        return gm()->levelIndex == 28 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
+        return gm()->levelIndex == 32 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
       },
       300));
   EXPECT_EQ(loadedLevel(), "Level1");
