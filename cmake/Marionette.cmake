@@ -1,6 +1,16 @@
 # Shared build helpers: dependencies, warning flags, and one-line test/bench registration.
 
+include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+
 macro(marionette_find_dependencies)
+  if(EMSCRIPTEN)
+    marionette_find_web_dependencies()
+  else()
+    marionette_find_desktop_dependencies()
+  endif()
+endmacro()
+
+macro(marionette_find_desktop_dependencies)
   find_package(PkgConfig REQUIRED)
   find_package(Threads REQUIRED)
   find_package(fmt REQUIRED)

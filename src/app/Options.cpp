@@ -28,6 +28,7 @@ std::string usageText() {
          "                         'level N solved in F frames'; it plays in a throwaway data\n"
          "                         folder unless --data-dir is given; with --offscreen it saves a\n"
          "                         screenshot of each solved level in --screenshot-dir\n"
+         "  --levels N             with --autoplay: play N levels, then go on to the next one\n"
          "  --record FILE          write the input of every frame to FILE\n"
          "  --replay FILE          play such a file back\n"
          "  --screenshot-every N   save every Nth frame as a PNG in --screenshot-dir\n"
@@ -94,6 +95,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.physicsDebug = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--levels") {
+      long n;
+      if (!number(n, 1, 10000)) return std::nullopt;
+      o.autoplayLevels = static_cast<int>(n);
     } else if (a == "--frames") {
       if (!number(o.frames, 0, std::numeric_limits<long>::max())) return std::nullopt;
     } else if (a == "--seed") {

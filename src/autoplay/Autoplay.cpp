@@ -11,6 +11,8 @@ namespace game {
 int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame,
                 const AutoplayOptions& options) {
   AutoplayBot bot(engine, options.maxFramesPerLevel);
+  bot.levelsToPlay = options.levels;
+  bot.continueAfterLast = options.levels > 0;
   int unsolved = 0;
   bool screenshotFailed = false;
   bot.onResult = [&](const AutoplayBot::Result& r) {
