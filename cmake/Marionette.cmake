@@ -173,6 +173,15 @@ function(marionette_test name)
   add_executable(${name} ${ARG_SOURCES})
   marionette_wrap_deps(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(EMSCRIPTEN)
+    marionette_web_test_options(${name})
+  endif()
+  # Under node (the browser build's unit tests) there is no GL to render with: the program is
+  # defined, for the lines that set it up, but neither built nor run.
+  if(EMSCRIPTEN AND ARG_USES_GL)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   marionette_register_linked_types(${name} ${ARG_DEPS})
   target_compile_definitions(${name} PRIVATE
     MARIONETTE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

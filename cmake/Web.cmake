@@ -64,15 +64,29 @@ macro(marionette_find_web_dependencies)
                         INTERFACE_INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/cmake/web/include)
 
   if(MARIONETTE_TESTS)
+    # Tests run under node. Emscripten's default runner line adds a flag that today's node
+    # refuses, and this Emscripten's loader takes node's fetch for a browser's and fails to
+    # fetch the wasm beside it, so node goes without fetch.
+    find_program(MARIONETTE_NODE node REQUIRED)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${MARIONETTE_NODE} --no-experimental-fetch)
     # GoogleTest from Debian's source package, built for wasm beside our code.
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
     add_subdirectory(${_inc}/gtest-src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
-    add_library(GTest::gmock ALIAS gmock)
+    foreach(lib gtest gtest_main gmock)
+      if(NOT TARGET GTest::${lib})
+        add_library(GTest::${lib} ALIAS ${lib})
+      endif()
+    endforeach()
     include(GoogleTest)
   endif()
   set(MARIONETTE_BENCH OFF CACHE BOOL "" FORCE)
   set(MARIONETTE_BENCH OFF)
 endmacro()
+
+# A unit test run by node: the host's files (fixtures, scratch folders) through node's own file
+# system, and a light optimisation at link time, which is most of a wasm link's time.
+function(marionette_web_test_options target)
+  target_link_options(${target} PRIVATE -O1 "SHELL:-s NODERAWFS=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+                      "SHELL:-s INITIAL_MEMORY=134217728" "SHELL:-s EXIT_RUNTIME=1")
+endfunction()

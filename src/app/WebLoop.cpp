@@ -1,6 +1,7 @@
 #include "app/WebLoop.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,13 +23,11 @@ EM_JS(void, unlockAudioOnFirstTouch, (), {
         if (c && c.audioCtx && c.audioCtx.state != "running") c.audioCtx.resume();
       }
     }
-    ["touchstart", "touchend", "mousedown", "keydown"].forEach(function(type) {
-      window.removeEventListener(type, unlock, true);
-    });
+    [ "touchstart", "touchend", "mousedown", "keydown" ].forEach(
+        function(type) { window.removeEventListener(type, unlock, true); });
   };
-  ["touchstart", "touchend", "mousedown", "keydown"].forEach(function(type) {
-    window.addEventListener(type, unlock, true);
-  });
+  [ "touchstart", "touchend", "mousedown", "keydown" ].forEach(
+      function(type) { window.addEventListener(type, unlock, true); });
 });
 
 // The page reads these (the browser test and anyone looking at the console).
@@ -36,9 +35,8 @@ EM_JS(void, reportFirstFrame, (), {
   Module.firstFrameMs = performance.now();
   console.log("web: first frame at " + Module.firstFrameMs.toFixed(0) + " ms after page load");
 });
-EM_JS(void, reportFrameTimes, (double median, double p95, int frames), {
-  Module.frameMs = {median : median, p95 : p95, frames : frames};
-});
+EM_JS(void, reportFrameTimes, (double median, double p95, int frames),
+      { Module.frameMs = {median : median, p95 : p95, frames : frames}; });
 
 struct Session {
   std::unique_ptr<GameHost> host;
@@ -53,8 +51,7 @@ void reportTimes(Session& s) {
   if (s.frameTimes.empty()) return;
   std::vector<double> t = s.frameTimes;
   std::sort(t.begin(), t.end());
-  reportFrameTimes(t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 95 / 100)],
-                   int(t.size()));
+  reportFrameTimes(t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 95 / 100)], int(t.size()));
 }
 
 void frame(void* arg) {
@@ -77,12 +74,24 @@ void frame(void* arg) {
   } else if (!s.host->paused()) {
     s.frameTimes.push_back(took);
     if (s.frameTimes.size() % 60 == 0) reportTimes(s);
-    if (s.frameTimes.size() > 36000) s.frameTimes.erase(s.frameTimes.begin(), s.frameTimes.begin() + 18000);
+    if (s.frameTimes.size() > 36000)
+      s.frameTimes.erase(s.frameTimes.begin(), s.frameTimes.begin() + 18000);
   }
   if (s.host->engine().quitRequested()) {
     s.host->flush();
     emscripten_cancel_main_loop();
   }
+}
+
+// A page being hidden, closed or reloaded runs no further frame: what the game wrote since the
+// last flush is stored now.
+EM_BOOL flushWhenHidden(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+  if (e->hidden) static_cast<Session*>(arg)->host->flush();
+  return EM_FALSE;
+}
+const char* flushBeforeUnload(int, const void*, void* arg) {
+  static_cast<Session*>(arg)->host->flush();
+  return nullptr;  // no "leave this page?" question
 }
 
 }  // namespace
@@ -103,6 +112,8 @@ int runInBrowser(std::unique_ptr<GameHost> host, const Options& options) {
     };
   }
   unlockAudioOnFirstTouch();
+  emscripten_set_visibilitychange_callback(session, EM_FALSE, flushWhenHidden);
+  emscripten_set_beforeunload_callback(session, flushBeforeUnload);
   emscripten_set_main_loop_arg(frame, session, 0, false);
   return 0;
 }

@@ -112,6 +112,9 @@ try {
     await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
     await page.waitForTimeout(3000);
     const play = await canvasPixels();
+    const sound = await page.evaluate(() => typeof AL == "undefined" ? "no OpenAL" :
+      Object.values(AL.contexts).map((c) => c && c.audioCtx ? c.audioCtx.state : "none").join(","));
+    check(/^(running,?)+$/.test(sound), `the first touch starts the sound (${sound})`);
     check(!isGreen(pixel(play, 0.5, playY)), "a touch on PLAY starts the level");
     // The gameplay screen: its bar of level numbers and progress is drawn in the top strip,
     // where the start screen has only the sky.
@@ -142,6 +145,15 @@ try {
   r = await waitForLine(/^Loading level 3\b/, badLine, 30);
   check(r.ok, `level 3 loads (${r.line})`);
   await page.waitForTimeout(1000);
+
+  // Turning the phone: the canvas follows at the device's pixels and the game keeps drawing.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(1500);
+  const turned = await canvasPixels();
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check(size[0] >= 844 * 2 - 2 && size[1] >= 390 * 2 - 2 && size[0] > size[1],
+        `the canvas follows a turn to landscape (${size[0]}x${size[1]})`);
+  check(hasDark(turned, 0, 0.2), "the turned screen still shows the game");
   const late = lines.find((l) => badLine.test(l));
   check(!late, `no errors in the page${late ? ` (${late})` : ""}`);
 } catch (e) {

@@ -63,6 +63,8 @@ class VibrationBackend : public HapticsBackend {
 
 }  // namespace
 
-std::unique_ptr<HapticsBackend> makeVibrationBackend() { return std::make_unique<VibrationBackend>(); }
+std::unique_ptr<HapticsBackend> makeVibrationBackend() {
+  return std::make_unique<VibrationBackend>();
+}
 
 }  // namespace platform

@@ -25,7 +25,7 @@ EM_JS(char*, storageRead, (const char* key), {
     if (typeof localStorage != "undefined") v = localStorage.getItem(k);
   } catch (e) {
   }
-  if (v === null) {
+  if (v == = null) {
     if (!Module.marionetteStorage || !(k in Module.marionetteStorage)) return 0;
     v = Module.marionetteStorage[k];
   }
@@ -106,7 +106,7 @@ bool parseHex(std::string_view hex, std::string& out) {
 }
 
 bool parseLine(std::string_view line, std::string& key, PrefValue& value) {
-  if (line.size() < 4 || line[1] != ' ') return false;
+  if (line.size() < 3 || line[1] != ' ') return false;  // "s  ": an empty key and string
   const size_t space = line.find(' ', 2);
   if (space == std::string_view::npos || !parseHex(line.substr(2, space - 2), key)) return false;
   const std::string_view rest = line.substr(space + 1);
@@ -202,7 +202,7 @@ PreferencesLoad BrowserStoragePreferencesBackend::load() {
 }
 
 bool BrowserStoragePreferencesBackend::commit(const PreferencesChanges& changes,
-                                               std::string& error) {
+                                              std::string& error) {
   PrefMap next = changes.clearAll ? PrefMap{} : stored_;
   for (const auto& [key, value] : changes.entries) {
     if (value) {
