@@ -5,6 +5,7 @@
 import { createServer } from "node:http";
 import { readFile, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
+import { gzipSync } from "node:zlib";
 import path from "node:path";
 
 const [siteDir, modulesDir] = process.argv.slice(2);
@@ -12,11 +13,18 @@ const { chromium } = createRequire(path.resolve(modulesDir) + "/")("playwright-c
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream" };
+// Served gzip-compressed, as any web host serves them; the bytes sent are the download's size.
+const packed = new Map();
+let bytesSent = 0;
 const server = createServer(async (req, res) => {
   const name = new URL(req.url, "http://x").pathname.replace(/^\/$/, "/index.html");
   try {
-    const body = await readFile(path.join(siteDir, path.normalize(name).replace(/^(\.\.[/\\])+/, "")));
-    res.writeHead(200, { "content-type": types[path.extname(name)] || "application/octet-stream" });
+    if (!packed.has(name))
+      packed.set(name, gzipSync(await readFile(path.join(siteDir, path.normalize(name).replace(/^(\.\.[/\\])+/, "")))));
+    const body = packed.get(name);
+    res.writeHead(200, { "content-type": types[path.extname(name)] || "application/octet-stream",
+                         "content-encoding": "gzip" });
+    bytesSent += body.length;
     res.end(body);
   } catch {
     res.writeHead(404).end();
@@ -121,6 +129,8 @@ try {
     check(!hasDark(start, 0, 0.1) && hasDark(play, 0, 0.1),
           "the gameplay screen is drawn, with its progress bar at the top");
   }
+
+  console.log(`web: the first visit downloaded ${(bytesSent / 1e6).toFixed(1)} MB (gzip)`);
 
   // The bot plays levels 1 and 2 through its synthetic touches, then goes on to level 3.
   lines = [];

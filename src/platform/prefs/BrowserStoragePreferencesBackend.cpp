@@ -25,7 +25,7 @@ EM_JS(char*, storageRead, (const char* key), {
     if (typeof localStorage != "undefined") v = localStorage.getItem(k);
   } catch (e) {
   }
-  if (v == = null) {
+  if (v == null) {
     if (!Module.marionetteStorage || !(k in Module.marionetteStorage)) return 0;
     v = Module.marionetteStorage[k];
   }
