@@ -33,7 +33,10 @@ macro(marionette_find_web_dependencies)
   set(TINYGLTF_INCLUDE_DIR ${_inc})
 
   # The desktop links stb_vorbis from Debian's libstb; here it is compiled in.
-  file(WRITE ${PROJECT_BINARY_DIR}/stb_vorbis.c "#include <stb/stb_vorbis.h>\n")
+  # Written once: a new time stamp at each configure would relink every program.
+  if(NOT EXISTS ${PROJECT_BINARY_DIR}/stb_vorbis.c)
+    file(WRITE ${PROJECT_BINARY_DIR}/stb_vorbis.c "#include <stb/stb_vorbis.h>\n")
+  endif()
   add_library(marionette_stb_vorbis STATIC ${PROJECT_BINARY_DIR}/stb_vorbis.c)
   target_include_directories(marionette_stb_vorbis SYSTEM PRIVATE ${_inc})
   set(STB_LIBRARY marionette_stb_vorbis CACHE STRING "" FORCE)
