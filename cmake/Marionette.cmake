@@ -1,6 +1,16 @@
 # Shared build helpers: dependencies, warning flags, and one-line test/bench registration.
 
+include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+
 macro(marionette_find_dependencies)
+  if(EMSCRIPTEN)
+    marionette_find_web_dependencies()
+  else()
+    marionette_find_desktop_dependencies()
+  endif()
+endmacro()
+
+macro(marionette_find_desktop_dependencies)
   find_package(PkgConfig REQUIRED)
   find_package(Threads REQUIRED)
   find_package(fmt REQUIRED)
@@ -163,6 +173,15 @@ function(marionette_test name)
   add_executable(${name} ${ARG_SOURCES})
   marionette_wrap_deps(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(EMSCRIPTEN)
+    marionette_web_test_options(${name})
+  endif()
+  # Under node (the browser build's unit tests) there is no GL to render with: the program is
+  # defined, for the lines that set it up, but neither built nor run.
+  if(EMSCRIPTEN AND ARG_USES_GL)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   marionette_register_linked_types(${name} ${ARG_DEPS})
   target_compile_definitions(${name} PRIVATE
     MARIONETTE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

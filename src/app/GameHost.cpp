@@ -46,11 +46,17 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   if (config.dataDir.empty()) {
     prefs_ = std::make_unique<platform::Preferences>(platform::Preferences::inMemory());
   } else {
+#ifdef __EMSCRIPTEN__
+    // A page's files vanish on reload; its local storage is what stays.
+    prefs_ = std::make_unique<platform::Preferences>(platform::Preferences::openBrowserStorage(
+        "marionette/prefs", [&log](const std::string& m) { log.error(m); }));
+#else
     std::error_code err;
     fs::create_directories(config.dataDir, err);
     prefs_ = std::make_unique<platform::Preferences>(
         platform::Preferences::openFile((fs::path(config.dataDir) / "prefs.db").string(),
                                         [&log](const std::string& m) { log.error(m); }));
+#endif
   }
   engine_->setService<platform::Preferences>(prefs_.get());
   assets_ = std::make_unique<platform::AssetDatabase>(*engine_, config.assetDir);
@@ -85,7 +91,11 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
                                                                  ? platform::AudioOutput::Silent
                                                                  : platform::AudioOutput::Device);
   if (config.mode == HostMode::Windowed) {
+#ifdef __EMSCRIPTEN__
+    haptics_ = std::make_unique<platform::Haptics>(*engine_, platform::makeVibrationBackend());
+#else
     haptics_ = std::make_unique<platform::Haptics>(*engine_, platform::makeSdlRumbleBackend());
+#endif
   } else {
     haptics_ = std::make_unique<platform::Haptics>(
         *engine_, std::make_unique<platform::RecordingHapticsBackend>());
@@ -95,6 +105,10 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
   desc.mode = config.mode == HostMode::Windowed    ? platform::WindowMode::Windowed
               : config.mode == HostMode::Offscreen ? platform::WindowMode::Offscreen
                                                    : platform::WindowMode::Headless;
+#ifdef __EMSCRIPTEN__
+  // WebGL2 is OpenGL ES 3.0.
+  desc.api = platform::GraphicsApi::Gles30;
+#endif
   if (config.mode != HostMode::Windowed) {
     desc.width = config.surfaceWidth;
     desc.height = config.surfaceHeight;
@@ -184,6 +198,9 @@ void GameHost::step() {
   prefs_->tick(engine_->time().unscaledTime);
   if (input_->quitRequested()) engine_->requestQuit();
   if (config_.mode != HostMode::Windowed) return;
+#ifdef __EMSCRIPTEN__
+  return;  // the browser paces its animation frames itself
+#endif
   // Pace to the target frame rate; vsync usually does it already, this covers displays without.
   using Clock = std::chrono::steady_clock;
   const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();

@@ -8,7 +8,8 @@
 namespace app {
 
 namespace {
-bool toLong(const std::string& s, long& out) {
+// 64 bits everywhere: a long is 32 bits in the browser build, too narrow for a seed's range.
+bool toLong(const std::string& s, long long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
@@ -35,6 +36,7 @@ std::string usageText() {
          "  --autoplay-packs       the bot opens the store and plays every pack's levels, then\n"
          "                         buys the love story's items and plays its chapters (after the\n"
          "                         main levels when --autoplay is given too)\n"
+         "  --levels N             with --autoplay: play N levels, then go on to the next one\n"
          "  --record FILE          write the input of every frame to FILE\n"
          "  --replay FILE          play such a file back\n"
          "  --screenshot-every N   save every Nth frame as a PNG in --screenshot-dir\n"
@@ -71,7 +73,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
       return true;
     };
-    auto number = [&](long& out, long min, long max) {
+    auto number = [&](long long& out, long long min, long long max) {
       std::string v;
       if (!value(v)) return false;
       if (!toLong(v, out) || out < min || out > max) {
@@ -104,15 +106,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.autoplay = true;
     } else if (a == "--autoplay-packs") {
       o.autoplayPacks = true;
+    } else if (a == "--levels") {
+      long long n;
+      if (!number(n, 1, 10000)) return std::nullopt;
+      o.autoplayLevels = static_cast<int>(n);
     } else if (a == "--frames") {
-      if (!number(o.frames, 0, std::numeric_limits<long>::max())) return std::nullopt;
+      long long n;
+      if (!number(n, 0, std::numeric_limits<long>::max())) return std::nullopt;
+      o.frames = static_cast<long>(n);
     } else if (a == "--seed") {
-      long s;
+      long long s;
       if (!number(s, 0, std::numeric_limits<unsigned>::max())) return std::nullopt;
       o.seed = static_cast<unsigned>(s);
       o.seedGiven = true;
     } else if (a == "--screenshot-every") {
-      long n;
+      long long n;
       if (!number(n, 1, std::numeric_limits<int>::max())) return std::nullopt;
       o.screenshotEvery = static_cast<int>(n);
     } else if (a == "--data-dir") {

@@ -13,8 +13,9 @@ struct Options {
   bool autoplay = false;
   // The bot also plays the extra packs through the store (alone, without --autoplay).
   bool autoplayPacks = false;
-  bool offline = false;  // the device reports no internet connection
-  long frames = -1;      // -1: run until quit
+  int autoplayLevels = 0;  // with autoplay: stop after this many levels (0: the whole list)
+  bool offline = false;    // the device reports no internet connection
+  long frames = -1;        // -1: run until quit
   std::string dataDir;
   std::string assetDir;
   std::string scene;

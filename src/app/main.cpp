@@ -11,6 +11,7 @@
 #include "app/Author.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
+#include "app/WebLoop.h"
 #include "autoplay/Autoplay.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -78,12 +79,17 @@ int runGame(const app::Options& o, const std::string& argv0) {
                  first.c_str(), hc.assetDir.c_str());
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser calls us once per animation frame; main returns while the game goes on.
+  return app::runInBrowser(std::move(hostPtr), o);
+#endif
   if (o.autoplay || o.autoplayPacks) {
     game::AutoplayOptions ao;
     ao.playMainLevels = o.autoplay;
     ao.playPacks = o.autoplayPacks;
     ao.maxFrames = o.frames < 0 ? 20000 : o.frames;
     ao.levelName = o.level;
+    ao.levels = o.autoplayLevels;
     if (host.render() && hc.mode != app::HostMode::Headless) {
       ao.screenshotDir = o.screenshotDir;
       ao.saveScreenshot = [&host](const std::string& path) {

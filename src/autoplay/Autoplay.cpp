@@ -32,6 +32,8 @@ int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame
   AutoplayBot bot(engine, options.maxFramesPerLevel);
   bot.playMainLevels = options.playMainLevels;
   bot.playPacks = options.playPacks;
+  bot.levelsToPlay = options.levels;
+  bot.continueAfterLast = options.levels > 0;
   int unsolved = 0;
   bool screenshotFailed = false;
   bot.onResult = [&](const AutoplayBot::Result& r) {

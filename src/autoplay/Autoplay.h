@@ -15,6 +15,9 @@ struct AutoplayOptions {
   long maxFrames = 20000;
   // Frames one level may take before it is given up (and the game moved on to the next).
   long maxFramesPerLevel = 3600;
+  // Levels to play (0: the whole list); with a count, the bot goes on to the next level after
+  // the last one, so the progress it made is kept.
+  int levels = 0;
   // When set, called with "<dir>/level<index>.png" once each level is solved.
   std::string screenshotDir;
   std::function<bool(const std::string&)> saveScreenshot;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/CoupleDancingLevelPackManager.h"
 #include "components/props/Props.h"
+#include "game/CoupleDancingLevelPackManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDefinition.h"
 #include "game/LevelDefinitionList.h"
@@ -31,8 +31,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "progress/PathProgressProvider.h"
 #include "progress/CrossLineProgressProvider.h"
+#include "progress/PathProgressProvider.h"
 #include "progress/ProgressProvider.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "progress/physics/CollisionTriggerProgressProvider.h"

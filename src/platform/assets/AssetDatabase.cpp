@@ -149,9 +149,9 @@ SceneObject* AssetDatabase::requireTemplate(const std::string& path) {
   // file changed since.
   std::error_code ec;
   const std::string full = fullPath(path);
-  const std::string stamp =
-      std::to_string(fs::file_size(full, ec)) + "@" +
-      std::to_string(fs::last_write_time(full, ec).time_since_epoch().count());
+  const std::string stamp = std::to_string(fs::file_size(full, ec)) + "@" +
+                            std::to_string(static_cast<long long>(
+                                fs::last_write_time(full, ec).time_since_epoch().count()));
   if (auto it = failedTemplates_.find(path);
       it != failedTemplates_.end() && it->second.first == stamp) {
     throw LoadError(it->second.second);

@@ -58,6 +58,10 @@ class RecordingHapticsBackend : public HapticsBackend {
 
 // Game controllers with rumble, through SDL; unsupported while none is plugged in.
 std::unique_ptr<HapticsBackend> makeSdlRumbleBackend();
+#ifdef __EMSCRIPTEN__
+// The browser's vibration call; unsupported where the browser has none.
+std::unique_ptr<HapticsBackend> makeVibrationBackend();
+#endif
 
 class Haptics {
  public:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/prefs/BrowserStoragePreferencesBackend.h"
 #include "platform/prefs/MemoryPreferencesBackend.h"
 #include "platform/prefs/SqlitePreferencesBackend.h"
 
@@ -28,6 +29,11 @@ bool sameValue(const PrefValue& a, const PrefValue& b) {
 
 Preferences Preferences::openFile(const std::string& path, ErrorCallback onError) {
   return Preferences(std::make_unique<SqlitePreferencesBackend>(path), std::move(onError));
+}
+
+Preferences Preferences::openBrowserStorage(const std::string& storageKey, ErrorCallback onError) {
+  return Preferences(std::make_unique<BrowserStoragePreferencesBackend>(storageKey),
+                     std::move(onError));
 }
 
 Preferences Preferences::inMemory(ErrorCallback onError) {

@@ -26,6 +26,9 @@ class Preferences {
   // starts empty, and the file is never touched: every later flush fails instead.
   static Preferences openFile(const std::string& path, ErrorCallback onError = {});
 
+  // The store of a page in the browser, kept in its local storage under `storageKey`.
+  static Preferences openBrowserStorage(const std::string& storageKey, ErrorCallback onError = {});
+
   // A store that keeps nothing between runs.
   static Preferences inMemory(ErrorCallback onError = {});
 

@@ -146,7 +146,23 @@ struct GlTarget {
   int width = 0, height = 0;
 };
 
+#ifdef __EMSCRIPTEN__
+// WebGL2 has no texture swizzle: coverage textures are kept as white RGBA with the coverage as
+// alpha instead.
+constexpr bool SWIZZLE_COVERAGE = false;
+#else
+constexpr bool SWIZZLE_COVERAGE = true;
+#endif
+
+std::vector<uint8_t> coverageAsRgba(const uint8_t* coverage, int width, int height) {
+  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 255);
+  if (!coverage) return rgba;
+  for (size_t i = 0; i < size_t(width) * size_t(height); ++i) rgba[i * 4 + 3] = coverage[i];
+  return rgba;
+}
+
 void formatFor(int channels, GLenum& internal, GLenum& format) {
+  if (channels == 1 && !SWIZZLE_COVERAGE) channels = 4;
   switch (channels) {
     case 1:
       internal = GL_R8;
@@ -357,15 +373,18 @@ TextureHandle GlRenderDevice::createTexture(const TextureDesc& desc) {
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::vector<uint8_t> expanded;
+  if (desc.channels == 1 && !SWIZZLE_COVERAGE && desc.pixels)
+    expanded = coverageAsRgba(desc.pixels, t.width, t.height);
   glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), t.width, t.height, 0, format, GL_UNSIGNED_BYTE,
-               desc.pixels);
+               expanded.empty() ? desc.pixels : expanded.data());
   GLint filter = desc.filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
   GLint wrap = desc.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  if (desc.channels == 1) {
+  if (desc.channels == 1 && SWIZZLE_COVERAGE) {
     // Coverage textures (glyph atlases) read as white with the coverage as alpha.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
@@ -386,7 +405,11 @@ void GlRenderDevice::updateTexture(TextureHandle texture, int x, int y, int widt
   formatFor(it->second.channels, internal, format);
   glBindTexture(GL_TEXTURE_2D, it->second.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, pixels);
+  std::vector<uint8_t> expanded;
+  if (it->second.channels == 1 && !SWIZZLE_COVERAGE)
+    expanded = coverageAsRgba(pixels, width, height);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE,
+                  expanded.empty() ? pixels : expanded.data());
   ++stats_.textureUploads;
 }
 

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/render/GlRenderDevice.h"
 #include "platform/render/NullRenderDevice.h"
 
@@ -18,6 +22,14 @@ bool fail(std::string* error, const std::string& text) {
   return false;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page fills the browser's window, whatever its shape: the game lays itself out for portrait
+// and landscape alike. The size is in CSS pixels; SDL scales the canvas by the device's pixel
+// ratio (high-DPI screens).
+EM_JS(int, pageWidth, (), { return window.innerWidth || 360; });
+EM_JS(int, pageHeight, (), { return window.innerHeight || 640; });
+glm::ivec2 fitToDesktop(int, int) { return {pageWidth(), pageHeight()}; }
+#else
 // Largest size with the reference aspect that fits the usable desktop.
 glm::ivec2 fitToDesktop(int width, int height) {
   SDL_Rect usable;
@@ -27,6 +39,7 @@ glm::ivec2 fitToDesktop(int width, int height) {
   return {std::max(1, int(std::lround(width * scale))),
           std::max(1, int(std::lround(height * scale)))};
 }
+#endif
 
 }  // namespace
 

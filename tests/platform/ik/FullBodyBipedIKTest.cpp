@@ -221,9 +221,9 @@ TEST_F(FullBodyBipedIKTest, TwoIdenticalCharactersGetBitIdenticalPoses) {
   }
   for (int frame = 0; frame < 5; ++frame) engine.step();
   for (const auto& [name, object] : bones) {
-    SceneObject* other = twin->find(name.substr(0, 0) + [&] {
+    SceneObject* other = twin->find(name.substr(0, 0) + [&, bone = object] {
       std::string path;
-      for (SceneObject* o = object; o != character; o = o->parent()) {
+      for (SceneObject* o = bone; o != character; o = o->parent()) {
         path = o->name() + (path.empty() ? "" : "/" + path);
       }
       return path;

@@ -391,6 +391,9 @@ std::string crashKey(int k) {
 
 // Every generation the child reported is on disk, and what is on disk is one whole generation.
 TEST(SqlitePreferences, SurvivesKillDuringWrites) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no second process to kill";
+#endif
   TempDir dir;
   const std::string path = dir.file("prefs.db");
   std::mt19937 rng(12345);
