@@ -22,7 +22,9 @@ namespace {
 class GameSound : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir = fs::path(MARIONETTE_BINARY_DIR) / "game_sound_data";
+    dataDir = fs::path(MARIONETTE_BINARY_DIR) /
+              ("game_sound_data_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dataDir);
   }
   void TearDown() override {

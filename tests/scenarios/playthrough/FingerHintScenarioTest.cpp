@@ -38,7 +38,10 @@ namespace fs = std::filesystem;
 class FingerHint : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) / "finger_hint_data";
+    const fs::path dataDir =
+        fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
+        ("finger_hint_data_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dataDir);
     app::HostConfig c;
     c.assetDir = MARIONETTE_SOURCE_DIR "/assets";

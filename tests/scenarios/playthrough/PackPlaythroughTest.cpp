@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 class PackPlaythrough : public scenario::GameSessionTest {
  protected:
   void SetUp() override {
-    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) / "pack_playthrough_data";
+    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
+              ("pack_playthrough_data_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dataDir);
     game::TestAdvert::durationSeconds = 0.5f;
   }

@@ -22,7 +22,9 @@ namespace {
 class ScreenGolden : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) / "screen_golden_data";
+    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
+              ("screen_golden_data_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dataDir);
     app::HostConfig c;
     c.assetDir = MARIONETTE_SOURCE_DIR "/assets";

@@ -35,7 +35,9 @@ namespace fs = std::filesystem;
 class ScriptedLevels : public scenario::GameSessionTest {
  protected:
   void SetUp() override {
-    dataDir = fs::path(MARIONETTE_BINARY_DIR) / "scripted_levels_data";
+    dataDir = fs::path(MARIONETTE_BINARY_DIR) /
+              ("scripted_levels_data_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dataDir);
   }
   // Starts the game again at the named level of the main list.

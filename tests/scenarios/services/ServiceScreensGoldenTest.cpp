@@ -28,7 +28,9 @@ namespace {
 class ServiceScreens : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) / "service_screens_data";
+    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
+              ("service_screens_data_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dataDir);
     app::HostConfig c;
     c.assetDir = MARIONETTE_SOURCE_DIR "/assets";
