@@ -86,6 +86,10 @@ void TarnManager::awake() {
   }
   installAdPresenter();
   OnTjCustom("app_loading_show");
+  // The switches answer a request later; asking once now means the store's first opening
+  // already knows them instead of showing the defaults.
+  IsShowLevel();
+  IsShowStoryAndLoveModel();
 }
 
 void TarnManager::onDestroy() {

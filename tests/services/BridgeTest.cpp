@@ -201,6 +201,17 @@ TEST_F(Bridge, ServerSwitchesRequestedTogetherAreAllAnswered) {
   EXPECT_EQ(t->pendingServerRequests(), 1u);
 }
 
+TEST_F(Bridge, SwitchesAreAskedAtStartSoTheFirstReadKnowsThem) {
+  SdkConfig cfg;
+  cfg.regional.configDelay = 0.5;
+  cfg.regional.serverConfig = {{"mggq", "1"}, {"lawd", "1"}};
+  install(cfg);
+  auto* t = engine.createObject("Tarn")->addComponent<TarnManager>();
+  seconds(0.6f);
+  EXPECT_TRUE(t->IsShowStoryAndLoveModel()) << "the store's first opening shows the love tabs";
+  EXPECT_TRUE(t->IsShowLevel());
+}
+
 TEST_F(Bridge, LevelEventsNameTheMainLevel) {
   makeGameManager(12);
   TarnManager* t = makeBridge("marionette");
