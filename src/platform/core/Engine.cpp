@@ -421,13 +421,14 @@ void Engine::runStarts() {
   startQueue_.clear();
   std::sort(queue.begin(), queue.end(),
             [](Component* a, Component* b) { return a->instanceId() < b->instanceId(); });
-  std::vector<Component*> notDue;
+  // Held by reference: a start may destroy a component that waits for a later frame.
+  std::vector<Ref<Component>> notDue;
   std::vector<Ref<Component>> refs(queue.begin(), queue.end());
   for (auto& r : refs) {
     Component* c = r.get();
     if (!c || !c->pendingStart_) continue;
     if (c->enabledFrame_ >= time_.frameCount) {
-      notDue.push_back(c);
+      notDue.push_back(r);
       continue;
     }
     c->pendingStart_ = false;
@@ -435,7 +436,11 @@ void Engine::runStarts() {
     liveIncoming_.push_back(c);
     guarded(logger_, [&] { c->start(); });
   }
-  startQueue_.insert(startQueue_.begin(), notDue.begin(), notDue.end());
+  std::vector<Component*> waiting;
+  for (auto& r : notDue) {
+    if (Component* c = r.get(); c && c->pendingStart_) waiting.push_back(c);
+  }
+  startQueue_.insert(startQueue_.begin(), waiting.begin(), waiting.end());
 }
 
 void Engine::runUpdates(UpdateKind which) {

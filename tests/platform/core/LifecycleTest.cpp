@@ -218,3 +218,36 @@ TEST_F(Lifecycle, TypedLookupFollowsInheritance) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start that destroys, at once, a component that became enabled earlier in the same frame and
+// so waits for the next one: the wait list must not keep the freed component.
+TEST(LifecycleStarts, StartDestroyingAComponentThatWaitsForTheNextFrameLeavesNoStaleEntry) {
+  Engine engine{EngineConfig{.consoleLog = false}};
+  struct Destroyer : Component {
+    SceneObject* victim = nullptr;
+    void start() override { engine().destroyImmediately(victim); }
+  };
+  struct Enabler : EngineSystem {
+    Component* target = nullptr;
+    void onInput() override {
+      if (target) target->setEnabled(true);
+      target = nullptr;
+    }
+  } enabler;
+  // The waiting component is older than the one whose start frees it, so it is looked at first.
+  SceneObject* late = engine.createObject("Late");
+  auto* waiting = late->addComponent<Recorder>();
+  waiting->setEnabled(false);
+  engine.createObject("D")->addComponent<Destroyer>()->victim = late;
+  enabler.target = waiting;
+  engine.addSystem(&enabler);
+  engine.step();  // input enables the recorder (it waits for frame 2); D's start frees it
+  engine.removeSystem(&enabler);
+  engine.step();  // the next frame's starts must not touch the freed component
+  engine.step();
+  SUCCEED() << "no freed component was touched (the sanitizer build and valgrind check it)";
+}
+
+}  // namespace
