@@ -47,8 +47,8 @@ void DebugConsole::submit() {
   const std::string line = inputField ? inputField->text() : "";
   const DebugConsoleEvent event = DebugConsoleEvent::fromLine(line);
   const auto listeners = events_;  // a listener may remove itself
-  for (const auto& [id, l] : listeners) {
-    platform::guarded(engine().logger(), [&] { l(event); });
+  for (const auto& entry : listeners) {
+    platform::guarded(engine().logger(), [&] { entry.second(event); });
   }
   if (auto* p = engine().service<platform::Preferences>()) {
     p->setString(LAST_DEBUG_COMMAND_KEY, line);

@@ -89,7 +89,7 @@ void UIStore::bindTabButtons() {
 void UIStore::openStore() {
   startScreen();
   bindTabButtons();
-  auto markIf = [this](ExpandableTabButton* tab, bool marked) {
+  auto markIf = [](ExpandableTabButton* tab, bool marked) {
     if (tab) ExclamationMarkSprite::show(tab->sceneObject(), marked);
   };
   auto packMarked = [](const SpecialLevelPackManager* m) { return m && m->exclamationMark; };

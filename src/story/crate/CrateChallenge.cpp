@@ -17,26 +17,10 @@ using namespace platform;
 
 namespace game {
 
-MARIONETTE_REGISTER_COMPONENT(game::Crate)
 MARIONETTE_REGISTER_COMPONENT(game::CerealBox)
 MARIONETTE_REGISTER_COMPONENT(game::CrateChallengeLevel)
 
 // ---- crate ----
-
-void Crate::visitFields(FieldVisitor& v) {
-  Component::visitFields(v);
-  v("crateStepEffectTemplate", crateStepEffectTemplate);
-  v("hasBeenSteppedOn", hasBeenSteppedOn);
-}
-
-void Crate::handleSteppedOn(vec3 point) {
-  if (hasBeenSteppedOn) return;
-  hasBeenSteppedOn = true;
-  if (SceneObject* effect = crateStepEffectTemplate.get())
-    engine().instantiate(*effect, point, quat(1.0f, 0.0f, 0.0f, 0.0f), &sceneObject());
-  GameSounds::vibrateMediumImpact(engine());
-  GameSounds::playPlacement(engine());
-}
 
 // ---- cereal box ----
 

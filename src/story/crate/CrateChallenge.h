@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "guides/crate/Crate.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -21,16 +22,6 @@ namespace game {
 
 class IKGuidePoint;
 class Level;
-
-class Crate : public platform::Component {
-  MARIONETTE_COMPONENT(Crate, platform::Component)
- public:
-  platform::Ref<platform::SceneObject> crateStepEffectTemplate;
-  bool hasBeenSteppedOn = false;
-
-  void visitFields(platform::FieldVisitor& v) override;
-  void handleSteppedOn(platform::vec3 point);
-};
 
 class CerealBox : public platform::Component {
   MARIONETTE_COMPONENT(CerealBox, platform::Component)

@@ -10,7 +10,6 @@ namespace game_story_crate {
 
 void registerTypes() {
   auto& types = platform::TypeRegistry::global();
-  types.registerComponent<game::Crate>();
   types.registerComponent<game::CerealBox>();
   types.registerComponent<game::CrateChallengeLevel>();
 }
