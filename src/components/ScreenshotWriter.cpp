@@ -103,15 +103,8 @@ std::vector<uint8_t> encodeScreenshot(const platform::ImageData& image, Screensh
 
 void ScreenshotWriters::write(std::string path, std::shared_ptr<const platform::ImageData> image,
                               ScreenshotFormat format, platform::Logger* logger) {
-  write(
-      std::move(path), [image = std::move(image)] { return image; }, format, logger);
-}
-
-void ScreenshotWriters::write(std::string path,
-                              std::function<std::shared_ptr<const platform::ImageData>()> produce,
-                              ScreenshotFormat format, platform::Logger* logger) {
 #ifdef MARIONETTE_NO_THREADS
-  writeNow(path, *produce(), format, logger);
+  writeNow(path, *image, format, logger);
 #else
   State& s = state();
   std::lock_guard lock(s.mutex);
@@ -119,7 +112,7 @@ void ScreenshotWriters::write(std::string path,
   if (!s.threaded) {
     // An earlier threaded write to this path must not land after this one.
     if (auto it = s.lastByPath.find(path); it != s.lastByPath.end()) it->second.wait();
-    writeNow(path, *produce(), format, logger);
+    writeNow(path, *image, format, logger);
     return;
   }
   std::shared_future<void> before;
@@ -127,9 +120,7 @@ void ScreenshotWriters::write(std::string path,
   auto promise = std::make_shared<std::promise<void>>();
   std::shared_future<void> done = promise->get_future().share();
   s.lastByPath[path] = done;
-  std::thread thread([path, produce = std::move(produce), format, logger, before, promise]() {
-    // Made first: a read-back buffer waits for nothing but its copy.
-    const std::shared_ptr<const platform::ImageData> image = produce();
+  std::thread thread([path, image = std::move(image), format, logger, before, promise]() {
     if (before.valid()) before.wait();
     writeNow(path, *image, format, logger);
     promise->set_value();
