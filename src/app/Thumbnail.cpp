@@ -12,6 +12,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
+#include "platform/ik/FBBIKHeadEffector.h"
 #include "platform/ik/FullBodyBipedIK.h"
 #include "platform/ragdoll/Puppet.h"
 #include "platform/render/Camera.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "progress/ActiveObjectConditionProgressProvider.h"
 #include "progress/CrossLineProgressProvider.h"
+#include "progress/PositionProgressProvider.h"
 #include "progress/ik/IKBoneOrientationCache.h"
 #include "progress/ik/IKProgressProvider.h"
 
@@ -62,6 +64,20 @@ std::vector<std::pair<platform::FullBodyBipedIK*, game::IKBoneOrientationCache*>
       same->second = cache;
     else
       goals.emplace_back(ik, cache);
+  }
+  return goals;
+}
+
+// A head that turns to look is measured by where its look point goes: the goal is the point at
+// its target, with the head turned as the solver turns it for that point.
+std::vector<std::pair<platform::FBBIKHeadEffector*, platform::vec3>> lookGoals(
+    platform::SceneObject& level) {
+  std::vector<std::pair<platform::FBBIKHeadEffector*, platform::vec3>> goals;
+  for (game::PositionProgressProvider* p :
+       level.getComponentsInChildren<game::PositionProgressProvider>(true)) {
+    platform::Transform* moved = p->movedObject.get();
+    auto* head = moved ? moved->sceneObject().getComponent<platform::FBBIKHeadEffector>() : nullptr;
+    if (head && head->lookWeight > 0.0f && head->ik) goals.emplace_back(head, p->targetPosition);
   }
   return goals;
 }
@@ -128,6 +144,17 @@ using GoalShapes = std::vector<std::pair<platform::SkinnedMeshRenderer*, std::ve
 
 // A face goal is too small to read in a picture of the whole scene: the square around the head of
 // the nearest character wearing goal face shapes, or nothing when no such head is on screen.
+// The square of the screen around a point, `halfSide` world units up and down from it.
+std::optional<CropSquare> cropAround(platform::Camera& camera, platform::vec3 centre,
+                                     float halfSide) {
+  const platform::vec3 c = camera.worldToScreenPoint(centre);
+  const platform::vec3 top =
+      camera.worldToScreenPoint(centre + platform::vec3(0.0f, halfSide, 0.0f));
+  const float half = glm::distance(platform::vec2(c), platform::vec2(top));
+  if (c.z <= 0.0f || half < 8.0f) return std::nullopt;
+  return CropSquare{c.x, c.y, half};
+}
+
 std::optional<CropSquare> faceCrop(platform::Engine& engine, const GoalShapes& goalShapes) {
   platform::Camera* camera = platform::Camera::main(engine);
   if (!camera) return std::nullopt;
@@ -142,13 +169,9 @@ std::optional<CropSquare> faceCrop(platform::Engine& engine, const GoalShapes& g
     platform::Transform* head = root ? root->findDescendant("mixamorig:Head") : nullptr;
     if (!face || body || !head) continue;
     // The head bone sits at the base of the skull; the face is a little above it.
-    const platform::vec3 centre = head->position() + platform::vec3(0.0f, 0.09f, 0.0f);
-    const platform::vec3 c = camera->worldToScreenPoint(centre);
-    const platform::vec3 top =
-        camera->worldToScreenPoint(centre + platform::vec3(0.0f, 0.2f, 0.0f));
-    const float half = glm::distance(platform::vec2(c), platform::vec2(top));
-    if (c.z <= 0.0f || half < 8.0f) continue;
-    if (!best || half > best->half) best = CropSquare{c.x, c.y, half};
+    const auto crop =
+        cropAround(*camera, head->position() + platform::vec3(0.0f, 0.09f, 0.0f), 0.2f);
+    if (crop && (!best || crop->half > best->half)) best = crop;
   }
   return best;
 }
@@ -184,6 +207,7 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile,
   }
   host.step();
   const auto goals = finalGoals(*level);
+  const auto looks = lookGoals(*level);
   const bool faceGoal = !level->getComponentsInChildren<game::BlendShapeGuideLine>(true).empty();
   // A level won by crossing a line or by clearing things away shows its stage as it opens, less
   // what the goal takes away.
@@ -196,7 +220,7 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile,
     for (auto& o : gone->additionalObjects)
       if (o) o->setActive(false);
   }
-  if (goals.empty() && !faceGoal && !sceneGoal) {
+  if (goals.empty() && looks.empty() && !faceGoal && !sceneGoal) {
     std::fprintf(stderr, "%s: no goal pose to show\n", levelFile.c_str());
     return false;
   }
@@ -221,13 +245,28 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile,
   for (auto* puppet : level->getComponentsInChildren<platform::Puppet>(true))
     puppet->setEnabled(false);
   for (const auto& [ik, cache] : goals) poseCharacter(*ik, *cache);
+  for (const auto& [head, target] : looks) {
+    head->transform().setPosition(target);
+    // The level may hold its solvers at weight 0 until its stage starts.
+    platform::FullBodyBipedIK& ik = *head->ik;
+    const float weight = ik.solver.IKPositionWeight;
+    ik.solver.IKPositionWeight = 1.0f;
+    ik.solve();
+    ik.solver.IKPositionWeight = weight;
+  }
   for (auto* ik : level->getComponentsInChildren<platform::FullBodyBipedIK>(true))
     ik->setEnabled(false);
   for (int i = 0; i < kSettleFrames; ++i) host.step();
   if (!host.render()) return false;
   platform::ImageData shot = host.render()->readScreen(4);
-  const std::optional<CropSquare> face =
+  std::optional<CropSquare> face =
       faceGoal && goals.empty() ? faceCrop(host.engine(), goalShapes) : std::nullopt;
+  // A turned head reads from its face and shoulders, not from the whole figure.
+  platform::Camera* camera = platform::Camera::main(host.engine());
+  if (!face && goals.empty() && !looks.empty() && camera) {
+    if (platform::Transform* headBone = looks.front().first->ik->references.head.get())
+      face = cropAround(*camera, headBone->position(), 0.3f);
+  }
   return platform::savePng(cropToCharacters(shot, kThumbnailSize, face), outFile);
 }
 

@@ -44,6 +44,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ShapeRenderer.h"
+#include "progress/PositionProgressProvider.h"
 #include "progress/blendshape/BlendShapeProgress.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "story/BlendShapeLevel.h"
@@ -82,6 +83,8 @@ struct Stage {
   std::vector<PoseEffectorTarget> targets;  // in character space, from the rest pose
   std::vector<IKEffectorType> measured;     // what the provider compares
   vec3 headOffset{0.0f};                    // Head: where the head goes, character space
+  // Head: the head turns to look the way the point is dragged, instead of being pulled there.
+  bool headLook = false;
   // The clip pose the targets start from: the idle pose the player sees when the level opens.
   std::string clip = "idle";
   float clipTime = 0.0f;
@@ -343,6 +346,10 @@ class Builder {
         headTarget->transform().setPosition(ik->references.head->position());
         auto* effector = headTarget->addComponent<FBBIKHeadEffector>();
         effector->ik.reset(ik);
+        if (s.headLook) {
+          effector->positionWeight = 0.0f;
+          effector->lookWeight = 1.0f;
+        }
         auto [o, control] = guide("Head");
         auto* p = o->addComponent<IKHeadPoint>();
         p->ik.reset(effector);
@@ -351,6 +358,16 @@ class Builder {
         cut->guidePointsToActivate.emplace_back(p);
       }
 
+      if (s.kind == Stage::Kind::Head && s.headLook) {
+        // The goal is where the look point is dragged to: the head turns as far as it looks.
+        SceneObject* goal = engine_.createObject("Goal", stageObject);
+        auto* provider = goal->addComponent<PositionProgressProvider>();
+        provider->movedObject.reset(&headTarget->transform());
+        provider->targetPosition = ik->transform().transformPoint(
+            ik->transform().inverseTransformPoint(ik->references.head->position()) + s.headOffset);
+        cut->progressProvider.reset(provider);
+        continue;
+      }
       SceneObject* goal = engine_.createObject("Goal", stageObject);
       auto* provider = goal->addComponent<IKProgressProvider>();
       provider->types = s.measured;
@@ -535,12 +552,12 @@ std::vector<LevelPlan> levels() {
     l.stages.push_back(s);
     out.push_back(l);
   }
-  {  // 5. A head turn to the side, which the shoulders follow.
+  {  // 5. The head turns to look to one side; the body stays as it stands.
     LevelPlan l{"Level5.json", "Look over there", {a}, {}};
     Stage s;
     s.kind = Stage::Kind::Head;
-    s.headOffset = vec3(0.12f, -0.02f, 0.0f);
-    s.measured = {T::LeftShoulder, T::RightShoulder};
+    s.headLook = true;
+    s.headOffset = vec3(0.2f, 0.0f, 0.0f);
     l.stages.push_back(s);
     out.push_back(l);
   }

@@ -132,8 +132,13 @@ void ScreenshotRecorder::CaptureScreenshot() {
     }
     if (hideSceneObject) hideSceneObject->setActive(false);
     rect = platform::vec4(0, 0, w, h);
-    if (!renderTexture || renderTexture->width() != w || renderTexture->height() != h)
-      renderTexture = std::make_shared<platform::RenderTexture>(w, h);
+    if (!renderTexture || renderTexture->width() != w || renderTexture->height() != h) {
+      // Kept per size while many screenshots are taken: a new target of a few million pixels
+      // costs the frame more than drawing into it.
+      std::shared_ptr<platform::RenderTexture>& kept = targets_[{w, h}];
+      if (!kept) kept = std::make_shared<platform::RenderTexture>(w, h);
+      renderTexture = kept;
+    }
     const int channels = transparentBackground ? 4 : 3;
 
     std::vector<platform::Camera*> others;
@@ -166,6 +171,7 @@ void ScreenshotRecorder::CaptureScreenshot() {
 
     if (hideSceneObject) hideSceneObject->setActive(true);
     if (!optimizeForManyScreenshots) {
+      targets_.clear();
       renderTexture.reset();
       screenShot.reset();
     }

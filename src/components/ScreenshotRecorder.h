@@ -4,8 +4,10 @@
 // Encoding and writing happen on the writers' threads (ScreenshotWriters), so a capture costs
 // the frame only the rendering and the read-back.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/ScreenshotWriter.h"
@@ -64,6 +66,8 @@ class ScreenshotRecorder : public Generator {
  private:
   // Only the first name seeds the counter; later sizes share it.
   bool counterSeeded_ = false;
+  // One offscreen target per size while optimizeForManyScreenshots is set.
+  std::map<std::pair<int, int>, std::shared_ptr<platform::RenderTexture>> targets_;
 };
 
 }  // namespace game

@@ -32,6 +32,17 @@ Transform* IKHeadPoint::headBone() const {
   return solver ? solver->references.head.get() : nullptr;
 }
 
+bool IKHeadPoint::restPosition(vec3& out) const {
+  const FBBIKHeadEffector* head = ik.get();
+  if (head && head->lookWeight > 0.0f) {
+    out = head->transform().position();
+    return true;
+  }
+  const Transform* bone = headBone();
+  if (bone) out = bone->position();
+  return bone != nullptr;
+}
+
 void IKHeadPoint::start() {
   GuidePoint::start();
   startSequence(doSettle());
@@ -45,9 +56,9 @@ Sequence IKHeadPoint::doSettle() {
   co_await nextFrame();
   co_await endOfFrame();
   initialized = true;
-  if (Transform* head = headBone()) {
-    transform().setPosition(head->position());
-    if (controlPoint) controlPoint->setPosition(head->position());
+  if (vec3 rest; restPosition(rest)) {
+    transform().setPosition(rest);
+    if (controlPoint) controlPoint->setPosition(rest);
   }
 }
 
@@ -69,17 +80,17 @@ void IKHeadPoint::handleTouchToggled(vec3 worldPosition, bool touchDown) {
 
 Sequence IKHeadPoint::doSnapBack() {
   co_await endOfFrame();
-  Transform* head = headBone();
+  vec3 rest;
+  const bool known = restPosition(rest);
   auto* tweens = engine().service<TweenManager>();
-  if (!head || !controlPoint || !tweens) {
-    if (head && controlPoint) controlPoint->setPosition(head->position());
+  if (!known || !controlPoint || !tweens) {
+    if (known && controlPoint) controlPoint->setPosition(rest);
     movingToBone = false;
     co_return;
   }
   Ref<IKHeadPoint> self(this);
   Timeline glide = tweens->sequence();
-  glide.append(
-      moveTo(*tweens, *controlPoint, head->position(), SNAP_BACK_DURATION).setEase(Ease::OutCubic));
+  glide.append(moveTo(*tweens, *controlPoint, rest, SNAP_BACK_DURATION).setEase(Ease::OutCubic));
   glide.appendCallback([self] {
     if (IKHeadPoint* p = self.get()) p->movingToBone = false;
   });
@@ -104,8 +115,7 @@ void IKHeadPoint::update() {
 
 Sequence IKHeadPoint::doFollowHead() {
   co_await endOfFrame();
-  if (Transform* head = headBone(); head && controlPoint)
-    controlPoint->setPosition(head->position());
+  if (vec3 rest; controlPoint && restPosition(rest)) controlPoint->setPosition(rest);
 }
 
 }  // namespace game

@@ -8,7 +8,8 @@
 namespace game {
 
 // Drags the solver's head effector: the head follows the control point, and on release the
-// control point glides back onto the head bone.
+// control point glides back onto the head bone. An effector that turns the head (a look weight)
+// stays where it was let go, and so does the control point: it rests on the effector instead.
 class IKHeadPoint : public GuidePoint {
   MARIONETTE_COMPONENT(IKHeadPoint, GuidePoint)
  public:
@@ -21,6 +22,9 @@ class IKHeadPoint : public GuidePoint {
 
   // The head bone of the effector's solver.
   platform::Transform* headBone() const;
+  // Where the control point rests: on the head bone, or on a turning effector. False when neither
+  // is known.
+  bool restPosition(platform::vec3& out) const;
 
   void handleTouchToggled(platform::vec3 worldPosition, bool touchDown) override;
   void handleTouchMoved(platform::vec3 worldPosition, platform::vec3 touchDelta) override;

@@ -14,6 +14,9 @@ void Transform::visitFields(FieldVisitor& v) {
   markDirty();
 }
 
+// A clean transform has clean ancestors (a refresh refreshes the parent first), so a dirty one has
+// dirty descendants only: the walk stops there. Setting local values of a transform that is dirty
+// already costs no walk at all, which is what animation and IK writing bone after bone rely on.
 void Transform::markDirty() {
   if (dirty_) return;
   dirty_ = true;
@@ -24,46 +27,56 @@ void Transform::markDirty() {
 void Transform::refreshWorld() const {
   if (!dirty_) return;
   // Every matrix here is affine (translation, rotation, scale): its bottom row is (0 0 0 1), so
-  // the products need only the upper 3×4 part. Bone chains refresh often (animation, IK), and
-  // full 4×4 products were most of their cost.
-  const glm::mat3 r = glm::mat3_cast(localRotation_);
-  const vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
+  // the products need only the upper 3×4 part. Bone chains refresh often (animation, IK): while
+  // every scale on the way down is uniform, the basis is the world rotation times one scale,
+  // which is cheaper than a matrix product.
+  const bool evenScale =
+      localScale_.x == localScale_.y && localScale_.x == localScale_.z && localScale_.x > 0.0f;
   if (const Transform* p = parent()) {
     p->refreshWorld();
     const mat4& pw = p->world_;
     const glm::mat3 pr(pw);
-    world_ = mat4(vec4(pr * c0, 0.0f), vec4(pr * c1, 0.0f), vec4(pr * c2, 0.0f),
-                  vec4(pr * localPosition_ + vec3(pw[3]), 1.0f));
+    const vec4 position(pr * localPosition_ + vec3(pw[3]), 1.0f);
     worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+    if (evenScale && p->worldScale_ > 0.0f) {
+      worldScale_ = p->worldScale_ * localScale_.x;
+      const glm::mat3 w = glm::mat3_cast(worldRotation_);
+      world_ = mat4(vec4(w[0] * worldScale_, 0.0f), vec4(w[1] * worldScale_, 0.0f),
+                    vec4(w[2] * worldScale_, 0.0f), position);
+    } else {
+      worldScale_ = -1.0f;
+      const glm::mat3 r = glm::mat3_cast(localRotation_);
+      const vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
+      world_ = mat4(vec4(pr * c0, 0.0f), vec4(pr * c1, 0.0f), vec4(pr * c2, 0.0f), position);
+    }
   } else {
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
     world_ = mat4(vec4(c0, 0.0f), vec4(c1, 0.0f), vec4(c2, 0.0f), vec4(localPosition_, 1.0f));
     worldRotation_ = localRotation_;
+    worldScale_ = evenScale ? localScale_.x : -1.0f;
   }
   dirty_ = false;
 }
 
 void Transform::setLocalPosition(vec3 p) {
   localPosition_ = p;
-  dirty_ = false;  // force the walk: children may be clean
   markDirty();
 }
 
 void Transform::setLocalRotation(quat q) {
   localRotation_ = glm::normalize(q);
-  dirty_ = false;
   markDirty();
 }
 
 void Transform::setLocalScale(vec3 s) {
   localScale_ = s;
-  dirty_ = false;
   markDirty();
 }
 
 void Transform::setLocalPositionAndRotation(vec3 p, quat q) {
   localPosition_ = p;
   localRotation_ = glm::normalize(q);
-  dirty_ = false;
   markDirty();
 }
 

@@ -74,6 +74,8 @@ class Transform : public Component {
   mutable bool dirty_ = true;
   mutable mat4 world_{1.0f};
   mutable quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // The one scale of the whole chain when every scale on it is uniform and positive, else -1.
+  mutable float worldScale_ = 1.0f;
 };
 
 }  // namespace platform

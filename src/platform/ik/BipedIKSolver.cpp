@@ -154,9 +154,11 @@ class Work {
   vec3& pos(BipedBone b) { return p_.positions[idx(b)]; }
   quat& rot(BipedBone b) { return p_.rotations[idx(b)]; }
 
-  // Turns a bone with everything below it about the bone's own position.
+  // Turns a bone with everything below it about the bone's own position (which stays put).
   void rotateSubtree(BipedBone bone, const quat& r) {
-    rotateRange(idx(bone), SUBTREE_END[idx(bone)], r, pos(bone));
+    const int b = idx(bone);
+    p_.rotations[b] = r * p_.rotations[b];
+    rotateRange(b + 1, SUBTREE_END[b], r, p_.positions[b]);
   }
 
   void rotateRange(int begin, int end, const quat& r, const vec3 pivot) {
@@ -254,15 +256,18 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
   float wr[IK_EFFECTOR_COUNT];
   vec3 tp[IK_EFFECTOR_COUNT];
   quat tr[IK_EFFECTOR_COUNT];
+  // A target only counts with a weight above 0; unweighted ones are never read.
   for (int i = 0; i < IK_EFFECTOR_COUNT; ++i) {
     const IKEffectorGoal& e = goals.effectors[i];
-    const bool positionUsable = isFinite(e.position);
+    const float positionWeight = weight01(e.positionWeight) * ikWeight;
+    const bool positionUsable = positionWeight > 0.0f && isFinite(e.position);
     tp[i] = positionUsable ? withinRange(e.position, centre) : vec3(0.0f);
-    wp[i] = positionUsable ? weight01(e.positionWeight) * ikWeight : 0.0f;
-    const float ql = glm::length(e.rotation);
-    const bool rotationUsable = isFinite(e.rotation) && ql > 1e-6f;
+    wp[i] = positionUsable ? positionWeight : 0.0f;
+    const float rotationWeight = weight01(e.rotationWeight) * ikWeight;
+    const float ql = rotationWeight > 0.0f ? glm::length(e.rotation) : 0.0f;
+    const bool rotationUsable = ql > 1e-6f && isFinite(e.rotation);
     tr[i] = rotationUsable ? e.rotation / ql : IDENTITY;
-    wr[i] = rotationUsable ? weight01(e.rotationWeight) * ikWeight : 0.0f;
+    wr[i] = rotationUsable ? rotationWeight : 0.0f;
   }
   auto W = [&](IKEffectorType t) { return wp[static_cast<int>(t)]; };
   auto T = [&](IKEffectorType t) { return tp[static_cast<int>(t)]; };
@@ -273,6 +278,11 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
 
   Work w(pose);
   const quat animatedHead = w.rot(BipedBone::Head);
+  const bool headLookUsable =
+      isFinite(goals.headLookOrigin) && std::isfinite(goals.headLookDistance);
+  const float lookWeight =
+      headLookUsable && rig.hasNeck ? weight01(goals.headLookWeight) * ikWeight : 0.0f;
+
   float lengths[IK_CHAIN_COUNT];
   // The longest each limb may stretch: a little short of straight, or as straight as it already is.
   float cap[IK_CHAIN_COUNT];
@@ -483,6 +493,20 @@ bool BipedIKSolver::solve(const BipedRig& rig, const BipedIKGoals& goals, BipedP
   }
   if (maintainHead > 0.0f) {
     w.rot(BipedBone::Head) = glm::slerp(w.rot(BipedBone::Head), animatedHead, maintainHead);
+  }
+  if (lookWeight > 0.0f) {
+    // "Ahead" is the way the chest faces, so a head the last frame turned (and no clip turned
+    // back) turns to the same place again rather than further; the face keeps within the neck's
+    // range of it.
+    const BipedBone chest = static_cast<BipedBone>(idx(BipedBone::Spine0) + rig.spineCount - 1);
+    const vec3 ahead = w.rot(chest) * rig.chestForward;
+    const vec3 origin = withinRange(goals.headLookOrigin, centre);
+    const float distance = std::clamp(goals.headLookDistance, 0.01f, float(TARGET_RANGE));
+    const vec3 want =
+        clampAngle(fromTo(ahead, origin + ahead * distance - w.pos(BipedBone::Head)), NECK_RANGE) *
+        ahead;
+    const vec3 face = w.rot(BipedBone::Head) * rig.headForward;
+    w.rotateSubtree(BipedBone::Neck, partialRotation(fromTo(face, want), lookWeight));
   }
 
   // Limbs: goals are taken from the pose the body stage left, so a weight below 1 blends between

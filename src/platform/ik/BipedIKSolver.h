@@ -29,6 +29,13 @@ struct BipedIKGoals {
   std::array<IKChainGoal, IK_CHAIN_COUNT> chains{};           // IKChainType order
   glm::vec3 headPosition{0.0f};
   float headPositionWeight = 0.0f;
+  // Turns the face toward a point: `headLookDistance` ahead of `headLookOrigin`, ahead meaning
+  // the way the face looks in the given pose. With the origin on the head the face keeps its
+  // direction; moved sideways it turns the head that way. The neck turns (within its range), the
+  // spine and the body stay as they are.
+  glm::vec3 headLookOrigin{0.0f};
+  float headLookDistance = 0.3f;
+  float headLookWeight = 0.0f;
   // Keeps the head's animated world rotation while the spine bends under it.
   float maintainHeadRotationWeight = 0.0f;
   // Scales every weight above: 0 leaves the pose exactly as given.

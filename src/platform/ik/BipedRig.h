@@ -49,6 +49,11 @@ struct BipedRig {
   std::array<glm::vec3, IK_CHAIN_COUNT> bendHints{glm::vec3(0, 0, -1), glm::vec3(0, 0, -1),
                                                   glm::vec3(0, 0, 1), glm::vec3(0, 0, 1)};
 
+  // The way the face looks, in the local frame of the head bone, and the way the body faces, in
+  // the local frame of the last spine bone (the chest).
+  glm::vec3 headForward{0.0f, 0.0f, 1.0f};
+  glm::vec3 chestForward{0.0f, 0.0f, 1.0f};
+
   bool isValid() const { return spineCount >= 1 && spineCount <= BIPED_MAX_SPINE; }
   bool hasBone(BipedBone bone) const;
 };

@@ -11,6 +11,8 @@ void FBBIKHeadEffector::visitFields(FieldVisitor& v) {
   Component::visitFields(v);
   v("ik", ik);
   v("positionWeight", positionWeight);
+  v("lookWeight", lookWeight);
+  v("lookDistance", lookDistance);
 }
 
 void FBBIKHeadEffector::awake() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
@@ -48,8 +49,17 @@ class FullBodyBipedIK : public Component {
  private:
   friend class FBBIKHeadEffector;
 
+  // Reads the bones' world pose from their local values, down the rig from the pelvis. False
+  // (after reporting it once) when a bone of the rig was destroyed.
+  bool readPose(BipedPose& pose);
+  void writePose(const BipedPose& animated, const BipedPose& solved);
+
   Ref<FBBIKHeadEffector> headEffector_;
   std::array<Ref<Transform>, BIPED_BONE_COUNT> bones_{};
+  // The bones the rig has, in rig order (parents first), and each one's nearest rig bone above.
+  std::array<int8_t, BIPED_BONE_COUNT> present_{};
+  int presentCount_ = 0;
+  std::array<int8_t, BIPED_BONE_COUNT> rigParent_{};
   // The bone's transform hangs directly from its rig parent's (no bone between them).
   std::array<bool, BIPED_BONE_COUNT> parentIsRigBone_{};
   BipedRig rig_;

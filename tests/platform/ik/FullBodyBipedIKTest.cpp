@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/ik/FBBIKHeadEffector.h"
@@ -197,6 +199,40 @@ TEST_F(FullBodyBipedIKTest, HeadEffectorDrawsTheHeadWhileEnabled) {
   const vec3 held = t("mixamorig:Head").position();
   engine.step();
   EXPECT_EQ(t("mixamorig:Head").position(), held);
+}
+
+// A looking head turns about the neck toward the side its point is moved to, at most the neck's
+// range, and nothing below the neck moves.
+TEST_F(FullBodyBipedIKTest, LookingHeadTurnsAboutTheNeckOnly) {
+  SceneObject* headTarget = engine.createObject("Head Target", character);
+  auto* head = headTarget->addComponent<FBBIKHeadEffector>();
+  head->positionWeight = 0.0f;
+  head->lookWeight = 1.0f;
+  head->lookDistance = 0.3f;
+  std::vector<std::pair<Transform*, quat>> below;
+  for (auto& [name, o] : bones) {
+    if (name != "mixamorig:Neck" && name != "mixamorig:Head")
+      below.emplace_back(&o->transform(), o->transform().localRotation());
+  }
+  const vec3 head0 = t("mixamorig:Head").position();
+  const vec3 face0 = t("mixamorig:Head").rotation() * vec3(0, 0, 1);
+  struct Case {
+    float sideways;
+    float expectedYawDegrees;
+  };
+  // The toes point along +z, so the face does; +x is the point's side.
+  for (const Case& c : {Case{0.0f, 0.0f}, Case{0.1f, 18.43f}, Case{-0.1f, -18.43f},
+                        Case{0.5f, 35.0f}, Case{1e20f, 35.0f}}) {
+    SCOPED_TRACE(c.sideways);
+    headTarget->transform().setPosition(head0 + vec3(c.sideways, 0.0f, 0.0f));
+    engine.step();
+    const vec3 face = t("mixamorig:Head").rotation() * vec3(0, 0, 1);
+    const float yaw = glm::degrees(std::atan2(face.x, face.z) - std::atan2(face0.x, face0.z));
+    EXPECT_NEAR(yaw, c.expectedYawDegrees, 0.5f);
+    EXPECT_NEAR(face.y, face0.y, 1e-3f);
+    EXPECT_LT(glm::distance(t("mixamorig:Head").position(), head0), 1e-4f);
+    for (const auto& [bone, rotation] : below) EXPECT_EQ(bone->localRotation(), rotation);
+  }
 }
 
 TEST_F(FullBodyBipedIKTest, TwoIdenticalCharactersGetBitIdenticalPoses) {
