@@ -86,9 +86,9 @@ void TarnManager::awake() {
   }
   installAdPresenter();
   OnTjCustom("app_loading_show");
-  // The switches answer a request later; asking once now means the store's first opening
-  // already knows them instead of showing the defaults.
-  IsShowLevel();
+  // The store's switch answers a request later; asking once now means the store's first opening
+  // already knows it. (The level switch is asked by the level list itself, which starts from the
+  // substitute list until the answer comes.)
   IsShowStoryAndLoveModel();
 }
 

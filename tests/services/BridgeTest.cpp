@@ -201,7 +201,7 @@ TEST_F(Bridge, ServerSwitchesRequestedTogetherAreAllAnswered) {
   EXPECT_EQ(t->pendingServerRequests(), 1u);
 }
 
-TEST_F(Bridge, SwitchesAreAskedAtStartSoTheFirstReadKnowsThem) {
+TEST_F(Bridge, StoreSwitchIsAskedAtStartSoTheFirstReadKnowsIt) {
   SdkConfig cfg;
   cfg.regional.configDelay = 0.5;
   cfg.regional.serverConfig = {{"mggq", "1"}, {"lawd", "1"}};
@@ -209,7 +209,6 @@ TEST_F(Bridge, SwitchesAreAskedAtStartSoTheFirstReadKnowsThem) {
   auto* t = engine.createObject("Tarn")->addComponent<TarnManager>();
   seconds(0.6f);
   EXPECT_TRUE(t->IsShowStoryAndLoveModel()) << "the store's first opening shows the love tabs";
-  EXPECT_TRUE(t->IsShowLevel());
 }
 
 TEST_F(Bridge, LevelEventsNameTheMainLevel) {
