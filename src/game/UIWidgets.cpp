@@ -40,11 +40,12 @@ platform::Tween scaleLoop(platform::TweenManager& tw, platform::Transform& t, pl
 
 platform::Tween fadeGraphic(platform::TweenManager& tw, platform::Graphic* g, float to, float d) {
   platform::Ref<platform::Graphic> ref(g);
-  return tw.to<float>([ref] { return ref ? ref->alpha() : 0.0f; },
-                      [ref](const float& a) {
-                        if (ref) ref->setAlpha(a);
-                      },
-                      to, d)
+  return tw
+      .to<float>([ref] { return ref ? ref->alpha() : 0.0f; },
+                 [ref](const float& a) {
+                   if (ref) ref->setAlpha(a);
+                 },
+                 to, d)
       .setTarget(g);
 }
 
@@ -60,9 +61,9 @@ void WiggleButton::wiggleButton() {
   platform::Random& r = engine().random();
   const float out = r.range(0.6f, 0.8f);
   const float in = r.range(0.85f, 1.0f);
-  tween = scaleLoop(*tw, transform(), platform::vec3(originalScale * wiggleScale), out,
-                    platform::vec3(originalScale), in, platform::Ease::Linear,
-                    platform::Ease::InSine);
+  tween =
+      scaleLoop(*tw, transform(), platform::vec3(originalScale * wiggleScale), out,
+                platform::vec3(originalScale), in, platform::Ease::Linear, platform::Ease::InSine);
 }
 
 void WiggleButton::killExistingTween() {
@@ -159,6 +160,7 @@ void LoadingProgressCircle::onEnable() {
                               if (img) img->setFillAmount(f);
                             },
                             1.0f, duration)
+                  .setEase(platform::Ease::Linear)
                   .onComplete([self] {
                     if (self) self->handleLoadingComplete();
                   })
@@ -181,9 +183,11 @@ void LoadingProgressCircle::updatePosition() {
   platform::Camera* camera = platform::Camera::main(engine());
   auto* own = sceneObject().getComponent<platform::RectTransform>();
   platform::Canvas* canvas = platform::Canvas::nearest(sceneObject());
-  auto* canvasRect = canvas ? canvas->sceneObject().getComponent<platform::RectTransform>() : nullptr;
+  auto* canvasRect =
+      canvas ? canvas->sceneObject().getComponent<platform::RectTransform>() : nullptr;
   if (!followed || !camera || !own || !canvasRect) return;
-  own->setAnchoredPosition(UIUtils::WorldToCanvasPosition(*canvasRect, *camera, followed->position()));
+  own->setAnchoredPosition(
+      UIUtils::WorldToCanvasPosition(*canvasRect, *camera, followed->position()));
 }
 
 void LoadingProgressCircle::handleLoadingComplete() {

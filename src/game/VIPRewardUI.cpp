@@ -107,6 +107,7 @@ void VIPRewardUI::start() {
                                if (imgRef) imgRef->setFillAmount(f);
                              },
                              to, FILL_DURATION)
+                   .setEase(platform::Ease::Linear)
                    .setTarget(img));
     if (to >= 1.0f) {
       const glm::vec3 big(1.2f), one(1.0f);

@@ -92,17 +92,19 @@ platform::SceneObject* CurrencyAnimation::animateCurrencyInstance(const platform
   auto* image = coin->getComponent<platform::Image>();
   platform::Ref<platform::Image> imageRef(image);
   auto fade = [&](float alpha, float d) {
-    return tw->to<float>([imageRef] { return imageRef ? imageRef->alpha() : 0.0f; },
-                         [imageRef](const float& a) {
-                           if (imageRef) imageRef->setAlpha(a);
-                         },
-                         alpha, d)
+    return tw
+        ->to<float>([imageRef] { return imageRef ? imageRef->alpha() : 0.0f; },
+                    [imageRef](const float& a) {
+                      if (imageRef) imageRef->setAlpha(a);
+                    },
+                    alpha, d)
         .setTarget(coin);
   };
   if (image) fade(1.0f, 0.25f);
   const float half = duration * 0.5f;
   if (fadeout && image) fade(0.0f, half).setDelay(half);
-  if (scaleout) platform::scaleTo(*tw, coin->transform(), 0.0f, half).setDelay(half).setTarget(coin);
+  if (scaleout)
+    platform::scaleTo(*tw, coin->transform(), 0.0f, half).setDelay(half).setTarget(coin);
   const float w = random.range(easeScaleMin, easeScaleMax);
   const float flight = duration * random.range(0.75f, 1.5f);
   const platform::Ease curve = ease;

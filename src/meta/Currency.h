@@ -23,7 +23,9 @@ class CurrencyController : public platform::DataAsset {
   }
   static bool CanPurchase(int price, int overridePrice);
 
-  void visitFields(platform::FieldVisitor& v) override { v("currentCoinAmount", currentCoinAmount); }
+  void visitFields(platform::FieldVisitor& v) override {
+    v("currentCoinAmount", currentCoinAmount);
+  }
 };
 
 class CurrencyPanel : public platform::Component {

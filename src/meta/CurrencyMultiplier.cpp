@@ -40,11 +40,12 @@ void CurrencyMultiplier::awake() {
   const float halfWidth = 0.9f * own->width() * 0.5f;
   platform::Ref<platform::RectTransform> needle(arrow.get());
   auto moveTo = [&](float x, float d) {
-    return tw->to<float>([needle] { return needle ? needle->anchoredPosition().x : 0.0f; },
-                         [needle](const float& v) {
-                           if (needle) needle->setAnchoredPosition({v, needle->anchoredPosition().y});
-                         },
-                         x, d)
+    return tw
+        ->to<float>([needle] { return needle ? needle->anchoredPosition().x : 0.0f; },
+                    [needle](const float& v) {
+                      if (needle) needle->setAnchoredPosition({v, needle->anchoredPosition().y});
+                    },
+                    x, d)
         .setEase(platform::Ease::Linear);
   };
   platform::Timeline swing = tw->sequence();

@@ -1,8 +1,8 @@
-#include "platform/assets/DataAsset.h"
-#include "platform/core/TypeRegistry.h"
 #include "meta/Currency.h"
 #include "meta/CurrencyMultiplier.h"
 #include "meta/StorePanels.h"
+#include "platform/assets/DataAsset.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace game_meta {
 

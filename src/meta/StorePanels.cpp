@@ -93,15 +93,18 @@ void VIPStorePanel::refresh() {
   if (!bound_) {
     bound_ = true;
     platform::Ref<VIPStorePanel> self(this);
-    if (claimButton) claimButton->onClick.addListener([self] {
-      if (self) self->handleClaimButtonClicked();
-    });
-    if (boostButton) boostButton->onClick.addListener([self] {
-      if (self) self->handleBoostButtonClick();
-    });
-    if (playButton) playButton->onClick.addListener([self] {
-      if (self) self->handlePlayButtonClicked();
-    });
+    if (claimButton)
+      claimButton->onClick.addListener([self] {
+        if (self) self->handleClaimButtonClicked();
+      });
+    if (boostButton)
+      boostButton->onClick.addListener([self] {
+        if (self) self->handleBoostButtonClick();
+      });
+    if (playButton)
+      playButton->onClick.addListener([self] {
+        if (self) self->handlePlayButtonClicked();
+      });
     for (size_t i = 0; i < buttons.size(); ++i) {
       platform::Button* b = buttons[i] ? buttons[i]->slotButton() : nullptr;
       if (!b) continue;
@@ -228,7 +231,8 @@ void VIPStorePanel::handleClaimButtonClicked() {
     if (!rm->handleClaimReward(index)) return;
     RegionalAds::OnTjCustom(s->engine(), "ad_video_ready", "ad_pos", VIPRewardUI::CLAIM_PLACEMENT);
     RewardDefinition* reward = rm->getReward(index);
-    if (StoreHost* h = s->storeHost(); h && reward) h->loadSpecialLevel(reward->levelTemplate.get());
+    if (StoreHost* h = s->storeHost(); h && reward)
+      h->loadSpecialLevel(reward->levelTemplate.get());
   });
 }
 
@@ -293,9 +297,10 @@ void VIPStorePanel::registerOperations(platform::OperationBuilder<VIPStorePanel>
 void ChallengesPanel::start() {
   platform::Ref<ChallengesPanel> self(this);
   auto bind = [&self](platform::Button* b, void (ChallengesPanel::*op)()) {
-    if (b) b->onClick.addListener([self, op] {
-      if (self) (self.get()->*op)();
-    });
+    if (b)
+      b->onClick.addListener([self, op] {
+        if (self) (self.get()->*op)();
+      });
   };
   bind(playButton.get(), &ChallengesPanel::handlePlayButtonClick);
   bind(claimButton.get(), &ChallengesPanel::handleClaimButtonClickFun);

@@ -34,9 +34,10 @@ void UISettingsPanel::start() {
   bound_ = true;
   platform::Ref<UISettingsPanel> self(this);
   auto bind = [&self](platform::Button* b, void (UISettingsPanel::*op)()) {
-    if (b) b->onClick.addListener([self, op] {
-      if (self) (self.get()->*op)();
-    });
+    if (b)
+      b->onClick.addListener([self, op] {
+        if (self) (self.get()->*op)();
+      });
   };
   bind(settingsButton.get(), &UISettingsPanel::handleSettingsButtonClick);
   bind(privacyButton.get(), &UISettingsPanel::handlePrivacyButtonClick);
