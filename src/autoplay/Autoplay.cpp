@@ -14,10 +14,14 @@ int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame
   int unsolved = 0;
   bool screenshotFailed = false;
   bot.onResult = [&](const AutoplayBot::Result& r) {
+    // A pack level is named by its pack: its main index is the level it was reached from.
+    const std::string name = r.packName.empty()
+                                 ? "level " + std::to_string(r.levelIndex)
+                                 : r.packName + " level " + std::to_string(r.packIndex);
     if (r.solved) {
-      std::printf("level %d solved in %ld frames\n", r.levelIndex, r.frames);
+      std::printf("%s solved in %ld frames\n", name.c_str(), r.frames);
     } else {
-      std::printf("level %d not solved: %s\n", r.levelIndex, r.reason.c_str());
+      std::printf("%s not solved: %s\n", name.c_str(), r.reason.c_str());
       ++unsolved;
     }
     if (r.solved && options.saveScreenshot && !options.screenshotDir.empty() && !screenshotFailed) {

@@ -7,7 +7,9 @@
 #include "game/GameManager.h"
 #include "game/LevelDefinition.h"
 #include "game/LevelDefinitionList.h"
+#include "game/TestAdvert.h"
 #include "game/UIComplete.h"
+#include "game/VIPRewardUI.h"
 #include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
@@ -78,6 +80,12 @@ bool AutoplayBot::screenOf(vec3 world, vec2& out) const {
   return true;
 }
 
+int AutoplayBot::mainLevelResults() const {
+  int n = 0;
+  for (const Result& r : results_) n += r.packName.empty() ? 1 : 0;
+  return n;
+}
+
 bool AutoplayBot::click(SceneObject& button) {
   auto* rect = button.getComponent<RectTransform>();
   if (!rect || !input_) return false;
@@ -95,6 +103,10 @@ void AutoplayBot::report(bool solved, const std::string& reason) {
   r.solved = solved;
   r.frames = frame_ - levelStart_;
   r.reason = reason;
+  if (level_ && level_->isSpecialLevel) {
+    r.packName = level_->specialLevelPackName;
+    r.packIndex = level_->levelIndex;
+  }
   reported_ = true;
   results_.push_back(r);
   if (onResult) onResult(r);
@@ -320,9 +332,21 @@ void AutoplayBot::beforeFrame() {
     if (SceneObject* b = activeChild(*ui, "StartButton")) click(*b);
     return;
   }
+  if (TestAdvert::current(engine_)) return;  // a rewarded advert pays only when watched to the end
+  if (auto* reward = dynamic_cast<VIPRewardUI*>(ui)) {
+    // A full gauge is claimed through the advert; otherwise the bot moves on.
+    if (SceneObject* b = activeChild(*ui, "ClaimButton")) {
+      if (!reward->advanced && float(engine_.time().time) - reward->startTimestamp > 1.0f &&
+          click(*b))
+        ++rewardsClaimed_;
+      return;
+    }
+    if (SceneObject* b = activeChild(*ui, "NoThanksButton")) click(*b);
+    return;
+  }
   if (ui && dynamic_cast<UIComplete*>(ui)) {
     if (!reported_ && level_) report(true, "");
-    const bool last = static_cast<int>(results_.size()) >= levelsToPlay;
+    const bool last = mainLevelResults() >= levelsToPlay;
     if (last && !continueAfterLast) {
       done_ = true;
       return;
@@ -342,7 +366,7 @@ void AutoplayBot::beforeFrame() {
     std::snprintf(why, sizeof why, "gave up after %ld frames (stage progress %.2f)",
                   maxFramesPerLevel_, static_cast<double>(stageProgress()));
     report(false, why);
-    if (static_cast<int>(results_.size()) >= levelsToPlay) {
+    if (mainLevelResults() >= levelsToPlay) {
       done_ = true;
       return;
     }

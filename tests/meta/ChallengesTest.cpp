@@ -110,7 +110,8 @@ TEST_F(Challenges, AMainLevelAdvertisesTheChallengeOnlyWhileItIsWorthIt) {
   unlocked->willInterceptCompletion();
   EXPECT_EQ(m->exclamationMarksAdded, marks + 1);
   // The instances stand in for loaded levels; gone, the transition loads the next main level.
-  for (game::Level* l : {first, second, locked, unlocked}) engine.destroyImmediately(&l->sceneObject());
+  for (game::Level* l : {first, second, locked, unlocked})
+    engine.destroyImmediately(&l->sceneObject());
   seconds(2.0f);
   EXPECT_EQ(loadedName(), "Main1(Clone)");
 }

@@ -31,8 +31,9 @@ TEST_F(Currency, BalanceNeverLeavesItsRange) {
       {300, -1000, 0},       // spending more than the balance leaves 0
       {300, 50, 350},        // the completion reward
       {MAX - 10, 100, MAX},  // capped, never wrapping
-      {MAX, INT_MAX, MAX},   {5, INT_MIN, 0},
-      {-40, 0, 0},            // a damaged store is read back within range
+      {MAX, INT_MAX, MAX},
+      {5, INT_MIN, 0},
+      {-40, 0, 0},  // a damaged store is read back within range
       {INT_MAX, -1, MAX - 1},
   };
   for (const Case& c : cases) {
@@ -51,8 +52,8 @@ TEST_F(Currency, APurchaseThatCannotBePaidChangesNothing) {
     bool bought;
     int after;
   };
-  const Case cases[] = {{100, 150, false, 100}, {100, -10, false, 100}, {100, 100, true, 0},
-                        {100, 0, true, 100}};
+  const Case cases[] = {
+      {100, 150, false, 100}, {100, -10, false, 100}, {100, 100, true, 0}, {100, 0, true, 100}};
   for (const Case& c : cases) {
     prefs.deleteAll();
     prefs.flush();
@@ -88,9 +89,8 @@ std::string itemKey(int item) { return "Owned" + std::to_string(item); }
   int item = 0;
   while (p.getInt(itemKey(item), 0) == 1) ++item;
   for (;; ++item) {
-    const bool ok = m->tryPurchase(priceOf(item), [item](platform::Preferences& s) {
-      s.setInt(itemKey(item), 1);
-    });
+    const bool ok = m->tryPurchase(
+        priceOf(item), [item](platform::Preferences& s) { s.setInt(itemKey(item), 1); });
     if (!ok) _exit(2);
     if (write(reportFd, &item, sizeof item) != sizeof item) _exit(3);
   }

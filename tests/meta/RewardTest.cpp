@@ -94,7 +94,7 @@ TEST_F(Rewards, GaugeFillsOnlyAfterTheRequiredLevelAndStopsAtFull) {
   };
   const Case cases[] = {
       {12, 0, 0, false},  // not yet past the required level
-      {13, 0, 10, false}, {13, 90, 100, true},
+      {13, 0, 10, false},    {13, 90, 100, true},
       {13, 100, 100, false},  // a full gauge takes nothing more (its mark came at 100)
       {20, 40, 50, false},
   };

@@ -201,9 +201,8 @@ TEST_F(Settings, MultiplierZonesAndASingleDecision) {
     float x;
     int index, multiplier;
   };
-  const Zone zones[] = {{0, 0, 5},     {55, 0, 5},     {55.01f, 1, 4}, {-55.01f, 4, 4},
-                        {125, 1, 4},   {126, 2, 3},    {-180, 5, 3},   {181, 3, 2},
-                        {-200, 6, 2}};
+  const Zone zones[] = {{0, 0, 5},   {55, 0, 5},   {55.01f, 1, 4}, {-55.01f, 4, 4}, {125, 1, 4},
+                        {126, 2, 3}, {-180, 5, 3}, {181, 3, 2},    {-200, 6, 2}};
   for (const Zone& z : zones) {
     EXPECT_EQ(gauge->zoneIndex(z.x), z.index) << z.x;
     EXPECT_EQ(game::CurrencyMultiplier::multiplierOfZone(z.index), z.multiplier) << z.x;

@@ -15,6 +15,7 @@
 #include "game/CurrencyManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDefinitionList.h"
+#include "game/RewardManager.h"
 #include "game/TestAdvert.h"
 #include "game/TransformUtils.h"
 #include "game/UIComplete.h"
@@ -103,8 +104,16 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
         return bot.done();
       },
       29000));
-  ASSERT_EQ(bot.results().size(), 25u);
+  ASSERT_EQ(bot.mainLevelResults(), 25);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
+  // The first VIP reward fills over ten levels after level 4; the bot claims it through the
+  // test advert and plays its level between the main ones.
+  EXPECT_EQ(bot.rewardsClaimed(), 1);
+  ASSERT_EQ(bot.results().size(), 26u);
+  EXPECT_EQ(bot.results()[13].packName, "VIP");
+  EXPECT_EQ(bot.results()[13].packIndex, 1);
+  EXPECT_EQ(bot.results()[14].levelIndex, 14) << "back to the main list where it left";
+  EXPECT_TRUE(game::RewardManager::Instance->isRewardClaimed(0));
   ASSERT_TRUE(stepUntil(
       [&] {
         return gm()->levelIndex == 26 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
