@@ -120,10 +120,11 @@ void VIPRewardUI::start() {
       seq.appendCallback([self, rewardRef] {
         VIPRewardUI* s = self.get();
         if (!s) return;
-        if (rewardRef) s->createRewardScene(*rewardRef);
+        platform::SceneObject* scene = rewardRef ? s->createRewardScene(*rewardRef) : nullptr;
         GameSounds::play(s->engine(), "ChestUnlock");
         platform::TweenManager* t = s->tweens();
-        if (!t) return;
+        // Without a scene to show, the reward's picture stays.
+        if (!t || !scene) return;
         if (s->vipSceneImage) fadeTo(*t, s->vipSceneImage.get(), 1.0f, 0.5f);
         if (s->rewardImage) fadeTo(*t, s->rewardImage.get(), 0.0f, 0.5f);
         if (s->rewardImageOutline) fadeTo(*t, s->rewardImageOutline.get(), 0.0f, 0.5f);
