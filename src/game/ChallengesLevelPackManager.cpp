@@ -1,7 +1,10 @@
 #include "game/ChallengesLevelPackManager.h"
 
+#include <algorithm>
+
 #include "game/GameManager.h"
 #include "game/PersistenceUtils.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/prefs/Preferences.h"
 
 namespace game {
@@ -48,25 +51,51 @@ void ChallengesLevelPackManager::saveState() {
 }
 
 void ChallengesLevelPackManager::initializeCrateChallengeLevel() {
-  Level* tmpl = crateChallengeLevel.get();
-  if (!tmpl) return;
-  tmpl->isSpecialLevel = true;
-  tmpl->specialLevelPackName = CrateChallengePackName;
-  tmpl->levelIndex = numberOfCompletedCrateLevels + 1;
+  if (Level* tmpl = crateChallengeLevel.get()) prepareCrateTemplate(*tmpl);
+  for (const platform::Ref<Level>& r : crateRounds_) {
+    if (r) prepareCrateTemplate(*r.get());
+  }
+}
+
+void ChallengesLevelPackManager::prepareCrateTemplate(Level& tmpl) {
+  tmpl.isSpecialLevel = true;
+  tmpl.specialLevelPackName = CrateChallengePackName;
+  tmpl.levelIndex = numberOfCompletedCrateLevels + 1;
   platform::Ref<ChallengesLevelPackManager> self(this);
-  tmpl->willInterceptRestart = [self] {
-    if (self) transition(self->crateChallengeLevel.get());
+  tmpl.willInterceptRestart = [self] {
+    if (self) transition(self->getCrateChallengeLevel());
   };
-  tmpl->willInterceptCompletion = [self] {
+  tmpl.willInterceptCompletion = [self] {
     ChallengesLevelPackManager* m = self.get();
     if (!m) return;
     ++m->numberOfCompletedCrateLevels;
-    if (Level* t = m->crateChallengeLevel.get())
-      t->levelIndex = m->numberOfCompletedCrateLevels + 1;
+    m->initializeCrateChallengeLevel();  // every round's template learns the new index
     m->saveState();
     // The last round hands back to the main list; every other one starts the next round.
-    transition(m->isCrateChallengeFinished() ? nullptr : m->crateChallengeLevel.get());
+    transition(m->isCrateChallengeFinished() ? nullptr : m->getCrateChallengeLevel());
   };
+}
+
+Level* ChallengesLevelPackManager::getCrateChallengeLevel() {
+  if (crateChallengeLevelPaths.empty()) return crateChallengeLevel.get();
+  const size_t round =
+      std::min(size_t(numberOfCompletedCrateLevels), crateChallengeLevelPaths.size() - 1);
+  if (crateRounds_.size() < crateChallengeLevelPaths.size())
+    crateRounds_.resize(crateChallengeLevelPaths.size());
+  if (!crateRounds_[round]) {
+    auto* db = engine().service<platform::AssetDatabase>();
+    Level* tmpl = db ? db->loadTemplateComponent<Level>(crateChallengeLevelPaths[round]) : nullptr;
+    if (!tmpl) {
+      // Said once: the round falls back to the single template from now on.
+      engine().logger().error("Crate challenge round " + std::to_string(round + 1) + ": " +
+                              crateChallengeLevelPaths[round] + " is not a level");
+      tmpl = crateChallengeLevel.get();
+      if (!tmpl) return nullptr;
+    }
+    prepareCrateTemplate(*tmpl);
+    crateRounds_[round] = tmpl;
+  }
+  return crateRounds_[round].get();
 }
 
 void ChallengesLevelPackManager::initializeSquidChallengeLevel() {
@@ -150,6 +179,7 @@ bool ChallengesLevelPackManager::isChallengeLevelLoaded() const {
 void ChallengesLevelPackManager::visitFields(platform::FieldVisitor& v) {
   Component::visitFields(v);
   v("crateChallengeLevel", crateChallengeLevel);
+  v("crateChallengeLevelPaths", crateChallengeLevelPaths);
   v("numberOfCompletedCrateLevels", numberOfCompletedCrateLevels);
   v("crateChallengeUnlocked", crateChallengeUnlocked);
   v("numberOfCompletedSquidLevels", numberOfCompletedSquidLevels);

@@ -4,6 +4,9 @@
 // list of two levels that this build keeps hidden. Each is unlocked once by a rewarded advert in
 // the store and can then be replayed. Counts and unlocks are saved and flushed at once.
 
+#include <string>
+#include <vector>
+
 #include "game/LevelDefinitionList.h"
 #include "game/Singleton.h"
 #include "platform/core/Engine.h"
@@ -29,6 +32,9 @@ class ChallengesLevelPackManager : public platform::Component,
   static constexpr int SQUID_LEVELS = 2;
 
   platform::Ref<Level> crateChallengeLevel;
+  // One template per round when set (round r plays entry r, the last again after the end);
+  // loaded when first played, so a missing file costs that round, not the game's start.
+  std::vector<std::string> crateChallengeLevelPaths;
   int numberOfCompletedCrateLevels = 0;
   bool crateChallengeUnlocked = false;
   int numberOfCompletedSquidLevels = 0;
@@ -50,7 +56,8 @@ class ChallengesLevelPackManager : public platform::Component,
   int getNumberOfCompletedCrateLevels() const { return numberOfCompletedCrateLevels; }
   bool isCrateChallengeFinished() const { return numberOfCompletedCrateLevels > CRATE_LEVELS - 1; }
   bool isSquidChallengeFinished() const { return numberOfCompletedSquidLevels > SQUID_LEVELS - 1; }
-  Level* getCrateChallengeLevel() const { return crateChallengeLevel.get(); }
+  // The template of the next crate round.
+  Level* getCrateChallengeLevel();
   Level* getSquidChallengeLevel() const;
   void handleClaimedCrateChallenge();
   void handleClaimedSquidChallenge();
@@ -66,6 +73,10 @@ class ChallengesLevelPackManager : public platform::Component,
 
  protected:
   void awake() override;
+
+ private:
+  void prepareCrateTemplate(Level& tmpl);
+  std::vector<platform::Ref<Level>> crateRounds_;
   void onDestroy() override { release(this); }
 };
 

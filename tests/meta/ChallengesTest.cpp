@@ -1,10 +1,15 @@
 // The crate challenge's rounds, the hidden squid challenge, advertising a challenge after a
 // main level, and unlocking it in the store.
 
+#include <filesystem>
+#include <fstream>
+
+#include "../platform/prefs/TempDir.h"
 #include "MetaFixture.h"
 #include "game/Level.h"
 #include "game/LevelDefinitionList.h"
 #include "meta/StorePanels.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/ui/Button.h"
 
 namespace metatest {
@@ -66,6 +71,47 @@ TEST_F(Challenges, CrateChallengeIsSixRoundsInARowThenBackToTheMainList) {
   EXPECT_EQ(gm->levelIndex, 8) << "challenge rounds never move the main counter";
   // Played again from the store after the end it shows its last arrangement's index.
   EXPECT_EQ(m->getCrateChallengeLevel()->levelIndex, 7);
+}
+
+// Six arrangements as six templates: each round plays its own, a missing one falls back to the
+// single template, and after the sixth the last is played again.
+TEST_F(Challenges, EachCrateRoundPlaysItsOwnArrangement) {
+  platform::test::TempDir assets;
+  std::filesystem::create_directories(assets.path() / "levels");
+  for (int r = 1; r <= 6; ++r) {
+    if (r == 4) continue;  // a round whose file is missing
+    std::ofstream(assets.path() / "levels" / ("Crate" + std::to_string(r) + ".json"))
+        << R"({"format": "marionette-template", "version": 1, "root": {"name": "CrateRound)" << r
+        << R"(", "components": [{"type": "Level"}]}})";
+  }
+  platform::AssetDatabase db(engine, assets.path().string());
+  engine.setService<platform::AssetDatabase>(&db);
+  auto* o = engine.createObject("Challenges");
+  o->setActive(false);
+  auto* m = o->addComponent<ChallengesLevelPackManager>();
+  m->crateChallengeLevel = crate;
+  for (int r = 1; r <= 6; ++r)
+    m->crateChallengeLevelPaths.push_back("levels/Crate" + std::to_string(r) + ".json");
+  o->setActive(true);
+
+  const char* played[] = {"CrateRound1",    "CrateRound2", "CrateRound3",
+                          "CrateChallenge", "CrateRound5", "CrateRound6"};
+  for (int round = 0; round < 6; ++round) {
+    game::Level* t = m->getCrateChallengeLevel();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sceneObject().name(), played[round]);
+    EXPECT_EQ(t->specialLevelPackName, "Crate");
+    EXPECT_EQ(t->levelIndex, round + 1);
+    t->willInterceptCompletion();
+    seconds(2.0f);
+    const std::string next =
+        round < 5 ? std::string(played[round + 1]) + "(Clone)" : "Main1(Clone)";
+    EXPECT_EQ(gm->level ? gm->level->sceneObject().name() : "", next) << round;
+  }
+  EXPECT_EQ(errorsContaining("Crate challenge round 4"), 1);
+  EXPECT_EQ(m->getCrateChallengeLevel()->sceneObject().name(), "CrateRound6");
+  EXPECT_EQ(m->getCrateChallengeLevel()->levelIndex, 7);
+  engine.setService<platform::AssetDatabase>(nullptr);
 }
 
 TEST_F(Challenges, SquidRoundsAlternateAndFinishAfterTwo) {
