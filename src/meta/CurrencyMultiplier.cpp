@@ -140,14 +140,32 @@ void CurrencyMultiplier::advance(int addedCurrency, float duration) {
   }
   const int to = CurrencyManager::Instance ? CurrencyManager::Instance->getCurrencyCount() : 0;
   CurrencyPanel* target = panel();
+  BlendShapeCompleteUI* screen = ui.get();
+  // Without a balance panel the coins fly to the screen's badge and its count is counted up.
+  const platform::Transform* badge =
+      screen && screen->currencyBadgeImage ? &screen->currencyBadgeImage->transform() : nullptr;
+  const platform::Transform& destination = target  ? target->transform()
+                                           : badge ? *badge
+                                                   : transform();
   if (CurrencyAnimation* coins = currencyAnimation.get()) {
     coins->duration = duration;
     const platform::Transform* from = claimButton ? &claimButton->transform() : &transform();
-    coins->animateCurrency(*from, target ? target->transform() : transform(), addedCurrency);
+    coins->animateCurrency(*from, destination, addedCurrency);
   }
   if (target) {
     target->updatePeriodically = false;
     target->animateCount(duration * 0.8f, to - addedCurrency, to);
+  } else if (platform::Text* count = screen ? screen->currencyCountText.get() : nullptr;
+             count && tw) {
+    auto value = std::make_shared<int>(to - addedCurrency);
+    platform::Ref<platform::Text> label(count);
+    tw->to<int>([value] { return *value; },
+                [value, label](const int& v) {
+                  *value = v;
+                  if (label) label->setText(std::to_string(v));
+                },
+                to, duration * 0.8f)
+        .setTarget(this);
   }
   startSequence(doAdvanceAfter(duration * 0.8f));
 }

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/UIModalTextDialog.h"
 #include "game/UIReward.h"
 #include "game/UITransition.h"
+#include "game/VIPRewardUI.h"
+#include "meta/StorePanels.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -16,6 +19,7 @@
 #include "ui/BlendShapeCompleteUI.h"
 #include "ui/BlendShapeGameOverUI.h"
 #include "ui/BlendShapeGameplayUI.h"
+#include "ui/SettingsPanels.h"
 #include "ui/UIGameplay.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIStart.h"
@@ -52,6 +56,25 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
        [](platform::SceneObject& o) { return o.getComponent<game::UITransition>() != nullptr; }},
       {"templates/screens/UILoadingBar.json",
        [](platform::SceneObject& o) { return o.getComponent<game::UILoadingBar>() != nullptr; }},
+      {"templates/screens/VIPRewardUI.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::VIPRewardUI>();
+         return s && s->rewardImage && s->claimButton && s->boostPercentageButton &&
+                s->noThanksButton && s->unlockedText;
+       }},
+      {"templates/screens/SettingsDialog.json",
+       [](platform::SceneObject& o) {
+         auto* panel = o.findChild("Dialog")
+                           ? o.findChild("Dialog")->getComponent<game::UISettingsPanel>()
+                           : nullptr;
+         return o.getComponent<game::SettingsDialogUI>() && panel && panel->soundButton &&
+                panel->hapticsButton && panel->privacyButton;
+       }},
+      {"templates/screens/VIPStorePanel.json",
+       [](platform::SceneObject& o) {
+         auto* p = o.getComponent<game::VIPStorePanel>();
+         return p && p->buttons.size() == 4 && p->claimButton && p->boostButtonProgress;
+       }},
       {"templates/screens/UIReward.json",
        [](platform::SceneObject& o) {
          auto* s = o.getComponent<game::UIReward>();
@@ -109,7 +132,9 @@ TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
   for (const char* path :
        {"templates/screens/UIStart.json", "templates/screens/UIGameplay.json",
         "templates/screens/UIComplete.json", "templates/screens/UIGameOver.json",
-        "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json"}) {
+        "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json",
+        "templates/screens/VIPRewardUI.json", "templates/screens/SettingsDialog.json",
+        "templates/screens/VIPStorePanel.json"}) {
     platform::SceneObject* root = db.loadTemplate(path);
     ASSERT_NE(root, nullptr) << path;
     for (platform::Text* t : root->getComponentsInChildren<platform::Text>(true)) {

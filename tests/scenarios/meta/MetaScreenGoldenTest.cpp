@@ -8,9 +8,12 @@
 #include <memory>
 
 #include "app/GameHost.h"
+#include "game/CurrencyManager.h"
+#include "game/FeatureFlags.h"
 #include "game/GameManager.h"
 #include "game/RewardManager.h"
 #include "game/VIPRewardUI.h"
+#include "meta/CurrencyMultiplier.h"
 #include "meta/StorePanels.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/render/ImageCompare.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/BlendShapeCompleteUI.h"
 #include "ui/UIStart.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +119,29 @@ TEST_F(MetaScreens, SettingsRewardScreenAndVIPTab) {
   EXPECT_FALSE(shown(partial->claimButton));
   expectGolden("vip_reward_progress");
   partial->hideAndDestroy();
+
+  // From level 5 with its flag on, the completion screen offers the multiplier gauge; a claim
+  // pays the completion reward times the zone under the needle.
+  game::FeatureFlags::Instance->currencyMultiplier = true;
+  gm()->levelIndex = 5;
+  gm()->handleLevelComplete();
+  settle(1.2f);
+  auto* complete = dynamic_cast<game::BlendShapeCompleteUI*>(gm()->ui.get());
+  ASSERT_NE(complete, nullptr);
+  ASSERT_TRUE(complete->currencyMultiplier && complete->currencyMultiplier->activeInHierarchy());
+  EXPECT_FALSE(shown(complete->continueButton));
+  auto* gauge = complete->currencyMultiplier->getComponent<game::CurrencyMultiplier>();
+  ASSERT_NE(gauge, nullptr);
+  expectGolden("currency_multiplier");
+  const int before = game::CurrencyManager::Instance->getCurrencyCount();
+  gauge->handleClaimMultiplierClick();
+  const int paid = gauge->getCurrentMultiplier() * 50;
+  EXPECT_GE(paid, 100);
+  EXPECT_EQ(game::CurrencyManager::Instance->getCurrencyCount(), before + paid);
+  settle(2.5f);
+  EXPECT_NE(gm()->ui.get(), complete) << "the screen moves on by itself after the claim";
+  game::FeatureFlags::Instance->currencyMultiplier = false;
+  settle(1.0f);
 
   // The VIP tab: the first reward claimed, the second in progress at 40 %.
   host->prefs().setInt("ClaimedRewardConfig0", 1);
