@@ -75,6 +75,12 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
          auto* p = o.getComponent<game::VIPStorePanel>();
          return p && p->buttons.size() == 4 && p->claimButton && p->boostButtonProgress;
        }},
+      {"templates/screens/ChallengesPanel.json",
+       [](platform::SceneObject& o) {
+         auto* p = o.getComponent<game::ChallengesPanel>();
+         return p && p->crateChallengeButton && p->squidChallengeButton && p->claimButtonText &&
+                p->LockTip;
+       }},
       {"templates/screens/UIReward.json",
        [](platform::SceneObject& o) {
          auto* s = o.getComponent<game::UIReward>();
@@ -134,7 +140,7 @@ TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
         "templates/screens/UIComplete.json", "templates/screens/UIGameOver.json",
         "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json",
         "templates/screens/VIPRewardUI.json", "templates/screens/SettingsDialog.json",
-        "templates/screens/VIPStorePanel.json"}) {
+        "templates/screens/VIPStorePanel.json", "templates/screens/ChallengesPanel.json"}) {
     platform::SceneObject* root = db.loadTemplate(path);
     ASSERT_NE(root, nullptr) << path;
     for (platform::Text* t : root->getComponentsInChildren<platform::Text>(true)) {
