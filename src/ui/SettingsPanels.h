@@ -1,7 +1,8 @@
 #pragma once
 // The in-screen settings: a gear that opens the sound, vibration, privacy and (where the
 // publisher asks for it) tracking-consent buttons. Sound and vibration apply at once and are
-// saved at once. Seventeen taps on the sound button open the developer console.
+// saved at once. Seventeen taps on the sound button open the developer console. The panel binds
+// its buttons itself on its first frame, so templates leave them unwired.
 //
 // MainPanel is the panel over the gameplay screen before a level starts: the game waits behind
 // it, paused once loading has finished.
