@@ -8,6 +8,7 @@
 #include "game/UIUtils.h"
 #include "game/UIWidgets.h"
 #include "game/VIPRewardUI.h"
+#include "platform/sdk/RegionalLibrary.h"
 #include "platform/tween/TweenManager.h"
 
 namespace game {
@@ -26,6 +27,11 @@ void setShown(platform::Button* b, bool shown) {
 
 void setShown(platform::SceneObject* o, bool shown) {
   if (o) o->setActive(shown);
+}
+
+bool isHuaweiChannel(platform::Engine& engine) {
+  auto* lib = engine.service<platform::RegionalLibrary>();
+  return lib && lib->channelName().find("huawei") != std::string::npos;
 }
 
 }  // namespace
@@ -354,7 +360,10 @@ void ChallengesPanel::refreshButtons() {
     if (h) h->setRewardSceneTemplate(crateRewardSceneTemplate.get());
     if (claimButtonText) claimButtonText->setText("解锁挑战");
   }
-  if (!RegionalAds::CheckAdReady(UNLOCK_PLACEMENT)) setShown(claimButton.get(), false);
+  if (!RegionalAds::CheckAdReady(UNLOCK_PLACEMENT)) {
+    if (isHuaweiChannel(engine())) setShown(LockTip.get(), true);
+    setShown(claimButton.get(), false);
+  }
 }
 
 void ChallengesPanel::handleClaimButtonClick(bool isShow) {
@@ -442,6 +451,7 @@ void AdvertiseChallengeAtCompletion::awake() {
   ChallengesLevelPackManager* m = ChallengesLevelPackManager::Instance;
   if (advertiseOnlyIfSquidEarlyFeature && !(flags && flags->squidEarly)) return;
   if (challengeType == ChallengeType::Squid && m && m->wasSquidChallengeAdvertised) return;
+  if (challengeType == ChallengeType::Squid && isHuaweiChannel(engine())) return;
   Level* level = sceneObject().getComponent<Level>();
   if (!level) level = TransformUtils::findParent<Level>(&transform(), true);
   if (!level) return;

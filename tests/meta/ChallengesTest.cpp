@@ -10,6 +10,7 @@
 #include "game/LevelDefinitionList.h"
 #include "meta/StorePanels.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/sdk/SdkStandIns.h"
 #include "platform/ui/Button.h"
 
 namespace metatest {
@@ -160,6 +161,22 @@ TEST_F(Challenges, AMainLevelAdvertisesTheChallengeOnlyWhileItIsWorthIt) {
     engine.destroyImmediately(&l->sceneObject());
   seconds(2.0f);
   EXPECT_EQ(loadedName(), "Main1(Clone)");
+}
+
+TEST_F(Challenges, TheSquidChallengeIsNotAdvertisedOnTheHuaweiChannel) {
+  platform::SdkConfig config;
+  config.regional.channel = "huawei_store";
+  platform::SdkStandIns sdk(engine, config);
+  sdk.install();
+  ChallengesLevelPackManager* m = makeManager();
+  prototypes.push_back(engine.createDetached("Advertising"));
+  platform::SceneObject* o = prototypes.back().get();
+  auto* level = o->addComponent<game::Level>();
+  o->addComponent<game::AdvertiseChallengeAtCompletion>()->challengeType = ChallengeType::Squid;
+  game::Level* instance = engine.instantiate(*level);
+  EXPECT_FALSE(bool(instance->willInterceptCompletion));
+  EXPECT_FALSE(m->wasSquidChallengeAdvertised);
+  engine.destroyImmediately(&instance->sceneObject());
 }
 
 class ChallengeStore : public platform::Component, public game::StoreHost {
