@@ -13,6 +13,7 @@
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/ik/FullBodyBipedIK.h"
+#include "platform/ragdoll/Puppet.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageData.h"
 #include "platform/render/LineRenderer.h"
@@ -198,6 +199,9 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile,
   for (auto* a : level->getComponentsInChildren<platform::Animator>(true)) a->setEnabled(false);
   for (auto* a : level->getComponentsInChildren<platform::LegacyAnimation>(true))
     a->setEnabled(false);
+  // A puppet puts back the pose it read before each frame's solve: it would undo the goal.
+  for (auto* puppet : level->getComponentsInChildren<platform::Puppet>(true))
+    puppet->setEnabled(false);
   for (const auto& [ik, cache] : goals) poseCharacter(*ik, *cache);
   for (auto* ik : level->getComponentsInChildren<platform::FullBodyBipedIK>(true))
     ik->setEnabled(false);

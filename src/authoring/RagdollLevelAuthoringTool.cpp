@@ -14,22 +14,30 @@
 #include "LevelTemplateWriting.h"
 #include "authoring/PoseAuthoring.h"
 #include "camera/CameraMultiTarget.h"
+#include "guides/crate/Crate.h"
 #include "guides/crate/CrateFootKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
 #include "guides/puppet/PuppetLevelComponents.h"
 #include "guides/ragdoll/RagdollGuidePoint.h"
 #include "input/InputManager.h"
 #include "input/TouchPlane.h"
+#include "platform/anim/AnimAssets.h"
+#include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/ik/FullBodyBipedIK.h"
+#include "platform/path/BezierPath.h"
+#include "platform/path/PathComponent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ragdoll/Puppet.h"
 #include "platform/ragdoll/PuppetSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/ShapeRenderer.h"
+#include "progress/PathProgressProvider.h"
 #include "progress/ik/IKBoneOrientationCache.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "progress/physics/CollisionTriggerProgressProvider.h"
@@ -53,11 +61,34 @@ struct RagdollPlan {
   vec3 zoneSize{0.3f};
   bool floor = false;  // a floor to lie on; the zone is then placed from where she lies
   float mass = 1.0f;   // of the control point
+  // With points, the goal is the end of a path through them instead of a zone: offsets from
+  // where the limb lies, x toward the body's middle like the zone's.
+  std::vector<vec3> path;
+  Color background{0.86f, 0.90f, 0.93f, 1.0f};
 };
 
 class Builder {
  public:
   Builder(Engine& engine, AssetDatabase& db) : engine_(engine), db_(db) {}
+
+  // What every level of the game stands on: the idle clip under the character (the pinned
+  // parts of a puppet follow it, a posed body starts each solve from it), a floor a shade darker
+  // than the backdrop and a soft shadow under the hips.
+  bool dress(SceneObject* root, SceneObject* mia, Color background) {
+    auto controller = db_.loadAsset<AnimatorControllerAsset>("animators/mannequin.json");
+    if (!controller) return false;
+    if (!mia->getComponent<Animator>()) mia->addComponent<Animator>()->setController(controller);
+    SceneObject* floor = engine_.createObject("Floor Look", root);
+    floor->transform().setLocalScale(vec3(40.0f, 1.0f, 40.0f));
+    auto* shape = floor->addComponent<ShapeRenderer>();
+    shape->shape = MeshShape::Plane;
+    shape->color = Color(background.x * 0.88f, background.y * 0.84f, background.z * 0.82f, 1.0f);
+    Transform* hips = mia->transform().findDescendant("mixamorig:Hips");
+    if (!hips) return false;
+    SceneObject* shadow = engine_.createObject("Shadow Mia", root);
+    shadow->addComponent<ContactShadow>()->target.reset(hips);
+    return true;
+  }
 
   bool build(const RagdollPlan& plan) {
     const int character = engine_.layerFromName("Character");
@@ -111,8 +142,8 @@ class Builder {
     puppetObject->setActive(false);
     leveltool::restorePoses(saved);
 
-    CameraMultiTarget* framing =
-        leveltool::addCameraAndLight(engine_, root, Color(0.86f, 0.90f, 0.93f, 1.0f));
+    CameraMultiTarget* framing = leveltool::addCameraAndLight(engine_, root, plan.background);
+    if (!dress(root, mia, plan.background)) return false;
 
     SceneObject* planeObject = engine_.createObject("Touch Plane", root);
     planeObject->transform().setLocalPosition(vec3(0.0f, 1.0f, 0.0f));
@@ -134,11 +165,37 @@ class Builder {
     // The limb has moved by the time the point settles: it settles where the limb is.
     guide->snapToOriginal = {true, true, true};
 
-    // The zone and what marks it on the screen: a square outline in the touch plane.
-    SceneObject* zone = engine_.createObject("Goal Zone", guideObject);
+    for (const char* bone : {"Head", "LeftFoot", "RightFoot", "LeftHand", "RightHand"}) {
+      if (Muscle* m = puppet->muscle(bone))
+        framing->_targets.emplace_back(&m->target->sceneObject());
+    }
+    const float inward = limbAt.x > mia->transform().position().x ? -1.0f : 1.0f;
+    ProgressProvider* provider = nullptr;
+    if (!plan.path.empty()) {
+      provider = addPathGoal(plan, *guideObject, *limb->rigidBody, settled, inward, *framing);
+    } else {
+      provider = addZoneGoal(plan, *guideObject, limbAt, settled, inward, *framing);
+    }
+
+    SceneObject* stage = engine_.createObject("Stage 1", root);
+    auto* cut = stage->addComponent<RagdollCutScene>();
+    cut->progressProvider = provider;
+    cut->guidePointsToActivate.emplace_back(guide);
+    guideObject->setActive(false);
+    SceneObject* done = engine_.createObject("Completion", root);
+    cut->next = done->addComponent<LevelCompletionCutScene>();
+    done->setActive(false);
+    puppetObject->setActive(true);
+
+    return leveltool::saveLevel(engine_, db_, root, plan.title, plan.file);
+  }
+
+  // The zone and what marks it on the screen: a square outline in the touch plane.
+  ProgressProvider* addZoneGoal(const RagdollPlan& plan, SceneObject& guideObject, vec3 limbAt,
+                                vec3 settled, float inward, CameraMultiTarget& framing) {
+    SceneObject* zone = engine_.createObject("Goal Zone", &guideObject);
     // Only the limbs count in the zone, not the control point dragging them.
     zone->setLayer(engine_.layerFromName("Zone"));
-    const float inward = limbAt.x > mia->transform().position().x ? -1.0f : 1.0f;
     zone->transform().setPosition((plan.floor ? settled : limbAt) + vec3(plan.zoneOffset.x * inward,
                                                                          plan.zoneOffset.y,
                                                                          plan.zoneOffset.z));
@@ -155,24 +212,54 @@ class Builder {
         {-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}, {-h.x, -h.y, 0}};
     outline->startWidth = outline->endWidth = 0.02f;
     outline->startColor = outline->endColor = Color(0.95f, 0.55f, 0.15f, 1.0f);
+    framing._targets.emplace_back(zone);
+    return provider;
+  }
 
-    for (const char* bone : {"Head", "LeftFoot", "RightFoot", "LeftHand", "RightHand"}) {
-      if (Muscle* m = puppet->muscle(bone))
-        framing->_targets.emplace_back(&m->target->sceneObject());
+  // The path and what marks it on the screen: a line just in front of the body through the
+  // path's points and a ring at its end, where the body must be brought.
+  ProgressProvider* addPathGoal(const RagdollPlan& plan, SceneObject& guideObject, RigidBody& limb,
+                                vec3 settled, float inward, CameraMultiTarget& framing) {
+    // The path lies in its object's space, and that object sits on the guide point, where the
+    // limb lies.
+    SceneObject* road = engine_.createObject("Drag Path", &guideObject);
+    road->transform().setPosition(settled);
+    std::vector<vec3> anchors;
+    for (const vec3& p : plan.path) anchors.push_back(vec3(p.x * inward, p.y, p.z));
+    auto* creator = road->addComponent<PathComponent>();
+    creator->setBezierPath(BezierPath(anchors, false, PathSpace::XYZ));
+    auto* provider = road->addComponent<PathProgressProvider>();
+    provider->pathCreator = creator;
+    provider->movedObject = &limb.transform();
+    provider->progressionPathDistance = 0.35f;
+    road->addComponent<RagdollPathProgressProviderBehavior>();
+    const vec3 towardCamera(0.0f, 0.0f, -0.1f);
+    auto* line = road->addComponent<LineRenderer>();
+    line->useWorldSpace = true;
+    const VertexPath& way = creator->path();
+    for (float d = 0.0f; d < way.length(); d += 0.05f)
+      line->positions.push_back(way.pointAtDistance(d, EndOfPathInstruction::Stop) + towardCamera);
+    line->positions.push_back(way.pointAtDistance(way.length(), EndOfPathInstruction::Stop) +
+                              towardCamera);
+    line->startWidth = line->endWidth = 0.03f;
+    line->startColor = Color(0.95f, 0.55f, 0.15f, 0.35f);
+    line->endColor = Color(0.95f, 0.55f, 0.15f, 1.0f);
+    SceneObject* end = engine_.createObject("Path End", road);
+    end->transform().setLocalPosition(anchors.back() + towardCamera);
+    auto* ring = end->addComponent<LineRenderer>();
+    ring->useWorldSpace = false;
+    for (int i = 0; i <= 24; ++i) {
+      const float a = static_cast<float>(i) / 24.0f * 6.2831853f;
+      ring->positions.push_back(vec3(std::cos(a), std::sin(a), 0.0f) * 0.14f);
     }
-    framing->_targets.emplace_back(zone);
-
-    SceneObject* stage = engine_.createObject("Stage 1", root);
-    auto* cut = stage->addComponent<RagdollCutScene>();
-    cut->progressProvider = provider;
-    cut->guidePointsToActivate.emplace_back(guide);
-    guideObject->setActive(false);
-    SceneObject* done = engine_.createObject("Completion", root);
-    cut->next = done->addComponent<LevelCompletionCutScene>();
-    done->setActive(false);
-    puppetObject->setActive(true);
-
-    return leveltool::saveLevel(engine_, db_, root, plan.title, plan.file);
+    ring->startWidth = ring->endWidth = 0.025f;
+    ring->startColor = ring->endColor = Color(0.95f, 0.55f, 0.15f, 1.0f);
+    // The whole path stays in view while she is dragged along it.
+    SceneObject* start = engine_.createObject("Path Start", road);
+    start->transform().setLocalPosition(anchors.front() + towardCamera);
+    framing._targets.emplace_back(start);
+    framing._targets.emplace_back(end);
+    return provider;
   }
 
   // The bundled mannequin facing the camera, with a full-body solver, framed by the level's camera.
@@ -182,17 +269,33 @@ class Builder {
     SceneObject* mia = engine_.instantiate(*proto, root);
     mia->setSourceTemplate("characters/mannequin_a.glb");
     mia->setName("Mia");
+    // The idle clip plays under the solver, so every frame's solve starts from the same pose.
+    auto controller = db_.loadAsset<AnimatorControllerAsset>("animators/mannequin.json");
+    if (!controller) return nullptr;
+    mia->addComponent<Animator>()->setController(controller);
     auto* ik = mia->addComponent<FullBodyBipedIK>();
     if (!ik->isInitiated()) return nullptr;
     if (ik->references.rightFoot->forward().z > 0.0f)
       mia->transform().setLocalEulerAngles(vec3(0.0f, 180.0f, 0.0f));
     CameraMultiTarget* framing = leveltool::addCameraAndLight(engine_, root, background);
+    if (!dress(root, mia, background)) return nullptr;
     for (Transform* t :
          {ik->references.head.get(), ik->references.leftFoot.get(), ik->references.rightFoot.get(),
           ik->references.leftHand.get(), ik->references.rightHand.get()}) {
       framing->_targets.emplace_back(&t->sceneObject());
     }
     return ik;
+  }
+
+  // Goals are reached from the pose the level opens with: the first frame of the idle clip.
+  bool startFromIdle(FullBodyBipedIK& ik) {
+    auto clip = findCharacterClip(ik.sceneObject(), "idle");
+    if (!clip) {
+      std::fprintf(stderr, "%s: no idle clip\n", ik.sceneObject().name().c_str());
+      return false;
+    }
+    applyClipPose(ik.transform(), *clip, 0.0f);
+    return true;
   }
 
   // A posing level that ends in physics: both hands go up to a bar, and once the pose is reached
@@ -237,6 +340,7 @@ class Builder {
     cut->progressProvider.reset(provider);
     leveltool::Poses saved;
     leveltool::collectPoses(*mia, saved);
+    if (!startFromIdle(*ik)) return false;
     std::vector<PoseEffectorTarget> targets;
     for (IKEffectorType t : {IKEffectorType::LeftHand, IKEffectorType::RightHand}) {
       const vec3 at =
@@ -318,6 +422,7 @@ class Builder {
     cut->progressProvider.reset(provider);
     leveltool::Poses saved;
     leveltool::collectPoses(*mia, saved);
+    if (!startFromIdle(*ik)) return false;
     // Outward is away from the body's middle, whichever way she faces.
     const float outward =
         ik->references.rightFoot->position().x > mia->transform().position().x ? 1.0f : -1.0f;
@@ -336,6 +441,10 @@ class Builder {
     const float top = goalFoot.y - 0.12f;
     crate->transform().setPosition(vec3(goalFoot.x, top * 0.5f, goalFoot.z));
     crate->addComponent<BoxCollider>()->size = vec3(0.4f, top, 0.4f);
+    // A free body: the landing foot shoves it outward and down where it comes down, so it slides
+    // and rocks a little under her.
+    crate->addComponent<RigidBody>()->setMass(3.0f);
+    crate->addComponent<Crate>()->stepImpulse = vec3(2.0f * outward, -2.0f, 0.0f);
     auto* outline = crate->addComponent<LineRenderer>();
     outline->useWorldSpace = false;
     const vec3 h(0.2f, top * 0.5f, 0.0f);
@@ -370,6 +479,15 @@ std::vector<RagdollPlan> levels() {
     l.zoneSize = vec3(0.5f, 0.5f, 0.6f);
     l.floor = true;
     l.mass = 2.0f;
+    out.push_back(l);
+  }
+  {  // She lies loose on the floor: drag her by the hips along the drawn path, over the hump.
+    RagdollPlan l{"Level24.json", "Along the line", "Hips", {}};
+    l.path = {{0.6f, 0, 0},     {0, 0, 0},         {-0.5f, 0.05f, 0},
+              {-0.9f, 0.4f, 0}, {-1.3f, 0.05f, 0}, {-1.8f, 0, 0}};
+    l.floor = true;
+    l.mass = 2.0f;
+    l.background = Color(0.90f, 0.92f, 0.86f, 1.0f);
     out.push_back(l);
   }
   {  // The right leg swings loose: kick it up into the target.

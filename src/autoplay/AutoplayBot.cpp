@@ -17,10 +17,12 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputBackend.h"
+#include "platform/path/VertexPath.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "progress/PathProgressProvider.h"
 #include "progress/ProgressProvider.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "progress/physics/CollisionTriggerProgressProvider.h"
@@ -126,6 +128,25 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
   if (auto* shape = dynamic_cast<BlendShapeGuidePoint*>(&point)) {
     if (!shape->controlPoint) return false;
     delta = shape->solutionWorldPosition() - shape->controlPoint->position();
+    return true;
+  }
+  // A body dragged along a path: a little way ahead along it, toward the path's last point and
+  // on past it.
+  auto* ragdollPoint = dynamic_cast<RagdollGuidePoint*>(&point);
+  if (auto* along = ragdollPoint ? dynamic_cast<RagdollPathProgressProviderBehavior*>(
+                                       ragdollPoint->progressBehavior.get())
+                                 : nullptr) {
+    PathProgressProvider* provider = along->progressProvider.get();
+    if (provider && !provider->path()) provider->takePath();
+    Transform* moved = provider ? provider->movedObject.get() : nullptr;
+    if (!moved || !provider->path() || !ragdollPoint->controlPoint) return false;
+    const VertexPath& way = *provider->path();
+    const float at = way.closestDistanceAlongPath(moved->position()) + 0.3f;
+    const float end = way.length();
+    const vec3 goal =
+        way.pointAtDistance(std::min(at, end), EndOfPathInstruction::Stop) +
+        way.directionAtDistance(end, EndOfPathInstruction::Stop) * std::max(at - end, 0.0f);
+    delta = goal - moved->position();
     return true;
   }
   // A limb dragged into a zone: toward the middle of the zone.
@@ -332,8 +353,9 @@ void AutoplayBot::beforeFrame() {
     if (SceneObject* b = activeChild(*ui, "StartButton")) click(*b);
     return;
   }
-  if (TestAdvert::current(engine_)) return;  // a rewarded advert pays only when watched to the end
   if (auto* reward = dynamic_cast<VIPRewardUI*>(ui)) {
+    // A rewarded advert pays only when watched to the end.
+    if (TestAdvert::current(engine_)) return;
     // A full gauge is claimed through the advert; otherwise the bot moves on.
     if (SceneObject* b = activeChild(*ui, "ClaimButton")) {
       if (!reward->advanced && float(engine_.time().time) - reward->startTimestamp > 1.0f &&

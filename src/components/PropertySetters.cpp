@@ -2,6 +2,7 @@
 
 #include "components/ComponentHelpers.h"
 #include "game/Level.h"
+#include "game/TitleHud.h"
 #include "game/TransformUtils.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
@@ -38,6 +39,8 @@ MARIONETTE_REGISTER_COMPONENT(SetGrandparentAsParent)
 MARIONETTE_REGISTER_COMPONENT(SetLevelParent)
 MARIONETTE_REGISTER_COMPONENT(SetSceneParent)
 MARIONETTE_REGISTER_COMPONENT(AssignLayer)
+MARIONETTE_REGISTER_COMPONENT(SetTitle)
+MARIONETTE_REGISTER_COMPONENT(PickUpObjectWhenClose)
 MARIONETTE_REGISTER_COMPONENT(SetBlendShapeValue)
 
 using scripting::tweenOf;
@@ -355,6 +358,56 @@ void SetBlendShapeValue::setBlendShapeValue(float r) {
       *tm, *smr, [index](SkinnedMeshRenderer& s) { return s.getBlendShapeWeight(index); },
       [index](SkinnedMeshRenderer& s, const float& v) { s.setBlendShapeWeight(index, v); }, w,
       duration);
+}
+
+void SetTitle::visitFields(FieldVisitor& v) {
+  Component::visitFields(v);
+  v("title", title);
+}
+
+void SetTitle::start() {
+  if (TitleHud* hud = TransformUtils::findInScene<TitleHud>(engine(), 2, false))
+    hud->setTitle(title);
+}
+
+void PickUpObjectWhenClose::visitFields(FieldVisitor& v) {
+  Component::visitFields(v);
+  v("hand", hand);
+  v("pickedUpObject", pickedUpObject);
+  v("optionalVicinityTarget", optionalVicinityTarget);
+  v("distance", distance);
+  v("pickedUpObjectOrientationWhenPickedUp", pickedUpObjectOrientationWhenPickedUp);
+  v("pickedUp", pickedUp);
+  v("listeners", listeners);
+  v("ignoreX", ignoreX);
+  v("ignoreY", ignoreY);
+  v("ignoreZ", ignoreZ);
+}
+
+void PickUpObjectWhenClose::registerOperations(OperationBuilder<PickUpObjectWhenClose>& b) {
+  b.add("pickUp", &PickUpObjectWhenClose::pickUp);
+}
+
+void PickUpObjectWhenClose::update() {
+  if (pickedUp) return;
+  const Transform& near = optionalVicinityTarget ? *optionalVicinityTarget : *pickedUpObject;
+  vec3 d = hand->position() - near.position();
+  if (ignoreX) d.x = 0.0f;
+  if (ignoreY) d.y = 0.0f;
+  if (ignoreZ) d.z = 0.0f;
+  if (glm::length(d) < distance) pickUp();
+}
+
+void PickUpObjectWhenClose::pickUp() {
+  if (pickedUp) return;
+  pickedUp = true;
+  Transform& object = *pickedUpObject;
+  object.setParent(hand.get(), true);
+  if (const Transform* pose = pickedUpObjectOrientationWhenPickedUp.get()) {
+    object.setPositionAndRotation(pose->position(), pose->rotation());
+    object.setLocalScale(pose->localScale());
+  }
+  listeners.invoke();
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/EventList.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/tween/Gradient.h"
@@ -234,6 +235,40 @@ class SetBlendShapeValue : public platform::Component {
 
  private:
   bool usable_ = false;
+};
+
+// On its first frame writes `title` into the gameplay HUD's title line, when a HUD is shown.
+class SetTitle : public platform::Component {
+  MARIONETTE_COMPONENT(SetTitle, platform::Component)
+ public:
+  std::string title;
+  void visitFields(platform::FieldVisitor& v) override;
+
+ protected:
+  void start() override;
+};
+
+// Every frame until picked up: when `hand` comes within `distance` of `optionalVicinityTarget`
+// (or of the object itself; ignored axes left out), `pickUp()` puts the object in the hand.
+class PickUpObjectWhenClose : public platform::Component {
+  MARIONETTE_COMPONENT(PickUpObjectWhenClose, platform::Component)
+ public:
+  platform::Ref<platform::Transform> hand;
+  platform::Ref<platform::Transform> pickedUpObject;
+  platform::Ref<platform::Transform> optionalVicinityTarget;
+  float distance = 0.0f;
+  platform::Ref<platform::Transform> pickedUpObjectOrientationWhenPickedUp;
+  bool pickedUp = false;
+  platform::EventList<> listeners;
+  bool ignoreX = false;
+  bool ignoreY = false;
+  bool ignoreZ = false;
+  void visitFields(platform::FieldVisitor& v) override;
+  static void registerOperations(platform::OperationBuilder<PickUpObjectWhenClose>& b);
+  void pickUp();
+
+ protected:
+  void update() override;
 };
 
 }  // namespace game

@@ -95,6 +95,8 @@ void registerTypes() {
   types.registerComponent<game::SetLevelParent>();
   types.registerComponent<game::SetSceneParent>();
   types.registerComponent<game::AssignLayer>();
+  types.registerComponent<game::SetTitle>();
+  types.registerComponent<game::PickUpObjectWhenClose>();
   types.registerComponent<game::SetBlendShapeValue>();
   types.registerComponent<game::EnableComponent>();
   types.registerComponent<game::DisableComponent>();

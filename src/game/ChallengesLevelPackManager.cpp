@@ -21,6 +21,7 @@ void transition(Level* tmpl) {
 
 void ChallengesLevelPackManager::awake() {
   claim(this);
+  ChallengeAccess::instance = this;
   loadState();
   initializeCrateChallengeLevel();
   initializeSquidChallengeLevel();
@@ -174,6 +175,14 @@ bool ChallengesLevelPackManager::isChallengeLevelLoaded() const {
   const GameManager* gm = GameManager::Instance;
   const std::string pack = gm ? gm->getSpecialLevelPackName() : std::string();
   return pack == CrateChallengePackName || pack == SquidChallengePackName;
+}
+
+bool ChallengesLevelPackManager::playOfflineChallenge() {
+  Level* tmpl = getCrateChallengeLevel();
+  if (!tmpl || !GameManager::Instance) return false;
+  challenge = ChallengeType::Crate;
+  transition(tmpl);
+  return true;
 }
 
 void ChallengesLevelPackManager::visitFields(platform::FieldVisitor& v) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ChallengeAccess.h"
 #include "game/LevelDefinitionList.h"
 #include "game/Singleton.h"
 #include "platform/core/Engine.h"
@@ -16,7 +17,8 @@ namespace game {
 enum class ChallengeType { Crate = 0, Squid = 1 };
 
 class ChallengesLevelPackManager : public platform::Component,
-                                   public Singleton<ChallengesLevelPackManager> {
+                                   public Singleton<ChallengesLevelPackManager>,
+                                   public ChallengeAccess {
   MARIONETTE_COMPONENT(ChallengesLevelPackManager, platform::Component)
  public:
   static constexpr const char* CrateChallengePackName = "Crate";
@@ -67,7 +69,9 @@ class ChallengesLevelPackManager : public platform::Component,
     exclamationMark = true;
   }
   void clearExclamationMark() { exclamationMark = false; }
-  bool isChallengeLevelLoaded() const;
+  bool isChallengeLevelLoaded() const override;
+  // The crate challenge needs no connection: the internet-required screen offers it.
+  bool playOfflineChallenge() override;
 
   void visitFields(platform::FieldVisitor& v) override;
 
@@ -77,7 +81,10 @@ class ChallengesLevelPackManager : public platform::Component,
  private:
   void prepareCrateTemplate(Level& tmpl);
   std::vector<platform::Ref<Level>> crateRounds_;
-  void onDestroy() override { release(this); }
+  void onDestroy() override {
+    release(this);
+    if (ChallengeAccess::instance == this) ChallengeAccess::instance = nullptr;
+  }
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/InternetRequiredUI.h"
 
+#include "game/ChallengeAccess.h"
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
 #include "platform/sdk/Connectivity.h"
@@ -20,7 +21,9 @@ std::function<bool()> InternetRequiredUI::isInternetReachable = [] {
 void InternetRequiredUI::start() {
   startSequence(doMonitorConnection());
   if (platform::Button* button = offlineChallengeButton.get()) {
-    if (FeatureFlags::Instance && FeatureFlags::Instance->offlineChallenge) {
+    // Offered only when there is a challenge to go to.
+    if (FeatureFlags::Instance && FeatureFlags::Instance->offlineChallenge &&
+        ChallengeAccess::instance) {
       button->transform().setLocalScale(glm::vec3(0.0f));
       startSequence(doShowOfflineButton());
     } else {
@@ -52,12 +55,12 @@ platform::Sequence InternetRequiredUI::doShowOfflineButton() {
 }
 
 void InternetRequiredUI::handleOfflineChallengeButtonClick() {
+  // The button leads to the challenge, never to the next regular level (which needs the
+  // connection this screen is waiting for): without a challenge to play the screen stays.
+  ChallengeAccess* challenges = ChallengeAccess::instance;
+  if (!challenges) return;
+  if (!challenges->playOfflineChallenge()) return;
   hideAndDestroy();
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  // The challenges pack does not carry its crate level yet; without it the transition plays the
-  // player's next regular level.
-  gm->transitionToNextLevel(true, true, nullptr);
 }
 
 }  // namespace game

@@ -1,9 +1,10 @@
 #pragma once
-// The regional publisher bridge's advert, channel and analytics calls that the screens make, in
-// their minimal form until the bridge carries them: every rewarded video is ready and plays as
-// the labelled test advert (its reward comes only when it plays to the end), interstitials and
-// panels do nothing, the build is in
-// an advert channel that is not the OPPO one, and custom events go to the regional library.
+// The regional publisher bridge's advert, channel and analytics calls that the screens make. With
+// a bridge in the scene (RegionalBridge::instance) every call goes to it. Without one (screen
+// tests, tools) they keep a minimal offline form: every rewarded video is ready and plays as the
+// labelled test advert (its reward comes only when it plays to the end), interstitials and
+// panels do nothing, the build is in an advert channel that is not the OPPO one, and custom
+// events go to the regional library.
 
 #include <functional>
 #include <string>
@@ -21,7 +22,7 @@ class RegionalAds {
   static constexpr const char* STORY_PLACEMENT = "rv_story";
   static constexpr const char* SKIP_PLACEMENT = "rv_skip_level";
 
-  // Test switches of the stand-in.
+  // Test switches of the offline form.
   static bool rewardedReady;
   static bool oppoChannel;
   static bool noAdsChannel;
@@ -37,13 +38,20 @@ class RegionalAds {
                              bool isOppoAdPlaque, std::function<void()> callback = {});
   // The bridge's own panel: the callback only runs when the player confirms on it.
   static void ShowAdPanel(platform::Component& owner, std::function<void()> callback);
-  static bool GetOppoChannel() { return oppoChannel; }
-  static bool GetChannel() { return noAdsChannel; }
+  static bool GetOppoChannel();
+  static bool GetChannel();
   static void OnTjCustom(platform::Engine& engine, const std::string& eventId);
   static void OnTjCustom(platform::Engine& engine, const std::string& eventId,
                          const std::string& key, const std::string& value);
   static void OnShowFen(platform::Engine& engine);
   static void ShowAdBanner(platform::Engine& engine);
+  static void OnShowMSG();
+  static void OnHideMSG();
+  static void ShowSettingPanel();
+  static void OnTjStartLevel();
+  static void OnTjLevelFail();
+  static void OnTjStartWin();
+  static bool IsShowStoryAndLoveModel();
   static void resetForTests();
 };
 

@@ -41,7 +41,7 @@ platform::Text* label(platform::Engine& engine, platform::SceneObject* parent, c
 }  // namespace
 
 TestAdvert* TestAdvert::show(platform::Component& owner, const std::string& placement,
-                             std::function<void()> onWatched) {
+                             std::function<void()> onWatched, std::function<void()> onClosed) {
   platform::Engine& engine = owner.engine();
   // One advert at a time: a second request while one plays is refused, as a real network does.
   if (current(engine)) return nullptr;
@@ -64,6 +64,7 @@ TestAdvert* TestAdvert::show(platform::Component& owner, const std::string& plac
   ad->remaining = durationSeconds;
   ad->owner_ = &owner;
   ad->onWatched_ = std::move(onWatched);
+  ad->onClosed_ = std::move(onClosed);
   ad->countdown_ = label(engine, root, "Countdown", "", 64, {0, -100});
   label(engine, root, "Rule", "Closing it early gives no reward", 44, {0, -220})->color = {
       0.75f, 0.75f, 0.8f, 1};
@@ -97,7 +98,10 @@ void TestAdvert::close() {
   if (done_) return;
   done_ = true;
   engine().logger().trace("Test advert closed early: " + placement);
+  std::function<void()> closed = std::move(onClosed_);
+  const bool ownerAlive = bool(owner_);
   engine().destroy(&sceneObject());
+  if (ownerAlive && closed) closed();
 }
 
 void TestAdvert::update() {

@@ -21,9 +21,10 @@ class TestAdvert : public platform::Component {
   static float durationSeconds;
 
   // Opens an advert over everything; `onWatched` runs on the frame the countdown ends, unless
-  // `owner` is gone by then. Returns the advert (tests close or wait for it).
+  // `owner` is gone by then; `onClosed` when the player closes it early. Returns the advert
+  // (tests close or wait for it), or none while another one plays.
   static TestAdvert* show(platform::Component& owner, const std::string& placement,
-                          std::function<void()> onWatched);
+                          std::function<void()> onWatched, std::function<void()> onClosed = {});
   // The advert open now, if any.
   static TestAdvert* current(platform::Engine& engine);
 
@@ -40,6 +41,7 @@ class TestAdvert : public platform::Component {
   void refreshCountdown();
   platform::Ref<platform::Component> owner_;
   std::function<void()> onWatched_;
+  std::function<void()> onClosed_;
   platform::Ref<platform::Text> countdown_;
   bool done_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "generation/PrimitiveShape.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
@@ -12,6 +13,7 @@ MARIONETTE_REGISTER_COMPONENT(game::PlatformRandomGenerator)
 MARIONETTE_REGISTER_COMPONENT(game::CollectibleRandomGenerator)
 MARIONETTE_REGISTER_COMPONENT(game::Platform)
 MARIONETTE_REGISTER_COMPONENT(game::BouncyObstacle)
+MARIONETTE_REGISTER_COMPONENT(game::Wall)
 MARIONETTE_REGISTER_COMPONENT(game::PlatformSteps)
 
 namespace game {
@@ -441,6 +443,38 @@ void Platform::fadeIn() {
   fade_.stop();
   setLayerRecursively(sceneObject(), defaultLayer);
   fade_ = startSequence(fadeTo(1.0f, "Legacy Shaders/Diffuse", 1.0f));
+}
+
+void PlatformSteps::dressRoads() {
+  std::vector<PathHolder*> roads;
+  std::vector<std::pair<platform::SceneObject*, int>> open{{&sceneObject(), 0}};
+  while (!open.empty()) {
+    auto [o, depth] = open.back();
+    open.pop_back();
+    for (PathHolder* h : o->getComponents<PathHolder>()) roads.push_back(h);
+    if (depth < 2)
+      for (size_t i = 0; i < o->childCount(); ++i) open.emplace_back(o->child(i), depth + 1);
+  }
+  for (PathHolder* road : roads) {
+    if (!road->surface) road->surface = surfaceDefinition;
+    auto* renderer = road->sceneObject().getComponent<platform::MeshRenderer>();
+    if (!renderer) renderer = road->sceneObject().addComponent<platform::MeshRenderer>();
+    // The road mesh's parts in order: top, underside, sides.
+    if (roadMaterial || undersideMaterial)
+      renderer->setSharedMaterials({roadMaterial, undersideMaterial, undersideMaterial});
+    road->rebuildRoad();
+  }
+}
+
+void Wall::start() {
+  std::vector<platform::Collider*> found =
+      sceneObject().getComponentsInChildren<platform::Collider>(true);
+  collider.reset(found.empty() ? nullptr : found.front());
+}
+
+float Wall::getTopY() {
+  if (const platform::Collider* c = collider.get()) return c->bounds().max().y;
+  return transform().position().y;
 }
 
 }  // namespace game

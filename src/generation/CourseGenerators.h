@@ -18,6 +18,10 @@
 #include "platform/path/PathComponent.h"
 #include "platform/render/Material.h"
 
+namespace platform {
+class Collider;
+}
+
 namespace game {
 
 struct GeneratedPlatform {
@@ -163,6 +167,18 @@ class BouncyObstacle : public platform::Component {
   void start() override;
 };
 
+// A course wall. Its collider (the first one on it or below it) is found on its first frame.
+class Wall : public platform::Component {
+  MARIONETTE_COMPONENT(Wall, platform::Component)
+ public:
+  platform::Ref<platform::Collider> collider;
+  // The top of the collider in world space; the wall's own height when it has none.
+  float getTopY();
+
+ protected:
+  void start() override;
+};
+
 // Road steps built by hand from the road builder; its generate action has nothing to make.
 class PlatformSteps : public Generator {
   MARIONETTE_COMPONENT(PlatformSteps, Generator)
@@ -179,6 +195,10 @@ class PlatformSteps : public Generator {
   void generate() override {}
   // Moves Bezier point number `index` of the path by `by`.
   static void movePathPoint(platform::PathComponent& path, size_t index, platform::vec3 by);
+  // Dresses the roads built under it (up to two levels down): the road material on top, the
+  // underside material below and on the sides, the surface definition where a road has none, and
+  // the road rebuilt, which gives it its collider.
+  void dressRoads();
 
   void visitFields(platform::FieldVisitor& v) override {
     Generator::visitFields(v);
@@ -192,6 +212,9 @@ class PlatformSteps : public Generator {
     v("flattenSurface", flattenSurface);
     v("surfaceDefinition", surfaceDefinition);
   }
+
+ protected:
+  void start() override { dressRoads(); }
 };
 
 // Sets the whole tree under `root` on one layer.

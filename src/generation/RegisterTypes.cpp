@@ -20,6 +20,7 @@ void registerTypes() {
   types.registerComponent<game::CollectibleRandomGenerator>();
   types.registerComponent<game::Platform>();
   types.registerComponent<game::BouncyObstacle>();
+  types.registerComponent<game::Wall>();
   types.registerComponent<game::PlatformSteps>();
   types.registerComponent<game::LevelGeneratorColorConfig>();
   types.registerComponent<game::OrientationTransformer>();

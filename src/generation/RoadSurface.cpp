@@ -1,5 +1,6 @@
 #include "generation/RoadSurface.h"
 
+#include "platform/physics/Collider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 
@@ -159,6 +160,17 @@ void PathHolder::rebuildRoad() {
   auto* filter = sceneObject().getComponent<platform::MeshFilter>();
   if (!filter) filter = sceneObject().addComponent<platform::MeshFilter>();
   filter->sharedMesh = std::move(mesh);
+  recreateMeshCollider();
+}
+
+void PathHolder::recreateMeshCollider() {
+  // Removed at once: the new collider must not share a frame with the old ones.
+  for (platform::Collider* c : sceneObject().getComponents<platform::Collider>())
+    engine().destroyImmediately(c);
+  auto* collider = sceneObject().addComponent<platform::MeshCollider>();
+  if (const auto* filter = sceneObject().getComponent<platform::MeshFilter>();
+      filter && filter->sharedMesh)
+    collider->setMesh(*filter->sharedMesh);
 }
 
 bool PathHolder::isStraightPath() {

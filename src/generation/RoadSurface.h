@@ -61,8 +61,11 @@ class PathHolder : public platform::Component {
 
   // The road mesh in this object's space: sub-meshes top, underside, sides.
   std::shared_ptr<platform::Mesh> buildRoadMesh();
-  // Rebuilds the mesh on this object's MeshFilter (adding one when missing).
+  // Rebuilds the mesh on this object's MeshFilter (adding one when missing), and its collider.
   void rebuildRoad();
+  // Replaces every collider on this object with one mesh collider over the road mesh, so that
+  // what drives or falls on the road meets the surface it sees.
+  void recreateMeshCollider();
   bool isStraightPath();
 
   void visitFields(platform::FieldVisitor& v) override {
@@ -73,6 +76,11 @@ class PathHolder : public platform::Component {
 
  protected:
   void start() override { rebuildRoad(); }
+
+ public:
+  static void registerOperations(platform::OperationBuilder<PathHolder>& b) {
+    b.add("recreateMeshCollider", &PathHolder::recreateMeshCollider);
+  }
 };
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "services/AnalyticsSdkHelper.h"
 #include "services/AnalyticsSdkManager.h"
+#include "services/BridgePanels.h"
+#include "services/CorvaneAdManager.h"
 #include "services/CorvaneHelper.h"
 #include "services/TarnManager.h"
 
@@ -18,6 +20,21 @@ void registerTypes() {
   types.registerComponent<game::AnalyticsSdkManager>();
   types.registerComponent<game::CorvaneHelper>();
   types.registerComponent<game::TarnManager>();
+  types.registerComponent<game::SettingView>();
+  types.registerComponent<game::PausingPanel>();
+  types.registerComponent<game::AdPanel>();
+  types.registerComponent<game::ExitView>();
+  types.registerComponent<game::GmPanel>();
+  types.registerComponent<game::ShowOrHideMsg>();
+  types.registerComponent<game::OppoShowAdPlaque>();
+  types.registerComponent<game::AdLock>();
+  types.registerComponent<game::CorvaneAdManager>();
+  types.registerComponent<game::CorvaneInterstitialAd>();
+  types.registerComponent<game::CorvaneRewardAd>();
+  types.registerComponent<game::MockAdUI>();
+  types.registerComponent<game::TimeScaleRescueCanvas>();
+  types.registerComponent<game::ShowInterstitialAd>();
+  types.registerComponent<game::TriggerEventOnRv>();
 }
 
 }  // namespace game_services

@@ -53,7 +53,8 @@ void BlendShapeCompleteUI::registerOperations(platform::OperationBuilder<BlendSh
 }
 
 void BlendShapeCompleteUI::onEnable() {
-  RegionalAds::OnTjCustom(engine(), "level_win");
+  RegionalAds::OnShowMSG();
+  RegionalAds::OnTjStartWin();
   RegionalAds::ShowAdBanner(engine());
 }
 

@@ -10,7 +10,7 @@ namespace game {
 MARIONETTE_REGISTER_COMPONENT(game::BlendShapeGameOverUI)
 
 void BlendShapeGameOverUI::onEnable() {
-  RegionalAds::OnTjCustom(engine(), "level_fail");
+  RegionalAds::OnTjLevelFail();
   RegionalAds::ShowAdBanner(engine());
   if (skipButton && !RegionalAds::CheckAdReady(RegionalAds::SKIP_PLACEMENT))
     skipButton->sceneObject().setActive(false);

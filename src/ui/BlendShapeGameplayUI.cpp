@@ -107,7 +107,7 @@ void BlendShapeGameplayUI::onEnable() {
       startListener_ = b->onClick.addListener([self] {
         if (!self) return;
         if (self->mainPanelRoot) self->mainPanelRoot->setActive(false);
-        RegionalAds::OnTjCustom(self->engine(), "level_start");
+        RegionalAds::OnTjStartLevel();
       });
     }
   }
@@ -246,6 +246,10 @@ void BlendShapeGameplayUI::showThumbnail(BlendShapeLevel& level) {
 
 void BlendShapeGameplayUI::hideAllGuidePointSprites() { clearHints(); }
 
+void BlendShapeGameplayUI::setTitle(const std::string& title) {
+  if (titleText) titleText->setText(title);
+}
+
 void BlendShapeGameplayUI::hideStoryButton() {
   GameManager* gm = GameManager::Instance;
   if (!RegionalAds::GetChannel() && gm && gm->levelIndex <= 10) setShown(storyButton.get(), false);
@@ -337,6 +341,7 @@ void BlendShapeGameplayUI::handleStoryButtonClick() {
 
 void BlendShapeGameplayUI::handleSettingsClick() {
   engine().logger().log("Settings panel requested");
+  RegionalAds::ShowSettingPanel();
 }
 
 void BlendShapeGameplayUI::loadNextLevel() {

@@ -4,6 +4,7 @@
 // navigation, and the pre-start panel).
 
 #include "game/MessageFeedbackText.h"
+#include "game/TitleHud.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -15,7 +16,7 @@ namespace game {
 
 class BlendShapeLevel;
 
-class BlendShapeGameplayUI : public ContinueButtonHost, public BlendShapeHud {
+class BlendShapeGameplayUI : public ContinueButtonHost, public BlendShapeHud, public TitleHud {
   MARIONETTE_COMPONENT(BlendShapeGameplayUI, ContinueButtonHost)
  public:
   platform::Ref<platform::SceneObject> thinGuidePointImage;
@@ -43,6 +44,7 @@ class BlendShapeGameplayUI : public ContinueButtonHost, public BlendShapeHud {
   void hideAllGuidePointSprites() override;
   void showContinueButton(ContinueButtonBehavior* behavior, ContinueButtonType type) override;
   void hideContinueButton() override;
+  void setTitle(const std::string& title) override;
   void handleLevelFinished() { hideContinueButton(); }
   platform::Sequence ShowContinueTip();
   platform::Sequence doHideVipButtonWithDelay(float delay);

@@ -130,7 +130,7 @@ TEST(Binary, AutoplayLeavesThePlayersProfileAloneAndKeepsTheConsoleQuiet) {
     EXPECT_NE(output.find("throwaway data folder"), std::string::npos) << output;
     EXPECT_EQ(output.find("Issuing Level Started analytics event") != std::string::npos, verbose)
         << output;
-    EXPECT_EQ(output.find("Interstitial requested") != std::string::npos, verbose) << output;
+    EXPECT_EQ(output.find("open banner:") != std::string::npos, verbose) << output;
   }
   EXPECT_TRUE(fs::is_empty(home)) << "the bot wrote into the player's data folder";
   fs::remove_all(home);
@@ -257,9 +257,13 @@ TEST(Thumbnails, EveryLevelUsesTheRenderedPictureOfItsOwnGoal) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A chat is won by its answers, which the bubbles show; there is no pose to picture.
     if (text.find("\"type\": \"SpeechCutScene\"") != std::string::npos) continue;
-    // A limb dragged into a zone has the zone drawn in the scene as its goal.
-    if (text.find("\"type\": \"RagdollCollisionProgressProviderBehavior\"") != std::string::npos)
+    // A limb dragged into a zone or a body dragged along a path has the zone or the path drawn in
+    // the scene as its goal.
+    if (text.find("\"type\": \"RagdollCollisionProgressProviderBehavior\"") != std::string::npos ||
+        text.find("\"type\": \"RagdollPathProgressProviderBehavior\"") != std::string::npos) {
+      EXPECT_NE(text.find("\"type\": \"LineRenderer\""), std::string::npos) << "goal not drawn";
       continue;
+    }
     EXPECT_NE(text.find("\"sprite\": \"" + picture + "\""), std::string::npos);
     EXPECT_NE(text.find("\"type\": \"LevelThumbnail\""), std::string::npos);
     EXPECT_GT(fs::file_size(assets / picture), 1000u);

@@ -1,5 +1,6 @@
 #include "ScriptingFixture.h"
 #include "components/PropertySetters.h"
+#include "game/TitleHud.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/render/BendModifier.h"
 #include "platform/render/Material.h"
@@ -187,6 +188,70 @@ TEST_F(PropertySettersTest, BendOffsetMovesThePivotAlongX) {
   setter->setOffset(1.0f);
   EXPECT_FLOAT_EQ(bend->offset.x, 1.0f);
   EXPECT_NE(strip->getComponent<MeshFilter>()->mesh()->positions[1], before);
+}
+
+// Stands in for the gameplay screen's title line.
+struct TitleLine : Component, TitleHud {
+  std::string shown;
+  void setTitle(const std::string& title) override { shown = title; }
+};
+
+TEST_F(PropertySettersTest, TitleReachesTheHudOnTheFirstFrameWhenThereIsOne) {
+  auto* lonely = add<SetTitle>([](auto& c) { c.title = "Nobody reads this"; });
+  enable(lonely);
+  frames(1);  // no HUD: nothing to do, nothing logged
+  EXPECT_EQ(errorCount(), 0);
+
+  auto* hud = engine.createObject("HUD")->addComponent<TitleLine>();
+  auto* setter = add<SetTitle>([](auto& c) { c.title = "Push the crate"; });
+  enable(setter);
+  EXPECT_EQ(hud->shown, "");
+  frames(1);
+  EXPECT_EQ(hud->shown, "Push the crate");
+}
+
+TEST_F(PropertySettersTest, PickUpTakesTheObjectIntoTheHandOnceWhenClose) {
+  Transform* hand = object("Hand", {0, 1, 0});
+  Transform* ball = object("Ball", {2, 1, 3});
+  Transform* grip = object("Grip", {0.1f, 1, 0});
+  grip->setLocalEulerAngles({0, 90, 0});
+  grip->setLocalScale(vec3(0.5f));
+  int picked = 0;
+  auto* pick = add<PickUpObjectWhenClose>([&](auto& c) {
+    c.hand.reset(hand);
+    c.pickedUpObject.reset(ball);
+    c.distance = 1.0f;
+    c.ignoreZ = true;  // only the 2 m along x count
+  });
+  pick->listeners.addListener([&] { ++picked; });
+  enable(pick);
+  frames(2);
+  EXPECT_EQ(picked, 0);
+  hand->setPosition({1.5f, 1, 0});
+  frames(1);
+  EXPECT_EQ(picked, 1);
+  EXPECT_EQ(ball->parent(), hand);
+  EXPECT_EQ(ball->position(), vec3(2, 1, 3));  // the world placement stays
+  frames(3);
+  pick->pickUp();
+  EXPECT_EQ(picked, 1);
+
+  // Near a separate marker, and posed by the grip.
+  Transform* cup = object("Cup", {5, 5, 5});
+  auto* grab = add<PickUpObjectWhenClose>([&](auto& c) {
+    c.hand.reset(hand);
+    c.pickedUpObject.reset(cup);
+    c.optionalVicinityTarget.reset(object("Handle", {1.5f, 1.2f, 0}));
+    c.distance = 0.5f;
+    c.pickedUpObjectOrientationWhenPickedUp.reset(grip);
+  });
+  enable(grab);
+  frames(1);
+  EXPECT_TRUE(grab->pickedUp);
+  EXPECT_EQ(cup->parent(), hand);
+  EXPECT_NEAR(glm::distance(cup->position(), grip->position()), 0.0f, 1e-5f);
+  EXPECT_NEAR(cup->eulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(cup->localScale(), vec3(0.5f));
 }
 
 }  // namespace

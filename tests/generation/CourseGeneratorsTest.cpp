@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "generation/CourseGenerators.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
@@ -112,6 +114,25 @@ TEST_F(CourseGeneratorTest, ACoinSpacingThatCanBeZeroIsRefusedAndNothingIsMade) 
   EXPECT_EQ(gen->sceneObject().childCount(), 0u);
 }
 
+TEST(Wall, TopIsTheTopOfTheFirstColliderUnderIt) {
+  platform::Engine engine;
+  platform::PhysicsWorld world(engine);
+  SceneObject* wall = engine.createObject("Wall");
+  wall->transform().setPosition({0, 2, 0});
+  auto* bare = wall->addComponent<Wall>();
+  SceneObject* shape = engine.createObject("Shape", wall);
+  shape->transform().setLocalPosition({0, 1.5f, 0});
+  shape->addComponent<platform::BoxCollider>()->size = {1, 3, 1};
+  engine.createObject("Cap", wall)->addComponent<platform::SphereCollider>()->radius = 9.0f;
+  engine.step(0.02f);
+  EXPECT_EQ(bare->collider.get(), shape->getComponent<platform::Collider>());
+  EXPECT_NEAR(bare->getTopY(), 5.0f, 1e-4f);
+  auto* none = engine.createObject("Painted Wall")->addComponent<Wall>();
+  none->transform().setPosition({0, 0.7f, 0});
+  engine.step(0.02f);
+  EXPECT_FLOAT_EQ(none->getTopY(), 0.7f);
+}
+
 class PlatformFadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -120,20 +141,26 @@ class PlatformFadeTest : public ::testing::Test {
     auto* renderer = o->addComponent<platform::MeshRenderer>();
     renderer->setMaterial(std::make_shared<platform::Material>("Legacy Shaders/Diffuse"));
     material = renderer->sharedMaterial();
+    o->addComponent<platform::BoxCollider>()->size = {4, 1, 3};
     block = o->addComponent<Platform>();
     run(0.1f);
   }
   void run(float seconds) {
     for (float t = 0; t < seconds; t += 0.05f) engine.step(0.05f);
   }
+  // What a car's probe straight down would meet: the block only while it is not faded.
+  bool solid() { return world.raycast({0, 3, 0}, {0, -1, 0}, 5.0f, nullptr, 1u << 0); }
   platform::Engine engine;
+  platform::PhysicsWorld world{engine};
   std::shared_ptr<platform::Material> material;
   Platform* block = nullptr;
 };
 
 TEST_F(PlatformFadeTest, TheLaterRequestWinsAlphaShaderAndLayer) {
+  EXPECT_TRUE(solid());
   block->fadeOut();
   run(1.0f);
+  EXPECT_FALSE(solid());
   EXPECT_NEAR(material->color().w, Platform::FADED_ALPHA, 1e-4f);
   EXPECT_EQ(block->sceneObject().layer(), 8);
   // Fade back in and straight out again: the fade-in's late shader switch must not happen.
@@ -154,6 +181,7 @@ TEST_F(PlatformFadeTest, TheLaterRequestWinsAlphaShaderAndLayer) {
   EXPECT_NEAR(material->color().w, 1.0f, 1e-4f);
   EXPECT_EQ(material->shaderName(), "Legacy Shaders/Diffuse");
   EXPECT_EQ(block->sceneObject().layer(), 0);
+  EXPECT_TRUE(solid());
 }
 
 }  // namespace

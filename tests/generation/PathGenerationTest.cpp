@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "generation/CourseGenerators.h"
 #include "generation/LevelGenerator.h"
 #include "generation/PathGeneration.h"
 #include "generation/RoadSurface.h"
 #include "generation/RollercoasterPath.h"
 #include "platform/path/BezierPath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 
 using namespace game;
 using platform::SceneObject;
@@ -121,6 +126,71 @@ TEST_F(PathGenerationTest, RoadSlabFollowsThePathWithItsThickness) {
   EXPECT_NEAR(bottom, 0.5f, 1e-4f);
   EXPECT_NEAR(width, 1.5f, 1e-4f);
   for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
+}
+
+// Once the road is built it is solid where it is drawn, and only there; rebuilding leaves one
+// collider, whatever colliders the object carried before.
+TEST_F(PathGenerationTest, RoadGetsOneMeshColliderAlongItsSurface) {
+  platform::PhysicsWorld world(engine);
+  const vec3 bend[] = {{0, 1, 0}, {0, 1, 10}, {10, 1, 10}};
+  path->setBezierPath(platform::BezierPath(bend, false, platform::PathSpace::XYZ));
+  SceneObject& road = path->sceneObject();
+  road.setActive(false);
+  road.addComponent<platform::BoxCollider>()->size = vec3(50.0f);
+  auto* surface = road.addComponent<RoadSurfaceDefinition>();
+  surface->points = {{0, 0}, {1.5f, 0}};
+  surface->height = 0.5f;
+  auto* holder = road.addComponent<PathHolder>();
+  holder->pathCreator = path;
+  holder->surface = surface;
+  road.setActive(true);
+  engine.step(0.02f);
+  auto only = [&] {
+    auto colliders = road.getComponents<platform::Collider>();
+    EXPECT_EQ(colliders.size(), 1u);
+    return colliders.empty() ? nullptr : dynamic_cast<platform::MeshCollider*>(colliders[0]);
+  };
+  ASSERT_NE(only(), nullptr);
+  EXPECT_FALSE(only()->convex);
+  platform::RaycastHit hit;
+  ASSERT_TRUE(world.raycast({0.5f, 5, 1}, {0, -1, 0}, 10.0f, &hit));
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);                      // the road's top
+  EXPECT_FALSE(world.raycast({5, 5, 2}, {0, -1, 0}, 10.0f));  // inside the bend: no road
+  holder->recreateMeshCollider();
+  engine.step(0.02f);
+  ASSERT_NE(only(), nullptr);
+  EXPECT_TRUE(world.raycast({0.5f, 5, 1}, {0, -1, 0}, 10.0f));
+}
+
+// Steps dress the roads under them: their materials on the road's parts, their surface where a
+// road has none, and a collider along each road.
+TEST_F(PathGenerationTest, StepsDressTheirRoadsWithMaterialsSurfaceAndCollider) {
+  platform::PhysicsWorld world(engine);
+  SceneObject* steps = engine.createObject("Steps", level);
+  steps->setActive(false);
+  auto* gen = steps->addComponent<PlatformSteps>();
+  gen->roadMaterial = std::make_shared<platform::Material>("Legacy Shaders/Diffuse");
+  gen->undersideMaterial = std::make_shared<platform::Material>("Unlit/Color");
+  gen->surfaceDefinition = steps->addComponent<RoadSurfaceDefinition>();
+  gen->surfaceDefinition->points = {{0, 0}, {1.5f, 0}};
+  gen->surfaceDefinition->height = 0.5f;
+  SceneObject* step = engine.createObject("Step", engine.createObject("Row", steps));
+  auto* way = step->addComponent<platform::PathComponent>();
+  const vec3 flat[] = {{0, 2, 0}, {0, 2, 6}};
+  way->setBezierPath(platform::BezierPath(flat, false, platform::PathSpace::XYZ));
+  step->addComponent<PathHolder>()->pathCreator = way;
+  steps->setActive(true);
+  engine.step(0.02f);
+  auto* holder = step->getComponent<PathHolder>();
+  EXPECT_EQ(holder->surface.get(), gen->surfaceDefinition.get());
+  auto* renderer = step->getComponent<platform::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_EQ(renderer->sharedMaterials().size(), 3u);
+  EXPECT_EQ(renderer->sharedMaterials()[0], gen->roadMaterial);
+  EXPECT_EQ(renderer->sharedMaterials()[2], gen->undersideMaterial);
+  platform::RaycastHit hit;
+  ASSERT_TRUE(world.raycast({0.5f, 5, 3}, {0, -1, 0}, 10.0f, &hit));
+  EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
 }
 
 TEST(RollercoasterPath, RidesTheClosedTrackAtTheSpeedTheCurveAllows) {

@@ -2,8 +2,12 @@
 
 #include "guides/ragdoll/RagdollGuidePoint.h"
 #include "platform/core/Engine.h"
+#include "platform/path/PathComponent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/tween/TweenManager.h"
+#include "progress/PathProgressProvider.h"
+#include "progress/VicinityProgressProvider.h"
 #include "progress/physics/CollisionTriggerProgressProvider.h"
 
 namespace game {
@@ -64,6 +68,7 @@ class RagdollGuidePointTest : public ::testing::Test {
 
   Engine engine{EngineConfig{.consoleLog = false}};
   PhysicsWorld world{engine};
+  TweenManager tweens{engine};
   SceneObject* limbObject = nullptr;
   RigidBody* limb = nullptr;
   SceneObject* guideObject = nullptr;
@@ -156,6 +161,70 @@ TEST_F(RagdollGuidePointTest, CollisionBehaviourAutocompletesOnlyIfStillInTheZon
   EXPECT_EQ(limb->mass(), limbMass * 10.0f);
   EXPECT_TRUE(guide->rb->constraints() & RigidBodyConstraints::FreezePositionX);
   EXPECT_FALSE(guide->rb->isKinematic());
+}
+
+TEST_F(RagdollGuidePointTest, PathBehaviourReadsItsPathAndLetsGoOfTheLimbWhenAutocompleted) {
+  SceneObject* road = engine.createObject("Drag Path", guideObject);
+  auto* creator = road->addComponent<PathComponent>();
+  const std::vector<vec3> anchors{{-0.5f, 2, 0}, {4, 2, 0}};
+  creator->setBezierPath(BezierPath(anchors));
+  road->setActive(false);
+  auto* provider = road->addComponent<PathProgressProvider>();
+  provider->pathCreator = creator;
+  provider->movedObject = &limbObject->transform();
+  provider->progressionPathDistance = 1.0f;
+  auto* behaviour = road->addComponent<RagdollPathProgressProviderBehavior>();
+  road->setActive(true);
+  activate();
+  ASSERT_EQ(guide->progressBehavior.get(), behaviour);
+  ASSERT_EQ(behaviour->progressProvider.get(), provider);
+  EXPECT_NEAR(guide->getProgress(), provider->getProgress(), 1e-6f);
+  EXPECT_NEAR(guide->getProgress(), 0.5f, 0.05f);  // half a unit along, near the start
+  EXPECT_EQ(guide->getGuidePointSpriteScaleForProgress(0.1f), 0.65f + 0.1f * 4.0f * 0.35f);
+
+  guide->handleTouchToggled(control(), true);
+  EXPECT_FALSE(guide->canAutocomplete());  // held: the base rule
+  guide->allowAutocomplete = false;        // not looked at by this behaviour
+  EXPECT_FALSE(guide->autocomplete(0.5f));
+  EXPECT_TRUE(guide->autocompleted);
+  EXPECT_FALSE(guide->isTouchDown);
+  engine.step(0.02f);
+  EXPECT_EQ(guide->controlPoint->sceneObject().getComponent<ConfigurableJoint>(), nullptr);
+  // Let go: the limb swings down on its shoulder while the control point falls away.
+  seconds(1.0f);
+  EXPECT_LT(control().y, 1.5f);
+  guide->handleTouchToggled(control(), true);
+  EXPECT_FALSE(guide->isTouchDown);  // no more touches
+}
+
+TEST_F(RagdollGuidePointTest, VicinityBehaviourCarriesTheLimbToTheTargetAndPinsIt) {
+  SceneObject* hook = engine.createObject("Hook", guideObject);
+  hook->transform().setPosition({0.4f, 2.3f, 0});
+  hook->setActive(false);
+  auto* provider = hook->addComponent<VicinityProgressProvider>();
+  provider->target = &hook->transform();
+  provider->movedObject = &guide->controlPoint.get()->transform();
+  auto* behaviour = hook->addComponent<RagdollVicinityProgressProviderBehavior>();
+  hook->setActive(true);
+  activate();
+  ASSERT_EQ(guide->progressBehavior.get(), behaviour);
+  EXPECT_NEAR(guide->getProgress(), 1.0f, 1e-3f);
+
+  guide->handleTouchToggled(control(), true);
+  guide->autocomplete(0.5f);
+  EXPECT_TRUE(behaviour->autocompleting);
+  EXPECT_FALSE(guide->isTouchDown);
+  EXPECT_TRUE(guide->rb->isKinematic());
+  EXPECT_FALSE(guide->autocompleted);  // only once the move is over
+  guide->autocomplete(0.5f);           // a second call starts nothing new
+  seconds(0.7f);
+  EXPECT_TRUE(guide->autocompleted);
+  EXPECT_NEAR(glm::distance(control(), vec3(0.4f, 2.3f, 0)), 0.0f, 0.02f);
+  EXPECT_NEAR(guide->getProgress(), 0.0f, 0.02f);
+  EXPECT_TRUE(guide->rb->constraints() & RigidBodyConstraints::FreezePositionX);
+  EXPECT_TRUE(guide->rb->constraints() & RigidBodyConstraints::FreezePositionZ);
+  // The limb came along on the joint.
+  EXPECT_GT(limbObject->transform().position().x, 0.15f);
 }
 
 // Any guide point whose control point carries a body moves it through the physics step.

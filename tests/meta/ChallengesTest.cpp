@@ -52,6 +52,12 @@ TEST_F(Challenges, CrateChallengeIsSixRoundsInARowThenBackToTheMainList) {
   EXPECT_EQ(crate->specialLevelPackName, "Crate");
   EXPECT_TRUE(crate->isSpecialLevel);
   EXPECT_EQ(crate->levelIndex, 5);
+  // Offered offline by the internet-required screen.
+  EXPECT_EQ(game::ChallengeAccess::instance, m);
+  ASSERT_TRUE(m->playOfflineChallenge());
+  seconds(2.0f);
+  EXPECT_EQ(loadedName(), "CrateChallenge(Clone)");
+  EXPECT_TRUE(m->isChallengeLevelLoaded());
 
   struct Round {
     int completedAfter;

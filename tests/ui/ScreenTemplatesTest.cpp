@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "debug/ProductionDebugConsoleUI.h"
+#include "game/InternetRequiredUI.h"
 #include "game/UIModalTextDialog.h"
 #include "game/UIReward.h"
 #include "game/UITransition.h"
@@ -16,6 +18,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/BridgePanels.h"
+#include "services/TarnManager.h"
 #include "ui/BlendShapeCompleteUI.h"
 #include "ui/BlendShapeGameOverUI.h"
 #include "ui/BlendShapeGameplayUI.h"
@@ -81,6 +85,27 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
          return p && p->crateChallengeButton && p->squidChallengeButton && p->claimButtonText &&
                 p->LockTip;
        }},
+      {"templates/screens/UIInternetRequired.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::InternetRequiredUI>();
+         return s && s->offlineChallengeButton;
+       }},
+      {"templates/screens/UIProductionDebugConsole.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::ProductionDebugConsoleUI>();
+         if (!s || !s->versionText || !s->levelCompatibilityVersionText) return false;
+         for (size_t i = 0; i < game::ProductionDebugConsoleUI::ROWS.size(); ++i) {
+           if (!s->labelOf(i)) return false;
+         }
+         return true;
+       }},
+      {"templates/services/TarnManager.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.find("Canvas/SettingPanel")->getComponent<game::SettingView>();
+         return o.getComponent<game::TarnManager>() && s && s->_soundOnIcon &&
+                s->_vibrationsOffIcon && s->_userFeedbackPanel &&
+                o.find("Canvas/ExitPanel")->getComponent<game::ExitView>();
+       }},
       {"templates/screens/UIReward.json",
        [](platform::SceneObject& o) {
          auto* s = o.getComponent<game::UIReward>();
@@ -140,7 +165,11 @@ TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
         "templates/screens/UIComplete.json", "templates/screens/UIGameOver.json",
         "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json",
         "templates/screens/VIPRewardUI.json", "templates/screens/SettingsDialog.json",
-        "templates/screens/VIPStorePanel.json", "templates/screens/ChallengesPanel.json"}) {
+        "templates/screens/VIPStorePanel.json", "templates/screens/ChallengesPanel.json",
+        "templates/screens/UIInternetRequired.json",
+        "templates/screens/UIProductionDebugConsole.json",
+        "templates/screens/AdManagerDebugUI.json", "templates/services/TarnManager.json",
+        "templates/screens/UIMockAd.json", "templates/screens/TimeScaleRescueCanvas.json"}) {
     platform::SceneObject* root = db.loadTemplate(path);
     ASSERT_NE(root, nullptr) << path;
     for (platform::Text* t : root->getComponentsInChildren<platform::Text>(true)) {

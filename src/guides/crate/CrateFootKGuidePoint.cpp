@@ -1,5 +1,7 @@
 #include "guides/crate/CrateFootKGuidePoint.h"
 
+#include "game/TransformUtils.h"
+#include "guides/crate/Crate.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -56,8 +58,12 @@ void CrateFootKGuidePoint::gravityStep() {
     controlPoint->setPosition(controlPoint->position() - vec3(0, drop, 0));
     syncEffectorWithControlPoint();
   } else if (!hasLandedOnGroundSinceLastTouch) {
-    // Landing is reported once per release; crates under the foot hear of it when they exist.
+    // Landing is reported once per release.
     hasLandedOnGroundSinceLastTouch = true;
+    if (hit.collider) {
+      if (Crate* crate = TransformUtils::find<Crate>(&hit.collider->transform(), 5, false))
+        crate->handleSteppedOn(hit.point);
+    }
   }
 }
 

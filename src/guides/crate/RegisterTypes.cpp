@@ -3,6 +3,7 @@
 // and lets a test find a line missing here. Every program calls registerTypes() of each library
 // it links, dependencies first (see docs/ARCHITECTURE.md).
 
+#include "guides/crate/Crate.h"
 #include "guides/crate/CrateFootKGuidePoint.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -11,6 +12,7 @@ namespace game_guides_crate {
 void registerTypes() {
   auto& types = platform::TypeRegistry::global();
   types.registerComponent<game::CrateFootKGuidePoint>();
+  types.registerComponent<game::Crate>();
 }
 
 }  // namespace game_guides_crate

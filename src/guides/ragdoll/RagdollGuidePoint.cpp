@@ -3,6 +3,9 @@
 #include "game/TransformUtils.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/tween/TweenManager.h"
+#include "progress/PathProgressProvider.h"
+#include "progress/VicinityProgressProvider.h"
 #include "progress/physics/CollisionTriggerProgressProvider.h"
 
 namespace game {
@@ -12,6 +15,8 @@ using namespace platform;
 MARIONETTE_REGISTER_COMPONENT(RagdollGuidePoint)
 MARIONETTE_REGISTER_COMPONENT(RagdollGuidePointProgressProviderBehavior)
 MARIONETTE_REGISTER_COMPONENT(RagdollCollisionProgressProviderBehavior)
+MARIONETTE_REGISTER_COMPONENT(RagdollPathProgressProviderBehavior)
+MARIONETTE_REGISTER_COMPONENT(RagdollVicinityProgressProviderBehavior)
 MARIONETTE_REGISTER_COMPONENT(RagdollBoneDistanceMeasurement)
 
 void RagdollGuidePoint::visitFields(FieldVisitor& v) {
@@ -198,6 +203,66 @@ Sequence RagdollCollisionProgressProviderBehavior::checkAfterASecond() {
     }
   }
   g->baseAutocomplete(0.0f);
+}
+
+void RagdollPathProgressProviderBehavior::awake() {
+  progressProvider = sceneObject().getComponent<PathProgressProvider>();
+}
+
+float RagdollPathProgressProviderBehavior::getProgress() {
+  PathProgressProvider* p = progressProvider.get();
+  return p ? p->getProgress() : 1.0f;
+}
+
+void RagdollPathProgressProviderBehavior::autocomplete(float) {
+  RagdollGuidePoint* g = guidePoint.get();
+  if (!g || autocompleting || g->autocompleted) return;
+  autocompleting = true;
+  g->cancelTouch();
+  if (ConfigurableJoint* j = g->joint.get()) engine().destroy(j);
+  g->baseAutocomplete(0.0f);
+}
+
+void RagdollVicinityProgressProviderBehavior::awake() {
+  progressProvider = sceneObject().getComponent<VicinityProgressProvider>();
+}
+
+float RagdollVicinityProgressProviderBehavior::getProgress() {
+  VicinityProgressProvider* p = progressProvider.get();
+  return p ? p->getProgress() : 1.0f;
+}
+
+void RagdollVicinityProgressProviderBehavior::autocomplete(float duration) {
+  RagdollGuidePoint* g = guidePoint.get();
+  if (!g || autocompleting || g->autocompleted) return;
+  autocompleting = true;
+  g->cancelTouch();
+  RigidBody* body = g->rb.get();
+  if (body) body->setKinematic(true);
+  VicinityProgressProvider* provider = progressProvider.get();
+  TweenManager* tweens = engine().service<TweenManager>();
+  Ref<RagdollGuidePoint> guide = g;
+  Ref<RigidBody> moved = body;
+  auto pin = [guide, moved] {
+    if (RigidBody* b = moved.get())
+      b->setConstraints(b->constraints() | RigidBodyConstraints::FreezePositionX |
+                        RigidBodyConstraints::FreezePositionZ);
+    if (RagdollGuidePoint* gp = guide.get()) gp->autocompleted = true;
+  };
+  if (!provider || !body || !tweens) {
+    pin();
+    return;
+  }
+  // Kinematic moves, so that the limb on the joint is carried along rather than left behind.
+  const vec3 goal = provider->getTargetPosition();
+  tweens
+      ->to<vec3>([moved] { return moved ? moved->position() : vec3(0.0f); },
+                 [moved](const vec3& p) {
+                   if (RigidBody* b = moved.get()) b->movePosition(p);
+                 },
+                 goal, duration)
+      .setTarget(body)
+      .onComplete(pin);
 }
 
 void RagdollBoneDistanceMeasurement::visitFields(FieldVisitor& v) {

@@ -98,6 +98,42 @@ class RagdollCollisionProgressProviderBehavior : public RagdollGuidePointProgres
   platform::Sequence checkAfterASecond();
 };
 
+class PathProgressProvider;
+class VicinityProgressProvider;
+
+// Measures the drag with a path provider on the same object. Autocompleting lets go of the limb:
+// the touch is cancelled and the control point's joint destroyed, so the body lies where the
+// drag left it.
+class RagdollPathProgressProviderBehavior : public RagdollGuidePointProgressProviderBehavior {
+  MARIONETTE_COMPONENT(RagdollPathProgressProviderBehavior,
+                       RagdollGuidePointProgressProviderBehavior)
+ public:
+  bool autocompleting = false;
+  platform::Ref<PathProgressProvider> progressProvider;
+
+  float getProgress() override;
+  void autocomplete(float duration) override;
+
+ protected:
+  void awake() override;
+};
+
+// Measures the drag with a vicinity provider on the same object. Autocompleting carries the
+// control point to the provider's target over the duration and pins it there in x and z.
+class RagdollVicinityProgressProviderBehavior : public RagdollGuidePointProgressProviderBehavior {
+  MARIONETTE_COMPONENT(RagdollVicinityProgressProviderBehavior,
+                       RagdollGuidePointProgressProviderBehavior)
+ public:
+  bool autocompleting = false;
+  platform::Ref<VicinityProgressProvider> progressProvider;
+
+  float getProgress() override;
+  void autocomplete(float duration) override;
+
+ protected:
+  void awake() override;
+};
+
 // Authoring aid: the distance of its object from its parent's origin, every frame.
 class RagdollBoneDistanceMeasurement : public platform::Component {
   MARIONETTE_COMPONENT(RagdollBoneDistanceMeasurement, platform::Component)

@@ -13,6 +13,8 @@ void registerTypes() {
   types.registerComponent<game::RagdollGuidePoint>();
   types.registerComponent<game::RagdollGuidePointProgressProviderBehavior>();
   types.registerComponent<game::RagdollCollisionProgressProviderBehavior>();
+  types.registerComponent<game::RagdollPathProgressProviderBehavior>();
+  types.registerComponent<game::RagdollVicinityProgressProviderBehavior>();
   types.registerComponent<game::RagdollBoneDistanceMeasurement>();
 }
 

@@ -4,12 +4,15 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 
 namespace platform {
 
@@ -59,6 +62,25 @@ void MeshCollider::setMesh(std::vector<vec3> v, std::vector<int> i) {
   markShapeChanged();
 }
 
+void MeshCollider::setMesh(const Mesh& mesh) {
+  std::vector<int> idx;
+  if (mesh.indices.empty()) {
+    idx.resize(mesh.positions.size() - mesh.positions.size() % 3);
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<int>(i);
+  } else {
+    idx.assign(mesh.indices.begin(), mesh.indices.end());
+  }
+  setMesh(mesh.positions, std::move(idx));
+}
+
+void MeshCollider::onEnable() {
+  if (vertices.empty()) {
+    const MeshFilter* filter = sceneObject().getComponent<MeshFilter>();
+    if (filter && filter->sharedMesh) setMesh(*filter->sharedMesh);
+  }
+  Collider::onEnable();
+}
+
 void Collider::onEnable() {
   if (auto* w = engine().service<PhysicsWorld>()) w->addCollider(this);
 }
@@ -80,6 +102,16 @@ void Collider::markShapeChanged() {
 }
 
 Bounds Collider::bounds() const {
+  // Meshes are measured from their own points: the engine's padding of hulls is not theirs.
+  if (auto* mesh = dynamic_cast<const MeshCollider*>(this); mesh && !mesh->vertices.empty()) {
+    vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const vec3& p : mesh->vertices) {
+      const vec3 w = transform().transformPoint(p + center);
+      lo = glm::min(lo, w);
+      hi = glm::max(hi, w);
+    }
+    return Bounds::fromMinMax(lo, hi);
+  }
   // Without a world the shape is still measured, from a temporary build.
   ColliderState scratch;
   std::unique_ptr<btCollisionShape> shape =
@@ -88,12 +120,9 @@ Bounds Collider::bounds() const {
   btTransform t(toBt(transform().rotation()), toBt(transform().transformPoint(center)));
   btVector3 lo, hi;
   shape->getAabb(t, lo, hi);
-  // The engine pads shapes by their collision margin; bounds report the shape itself.
-  const float margin = shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ||
-                               shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE
-                           ? 0.0f
-                           : shape->getMargin();
-  return Bounds::fromMinMax(fromBt(lo) + margin, fromBt(hi) - margin);
+  // Spheres and capsules are their margin, and a box keeps its margin inside its size: their
+  // engine bounds are the shape itself.
+  return Bounds::fromMinMax(fromBt(lo), fromBt(hi));
 }
 
 std::unique_ptr<btCollisionShape> buildShape(Collider& collider, ColliderState& state) {

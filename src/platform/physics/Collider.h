@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class Mesh;
 class PhysicsWorld;
 class RigidBody;
 struct ColliderState;
@@ -71,7 +72,8 @@ class CapsuleCollider : public Collider {
 };
 
 // Triangles in the object's space. Convex meshes use the hull of the vertices and may belong to a
-// moving body; concave meshes are static only.
+// moving body; concave meshes are static only. Enabled without triangles of its own, it takes the
+// mesh its object draws (the object's MeshFilter).
 class MeshCollider : public Collider {
   MARIONETTE_COMPONENT(MeshCollider, Collider)
  public:
@@ -80,6 +82,12 @@ class MeshCollider : public Collider {
   bool convex = false;
   void visitFields(FieldVisitor& v) override;
   void setMesh(std::vector<vec3> vertices, std::vector<int> indices);
+  // Every triangle of a render mesh, all sub-meshes together; a mesh without indices is read as
+  // a plain triangle list.
+  void setMesh(const Mesh& mesh);
+
+ protected:
+  void onEnable() override;
 };
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 
 namespace platform {
 void registerImageImporters(ImporterRegistry& registry);
+void registerMaterialImporter(ImporterRegistry& registry);
 }  // namespace platform
 
 namespace platform_render {
@@ -38,6 +39,7 @@ void registerTypes() {
   types.registerComponent<platform::PaintBrushTip>();
   types.registerComponent<platform::PaintChangeCounter>();
   platform::registerImageImporters(platform::ImporterRegistry::global());
+  platform::registerMaterialImporter(platform::ImporterRegistry::global());
 }
 
 }  // namespace platform_render

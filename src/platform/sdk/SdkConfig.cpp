@@ -34,6 +34,26 @@ void readString(const Json& obj, const char* key, std::string& out, const std::s
   }
 }
 
+void readBool(const Json& obj, const char* key, bool& out, const std::string& where,
+              std::vector<std::string>& errors) {
+  if (!obj.contains(key)) return;
+  if (obj[key].is_boolean()) {
+    out = obj[key].get<bool>();
+  } else {
+    errors.push_back(where + "." + key + ": expected a bool");
+  }
+}
+
+void readInt(const Json& obj, const char* key, int& out, const std::string& where,
+             std::vector<std::string>& errors) {
+  if (!obj.contains(key)) return;
+  if (obj[key].is_number_integer()) {
+    out = obj[key].get<int>();
+  } else {
+    errors.push_back(where + "." + key + ": expected an integer");
+  }
+}
+
 template <class T>
 void readMap(const Json& obj, const char* key, std::map<std::string, T>& out,
              const std::string& where, std::vector<std::string>& errors) {
@@ -97,13 +117,13 @@ SdkConfig SdkConfig::parse(const std::string& text, std::vector<std::string>& er
     readString(*r, "channel", c.regional.channel, "regional", errors);
     readString(*r, "projectId", c.regional.projectId, "regional", errors);
     readDelay(*r, "configDelay", c.regional.configDelay, "regional", errors);
-    if (r->contains("configSucceeds")) {
-      if ((*r)["configSucceeds"].is_boolean()) {
-        c.regional.configSucceeds = (*r)["configSucceeds"].get<bool>();
-      } else {
-        errors.push_back("regional.configSucceeds: expected a bool");
-      }
-    }
+    readBool(*r, "configSucceeds", c.regional.configSucceeds, "regional", errors);
+    readBool(*r, "adsReady", c.regional.adsReady, "regional", errors);
+    readBool(*r, "hasExitDialog", c.regional.hasExitDialog, "regional", errors);
+    readInt(*r, "adResult", c.regional.adResult, "regional", errors);
+    readInt(*r, "interstitialFromLevel", c.regional.interstitialFromLevel, "regional", errors);
+    readInt(*r, "interstitialEvery", c.regional.interstitialEvery, "regional", errors);
+    readDelay(*r, "adDelay", c.regional.adDelay, "regional", errors);
     if (r->contains("serverConfig")) {
       // The file's table replaces the defaults: a key it leaves out has no server value.
       c.regional.serverConfig.clear();

@@ -6,7 +6,9 @@
 //     "publisher": {"readyDelay": 1.0, "callbackDelay": 0.0, "remoteInts": {"Iap": 0}},
 //     "analytics": {"remoteConfigDelay": 1.0, "remoteStrings": {"levelOrderKey": "AE"}},
 //     "regional":  {"channel": "marionette", "projectId": "1", "configDelay": 0.0,
-//                   "configSucceeds": true, "serverConfig": {"mggq": "1", "lawd": "1"}},
+//                   "configSucceeds": true, "serverConfig": {"mggq": "1", "lawd": "1"},
+//                   "adsReady": true, "adResult": 0, "adDelay": 0.0,
+//                   "interstitialFromLevel": 0, "interstitialEvery": 1, "hasExitDialog": false},
 //     "connectivity": "auto"
 //   }
 //
@@ -47,6 +49,15 @@ struct SdkConfig {
     SdkDelay configDelay = 0.0;  // from a configuration request to its answer
     bool configSucceeds = true;
     std::map<std::string, std::string> serverConfig{{"mggq", "1"}, {"lawd", "1"}};
+    // Adverts of the library: whether rewarded videos are ready, the result a shown one ends
+    // with (0 = watched), and the levels at which an interstitial has to open: from
+    // `interstitialFromLevel` on (0 or less: never), every `interstitialEvery` levels.
+    bool adsReady = true;
+    int adResult = 0;
+    SdkDelay adDelay = 0.0;  // from opening an advert to its result, without a presenter
+    int interstitialFromLevel = 0;
+    int interstitialEvery = 1;
+    bool hasExitDialog = false;  // the channel offers its own exit dialog
   } regional;
 
   Connectivity::Mode connectivity = Connectivity::Mode::Auto;

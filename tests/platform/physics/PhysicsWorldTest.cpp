@@ -11,6 +11,8 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 
 namespace platform {
 namespace {
@@ -275,6 +277,73 @@ TEST_F(PhysicsTest, StaticMeshAndConvexHullCollide) {
   EXPECT_NEAR(lowest, 0.0f, 0.03f);  // resting on the floor, not sunk through it
   const Bounds b = floor->getComponent<MeshCollider>()->bounds();
   EXPECT_NEAR(b.max().x, 5.0f, 1e-3f);
+}
+
+// Bounds are the shape as configured, whichever way the engine pads it internally.
+TEST_F(PhysicsTest, BoundsAreTheShapeItself) {
+  SceneObject* o = engine.createObject("Shapes");
+  o->transform().setPosition({1, 2, 3});
+  auto* b = o->addComponent<BoxCollider>();
+  b->size = {1, 3, 0.5f};
+  auto* s = o->addComponent<SphereCollider>();
+  s->radius = 0.25f;
+  auto* hull = o->addComponent<MeshCollider>();
+  hull->convex = true;
+  hull->setMesh({{-1, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 1}}, {});
+  struct Case {
+    Collider* collider;
+    vec3 size;
+  };
+  for (const Case& c : {Case{b, {1, 3, 0.5f}}, Case{s, vec3(0.5f)}, Case{hull, {2, 2, 1}}}) {
+    const Bounds bounds = c.collider->bounds();
+    EXPECT_NEAR(glm::distance(bounds.extents * 2.0f, c.size), 0.0f, 1e-3f)
+        << c.collider->typeName();
+  }
+}
+
+// A mesh collider without triangles of its own takes the drawn mesh: a static ramp of two
+// sub-meshes (both count), and a convex rock from an unindexed triangle list.
+TEST_F(PhysicsTest, MeshCollidersTakeTheMeshTheirObjectDraws) {
+  auto slab = std::make_shared<Mesh>();
+  slab->positions = {{-3, 0, -3}, {3, 0, -3}, {3, 0, 3}, {-3, 0, 3}};
+  slab->indices = {0, 2, 1, 0, 3, 2};
+  slab->subMeshes = {{0, 3}, {3, 3}};
+  SceneObject* floor = engine.createObject("Floor");
+  floor->setActive(false);
+  floor->addComponent<MeshCollider>();
+  floor->addComponent<MeshFilter>()->sharedMesh = slab;
+  floor->setActive(true);
+  auto* floorMesh = floor->getComponent<MeshCollider>();
+  EXPECT_EQ(floorMesh->vertices.size(), 4u);
+  EXPECT_EQ(floorMesh->indices, (std::vector<int>{0, 2, 1, 0, 3, 2}));
+
+  auto tetra = std::make_shared<Mesh>();
+  const vec3 a{-0.4f, -0.4f, -0.4f}, b{0.4f, -0.4f, -0.4f}, c{0, 0.4f, 0}, d{0, -0.4f, 0.4f};
+  tetra->positions = {a, b, c, a, c, d, a, d, b, b, d, c};
+  SceneObject* rock = engine.createObject("Rock");
+  rock->setActive(false);
+  rock->transform().setPosition({-1.5f, 1.5f, 1.5f});  // over the second sub-mesh only
+  rock->addComponent<MeshFilter>()->sharedMesh = tetra;
+  auto* hull = rock->addComponent<MeshCollider>();
+  hull->convex = true;
+  rock->addComponent<RigidBody>();
+  rock->setActive(true);
+  EXPECT_EQ(hull->indices.size(), 12u);
+  steps(150);
+  float lowest = 1e9f;
+  for (const vec3& v : hull->vertices)
+    lowest = std::min(lowest, rock->transform().transformPoint(v).y);
+  EXPECT_NEAR(lowest, 0.0f, 0.03f);  // resting on the slab, not fallen through
+
+  // Triangles of its own are kept; a mesh swapped in later is taken only when asked.
+  auto* own = engine.createObject("Own")->addComponent<MeshCollider>();
+  own->setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 2, 1});
+  own->sceneObject().addComponent<MeshFilter>()->sharedMesh = slab;
+  own->sceneObject().setActive(false);
+  own->sceneObject().setActive(true);
+  EXPECT_EQ(own->vertices.size(), 3u);
+  own->setMesh(*slab);
+  EXPECT_EQ(own->vertices.size(), 4u);
 }
 
 // The same inputs give the same poses, to the bit.

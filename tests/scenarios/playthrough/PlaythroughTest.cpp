@@ -103,20 +103,20 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
         bot.beforeFrame();
         return bot.done();
       },
-      29000));
-  ASSERT_EQ(bot.mainLevelResults(), 25);
+      36000));
+  ASSERT_EQ(bot.mainLevelResults(), 27);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
   // The first VIP reward fills over ten levels after level 4; the bot claims it through the
   // test advert and plays its level between the main ones.
   EXPECT_EQ(bot.rewardsClaimed(), 1);
-  ASSERT_EQ(bot.results().size(), 26u);
+  ASSERT_EQ(bot.results().size(), 28u);
   EXPECT_EQ(bot.results()[13].packName, "VIP");
   EXPECT_EQ(bot.results()[13].packIndex, 1);
   EXPECT_EQ(bot.results()[14].levelIndex, 14) << "back to the main list where it left";
   EXPECT_TRUE(game::RewardManager::Instance->isRewardClaimed(0));
   ASSERT_TRUE(stepUntil(
       [&] {
-        return gm()->levelIndex == 26 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
+        return gm()->levelIndex == 28 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
       },
       300));
   EXPECT_EQ(loadedLevel(), "Level1");
