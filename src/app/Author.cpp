@@ -9,6 +9,7 @@
 #include "app/Thumbnail.h"
 #include "audio/SoundSynth.h"
 #include "authoring/CharacterGenerator.h"
+#include "authoring/EmojiPainter.h"
 #include "authoring/PoseAuthoring.h"
 #include "game/Generator.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
@@ -233,6 +234,21 @@ int runAuthor(const std::vector<std::string>& args, const std::string& assetDir)
     } catch (const std::exception& e) {
       std::fprintf(stderr, "make-character failed: %s\n", e.what());
       return 1;
+    }
+    return 0;
+  }
+  if (cmd == "make-emoji") {
+    // The speech bubbles' emoji pictures, one file per emoji of the bubbles' list.
+    const fs::path dir = fs::path(assetDir) / "sprites/emoji";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    for (const std::string& name : authoring::emojiNames()) {
+      const std::string file = (dir / (name + ".png")).string();
+      if (!platform::savePng(authoring::paintEmoji(name, 128), file)) {
+        std::fprintf(stderr, "make-emoji: cannot write %s\n", file.c_str());
+        return 1;
+      }
+      std::printf("wrote %s\n", file.c_str());
     }
     return 0;
   }

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +22,7 @@
 #include "platform/input/SdlInputBackend.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ragdoll/PuppetSystem.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/sdk/SdkStandIns.h"

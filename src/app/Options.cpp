@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 
@@ -23,11 +25,16 @@ std::string usageText() {
          "  --data-dir DIR         keep progress and settings in DIR\n"
          "  --assets DIR           read the game's assets from DIR\n"
          "  --scene NAME           start from assets/scenes/NAME.json instead of the loader\n"
+         "  --level NAME           play templates/levels/NAME.json once the game has started\n"
+         "                         (with --autoplay: the bot plays only that level)\n"
          "  --seed S               fixed random seed (replays, tests)\n"
          "  --autoplay             a bot plays every level through the real input path and prints\n"
          "                         'level N solved in F frames'; it plays in a throwaway data\n"
          "                         folder unless --data-dir is given; with --offscreen it saves a\n"
          "                         screenshot of each solved level in --screenshot-dir\n"
+         "  --autoplay-packs       the bot opens the store and plays every pack's levels, then\n"
+         "                         buys the love story's items and plays its chapters (after the\n"
+         "                         main levels when --autoplay is given too)\n"
          "  --record FILE          write the input of every frame to FILE\n"
          "  --replay FILE          play such a file back\n"
          "  --screenshot-every N   save every Nth frame as a PNG in --screenshot-dir\n"
@@ -39,6 +46,7 @@ std::string usageText() {
          "\n"
          "  author validate [PATH...]             check asset files, print every error\n"
          "  author make-character                 write the bundled mannequins\n"
+         "  author make-emoji                     draw the speech bubbles' emoji pictures\n"
          "  author make-sounds [DIR]              synthesise the game's sound set\n"
          "  author set-weights FILE OBJECT_PATH SHAPE=WEIGHT...  set blend-shape weights\n"
          "  author save-pose FILE CACHE_PATH ...  record a goal pose into a level template\n"
@@ -94,6 +102,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.physicsDebug = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--autoplay-packs") {
+      o.autoplayPacks = true;
     } else if (a == "--frames") {
       if (!number(o.frames, 0, std::numeric_limits<long>::max())) return std::nullopt;
     } else if (a == "--seed") {
@@ -111,6 +121,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.assetDir)) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--level") {
+      if (!value(o.level)) return std::nullopt;
+      // A bare template name: it becomes a path inside the assets folder.
+      const bool plain = std::all_of(o.level.begin(), o.level.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+      });
+      if (!plain) {
+        error = "--level needs a level name such as Level3, not \"" + o.level + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--record") {
       if (!value(o.recordFile)) return std::nullopt;
     } else if (a == "--replay") {

@@ -11,11 +11,14 @@ struct Options {
   bool headless = false;
   bool offscreen = false;
   bool autoplay = false;
+  // The bot also plays the extra packs through the store (alone, without --autoplay).
+  bool autoplayPacks = false;
   bool offline = false;  // the device reports no internet connection
   long frames = -1;      // -1: run until quit
   std::string dataDir;
   std::string assetDir;
   std::string scene;
+  std::string level;  // a level template to play instead of the saved level index
   unsigned seed = 0;
   bool seedGiven = false;
   std::string recordFile;

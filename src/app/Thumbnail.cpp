@@ -18,6 +18,9 @@
 #include "platform/render/ImageData.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "progress/ActiveObjectConditionProgressProvider.h"
+#include "progress/CrossLineProgressProvider.h"
 #include "progress/ik/IKBoneOrientationCache.h"
 #include "progress/ik/IKProgressProvider.h"
 
@@ -182,7 +185,18 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile,
   host.step();
   const auto goals = finalGoals(*level);
   const bool faceGoal = !level->getComponentsInChildren<game::BlendShapeGuideLine>(true).empty();
-  if (goals.empty() && !faceGoal) {
+  // A level won by crossing a line or by clearing things away shows its stage as it opens, less
+  // what the goal takes away.
+  bool sceneGoal = !level->getComponentsInChildren<game::CrossLineProgressProvider>(true).empty();
+  for (auto* gone :
+       level->getComponentsInChildren<game::ActiveObjectConditionProgressProvider>(true)) {
+    if (!gone->reverse) continue;
+    sceneGoal = true;
+    if (gone->obj) gone->obj->setActive(false);
+    for (auto& o : gone->additionalObjects)
+      if (o) o->setActive(false);
+  }
+  if (goals.empty() && !faceGoal && !sceneGoal) {
     std::fprintf(stderr, "%s: no goal pose to show\n", levelFile.c_str());
     return false;
   }
@@ -191,6 +205,10 @@ bool renderOne(const std::string& assetDir, const std::string& levelFile,
   // Guide lines are drawn for the player's drag, not part of the goal.
   for (auto* drawn : level->getComponentsInChildren<platform::LineRenderer>(true)) {
     drawn->sceneObject().setActive(false);
+  }
+  // Nor are the level's own screens (a story level's shop).
+  for (auto* canvas : level->getComponentsInChildren<platform::Canvas>(true)) {
+    canvas->sceneObject().setActive(false);
   }
   for (auto& [mesh, weights] : goalShapes) {
     for (std::size_t i = 0; i < weights.size(); ++i) mesh->setBlendShapeWeight(int(i), weights[i]);

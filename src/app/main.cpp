@@ -41,7 +41,7 @@ int runGame(const app::Options& o, const std::string& argv0) {
   hc.assetDir = app::findAssetDir(o.assetDir, argv0);
   // The bot never plays into the player's own profile unless told to.
   const std::string throwaway =
-      o.autoplay && o.dataDir.empty() ? makeThrowawayDataDir() : std::string();
+      (o.autoplay || o.autoplayPacks) && o.dataDir.empty() ? makeThrowawayDataDir() : std::string();
   hc.dataDir = throwaway.empty() ? app::findDataDir(o.dataDir) : throwaway;
   hc.seed = o.seedGiven ? o.seed : static_cast<unsigned>(std::random_device{}());
   hc.mode = o.headless    ? app::HostMode::Headless
@@ -78,9 +78,12 @@ int runGame(const app::Options& o, const std::string& argv0) {
                  first.c_str(), hc.assetDir.c_str());
     return 1;
   }
-  if (o.autoplay) {
+  if (o.autoplay || o.autoplayPacks) {
     game::AutoplayOptions ao;
+    ao.playMainLevels = o.autoplay;
+    ao.playPacks = o.autoplayPacks;
     ao.maxFrames = o.frames < 0 ? 20000 : o.frames;
+    ao.levelName = o.level;
     if (host.render() && hc.mode != app::HostMode::Headless) {
       ao.screenshotDir = o.screenshotDir;
       ao.saveScreenshot = [&host](const std::string& path) {
@@ -98,8 +101,10 @@ int runGame(const app::Options& o, const std::string& argv0) {
     }
     return recordFailed ? 1 : result;
   }
+  bool switched = o.level.empty();
   for (long frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested() && !quitSignal;
        ++frame) {
+    if (!switched) switched = game::switchToNamedLevel(engine, o.level);
     host.step();
   }
   host.flush();

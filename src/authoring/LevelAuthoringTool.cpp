@@ -94,6 +94,7 @@ struct LevelPlan {
   std::vector<Character> characters;
   std::vector<Stage> stages;
   bool prop = false;  // a bar between the hands of the first character
+  bool pole = false;  // a dance pole standing at the first character's right hand
   // Blend-shape levels: the camera frames the face (or the body), and a smaller copy of the
   // character beside it wears the goal.
   bool closeUp = false;
@@ -261,6 +262,29 @@ class Builder {
         t->setLocalPosition(p);
         t->setLocalRotation(q);
       }
+    }
+
+    if (plan.pole) {
+      // Floor to ceiling, a little beyond the reach of the hand at rest.
+      FullBodyBipedIK& dancer = *solvers[0];
+      std::vector<std::tuple<Transform*, vec3, quat>> saved;
+      collect(dancer.sceneObject(), saved);
+      if (auto clip = findCharacterClip(dancer.sceneObject(), "idle")) {
+        applyClipPose(dancer.transform(), *clip, 0.0f);
+      }
+      const vec3 hand = dancer.references.rightHand->position();
+      for (auto& [t, p, q] : saved) {
+        t->setLocalPosition(p);
+        t->setLocalRotation(q);
+      }
+      const vec3 centre = characters[0]->transform().position();
+      const float side = hand.x >= centre.x ? 1.0f : -1.0f;
+      SceneObject* pole = engine_.createObject("Pole", root);
+      pole->transform().setLocalPosition(vec3(hand.x + side * 0.2f, 1.3f, centre.z));
+      pole->transform().setLocalScale(vec3(0.05f, 2.6f, 0.05f));
+      auto* shape = pole->addComponent<ShapeRenderer>();
+      shape->shape = MeshShape::Cylinder;
+      shape->color = Color(0.78f, 0.78f, 0.82f, 1.0f);
     }
 
     SceneObject* planeObject = engine_.createObject("Touch Plane", root);
@@ -596,6 +620,110 @@ std::vector<LevelPlan> levels() {
   return out;
 }
 
+// The extra packs' levels: reached through the store, never part of the main lists.
+std::vector<LevelPlan> packLevels() {
+  const Character a{"Mia", "characters/mannequin_a.glb", vec3(0.0f)};
+  const Character left{"Mia", "characters/mannequin_a.glb", vec3(-0.75f, 0.0f, 0.0f)};
+  const Character right{"Leo", "characters/mannequin_b.glb", vec3(0.75f, 0.0f, 0.0f)};
+  auto limb = [](int character, std::vector<PoseEffectorTarget> targets) {
+    Stage s;
+    s.character = character;
+    for (const PoseEffectorTarget& t : targets) {
+      s.points.push_back(t.type);
+      s.measured.push_back(t.type);
+    }
+    s.targets = std::move(targets);
+    return s;
+  };
+  auto head = [](int character, vec3 offset) {
+    Stage s;
+    s.kind = Stage::Kind::Head;
+    s.character = character;
+    s.headOffset = offset;
+    s.measured = {T::LeftShoulder, T::RightShoulder};
+    return s;
+  };
+  std::vector<LevelPlan> out;
+  // Love poses: one pose each, for one or two.
+  out.push_back({"LovePose1.json",
+                 "Arms up for love",
+                 {a},
+                 {limb(0, {{T::RightHand, vec3(-0.05f, 0.8f, 0.0f), std::nullopt},
+                           {T::LeftHand, vec3(0.05f, 0.8f, 0.0f), std::nullopt}})}});
+  out.push_back({"LovePose2.json",
+                 "Blow a kiss",
+                 {a},
+                 {limb(0, {{T::RightHand, vec3(0.2f, 0.55f, 0.0f), std::nullopt}}),
+                  head(0, vec3(-0.1f, -0.02f, 0.0f))}});
+  out.push_back({"LovePose3.json",
+                 "Reach for each other",
+                 {left, right},
+                 {limb(0, {{T::LeftHand, vec3(-0.25f, 0.45f, 0.0f), std::nullopt}}),
+                  limb(1, {{T::RightHand, vec3(0.25f, 0.45f, 0.0f), std::nullopt}})}});
+  // Pole dancing: the dancer works around the pole at her right hand.
+  {
+    LevelPlan l{"PoleDance1.json",
+                "Grab the pole",
+                {a},
+                {limb(0, {{T::RightHand, vec3(0.2f, 0.6f, 0.0f), std::nullopt}})}};
+    l.pole = true;
+    out.push_back(l);
+  }
+  {
+    LevelPlan l{"PoleDance2.json",
+                "Hold on high",
+                {a},
+                {limb(0, {{T::RightHand, vec3(0.18f, 0.85f, 0.0f), std::nullopt}}),
+                 limb(0, {{T::LeftHand, vec3(-0.2f, 0.5f, 0.0f), std::nullopt}})}};
+    l.pole = true;
+    out.push_back(l);
+  }
+  {
+    LevelPlan l{"PoleDance3.json",
+                "Lean away",
+                {a},
+                {limb(0, {{T::RightHand, vec3(0.2f, 0.6f, 0.0f), std::nullopt}}),
+                 limb(0, {{T::LeftShoulder, vec3(-0.18f, -0.1f, 0.0f), std::nullopt}})}};
+    l.pole = true;
+    out.push_back(l);
+  }
+  // Couple dancing: two dancers, one move each.
+  out.push_back({"CoupleDance1.json",
+                 "Take her hand",
+                 {left, right},
+                 {limb(0, {{T::LeftHand, vec3(-0.25f, 0.3f, 0.0f), std::nullopt}}),
+                  limb(1, {{T::RightHand, vec3(0.25f, 0.3f, 0.0f), std::nullopt}})}});
+  out.push_back({"CoupleDance2.json",
+                 "Ready to twirl",
+                 {left, right},
+                 {limb(0, {{T::RightHand, vec3(0.1f, 0.8f, 0.0f), std::nullopt}}),
+                  limb(1, {{T::LeftHand, vec3(-0.1f, 0.8f, 0.0f), std::nullopt}})}});
+  out.push_back({"CoupleDance3.json",
+                 "The big finish",
+                 {left, right},
+                 {limb(0, {{T::LeftHand, vec3(-0.2f, 0.7f, 0.0f), std::nullopt}}),
+                  limb(1, {{T::RightHand, vec3(0.2f, 0.7f, 0.0f), std::nullopt}}),
+                  head(1, vec3(-0.1f, -0.02f, 0.0f))}});
+  // The love story: each chapter opens on the shop of its items, then the couple poses.
+  out.push_back({"LoveStory1.json",
+                 "The first hello",
+                 {left, right},
+                 {limb(0, {{T::RightHand, vec3(0.25f, 0.82f, 0.0f), std::nullopt}}),
+                  limb(1, {{T::LeftHand, vec3(-0.25f, 0.82f, 0.0f), std::nullopt}})}});
+  out.push_back({"LoveStory2.json",
+                 "A walk together",
+                 {left, right},
+                 {limb(0, {{T::LeftHand, vec3(-0.25f, 0.3f, 0.0f), std::nullopt}}),
+                  limb(1, {{T::RightHand, vec3(0.25f, 0.3f, 0.0f), std::nullopt}})}});
+  out.push_back({"LoveStory3.json",
+                 "Happily ever after",
+                 {left, right},
+                 {limb(0, {{T::LeftHand, vec3(-0.2f, 0.7f, 0.0f), std::nullopt}}),
+                  limb(1, {{T::RightHand, vec3(0.2f, 0.7f, 0.0f), std::nullopt}}),
+                  head(0, vec3(0.1f, -0.02f, 0.0f))}});
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -606,7 +734,9 @@ int main(int argc, char** argv) {
   int failures = 0;
   // Further arguments name the level files to write (default: all of them).
   const std::vector<std::string> only(argv + std::min(argc, 2), argv + argc);
-  for (const LevelPlan& plan : levels()) {
+  std::vector<LevelPlan> plans = levels();
+  for (LevelPlan& p : packLevels()) plans.push_back(std::move(p));
+  for (const LevelPlan& plan : plans) {
     if (!only.empty() && std::find(only.begin(), only.end(), plan.file) == only.end()) continue;
     if (!builder.build(plan)) {
       std::fprintf(stderr, "failed: %s\n", plan.file.c_str());

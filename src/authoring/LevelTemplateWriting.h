@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
@@ -53,12 +54,16 @@ inline game::CameraMultiTarget* addCameraAndLight(platform::Engine& engine,
 }
 
 // The level's own components come last, on an inactive root: their creation steps would
-// otherwise run now. Saved from that inactive root, the template itself is active.
-inline bool saveLevel(platform::Engine& engine, platform::AssetDatabase& db,
-                      platform::SceneObject* root, const std::string& title,
-                      const std::string& file) {
+// otherwise run now. Saved from that inactive root, the template itself is active. `addLevel`
+// puts a story level of another kind on the root (default: a plain story level).
+inline bool saveLevel(
+    platform::Engine& engine, platform::AssetDatabase& db, platform::SceneObject* root,
+    const std::string& title, const std::string& file,
+    const std::function<game::BlendShapeLevel*(platform::SceneObject*)>& addLevel = {}) {
   root->setActive(false);
-  root->addComponent<game::BlendShapeLevel>()->title = title;
+  game::BlendShapeLevel* level =
+      addLevel ? addLevel(root) : root->addComponent<game::BlendShapeLevel>();
+  level->title = title;
   root->addComponent<game::InputManager>();
   const std::string path = "templates/levels/" + file;
   if (!db.saveTemplate(*root, path)) return false;

@@ -4,31 +4,51 @@
 #include <filesystem>
 
 #include "autoplay/AutoplayBot.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
+
+bool switchToNamedLevel(platform::Engine& engine, const std::string& name) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm || !gm->level) return false;
+  auto* db = engine.service<platform::AssetDatabase>();
+  platform::SceneObject* tmpl =
+      db ? db->loadTemplate("templates/levels/" + name + ".json") : nullptr;
+  Level* level = tmpl ? tmpl->getComponent<Level>() : nullptr;
+  if (!level) {
+    engine.logger().error("No level template named " + name);
+    return true;
+  }
+  gm->startSequence(gm->reloadLevel(platform::Ref<Level>(level)));
+  return true;
+}
 
 int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame,
                 const AutoplayOptions& options) {
   AutoplayBot bot(engine, options.maxFramesPerLevel);
+  bot.playMainLevels = options.playMainLevels;
+  bot.playPacks = options.playPacks;
   int unsolved = 0;
   bool screenshotFailed = false;
   bot.onResult = [&](const AutoplayBot::Result& r) {
-    // A pack level is named by its pack: its main index is the level it was reached from.
-    const std::string name = r.packName.empty()
-                                 ? "level " + std::to_string(r.levelIndex)
-                                 : r.packName + " level " + std::to_string(r.packIndex);
+    const std::string what = (r.pack.empty() ? std::string() : "pack " + r.pack + " ") + "level " +
+                             std::to_string(r.levelIndex);
     if (r.solved) {
-      std::printf("%s solved in %ld frames\n", name.c_str(), r.frames);
+      std::printf("%s solved in %ld frames\n", what.c_str(), r.frames);
     } else {
-      std::printf("%s not solved: %s\n", name.c_str(), r.reason.c_str());
+      std::printf("%s not solved: %s\n", what.c_str(), r.reason.c_str());
       ++unsolved;
     }
     if (r.solved && options.saveScreenshot && !options.screenshotDir.empty() && !screenshotFailed) {
       std::error_code ec;
       std::filesystem::create_directories(options.screenshotDir, ec);
-      const std::string file =
-          options.screenshotDir + "/level" + std::to_string(r.levelIndex) + ".png";
+      const std::string file = options.screenshotDir + "/" +
+                               (r.pack.empty() ? std::string() : r.pack + "-") + "level" +
+                               std::to_string(r.levelIndex) + ".png";
       if (options.saveScreenshot(file)) {
         std::printf("screenshot of level %d: %s\n", r.levelIndex, file.c_str());
       } else {
@@ -40,8 +60,15 @@ int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame
     }
     std::fflush(stdout);
   };
+  bool switched = options.levelName.empty();
+  if (!switched) bot.levelsToPlay = 1;
   long frame = 0;
   for (; frame < options.maxFrames && !bot.done() && !engine.quitRequested(); ++frame) {
+    if (!switched) {
+      switched = switchToNamedLevel(engine, options.levelName);
+      stepFrame();
+      continue;
+    }
     bot.beforeFrame();
     stepFrame();
   }

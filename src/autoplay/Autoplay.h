@@ -18,7 +18,17 @@ struct AutoplayOptions {
   // When set, called with "<dir>/level<index>.png" once each level is solved.
   std::string screenshotDir;
   std::function<bool(const std::string&)> saveScreenshot;
+  // The main list, then (or only) the extra packs through the store.
+  bool playMainLevels = true;
+  bool playPacks = false;
+  // A level template name ("CrateChallenge3"): only that level is played, in place of the first.
+  std::string levelName;
 };
+
+// Once the game manager has loaded its first level, replaces it with the template
+// "templates/levels/<name>.json". Call once a frame: true once the switch is made; failures are
+// logged as errors and also count as done.
+bool switchToNamedLevel(platform::Engine& engine, const std::string& name);
 
 // Plays every level of the active list once, from the scene already loaded (normally the
 // loader), calling stepFrame() for each frame. Prints "level <index> solved in <frames> frames"

@@ -4,16 +4,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "components/props/Props.h"
+#include "game/CoupleDancingLevelPackManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDefinition.h"
 #include "game/LevelDefinitionList.h"
+#include "game/LovePosesLevelPackManager.h"
+#include "game/LoveStoryLevelPackManager.h"
+#include "game/PoleDancingLevelPackManager.h"
 #include "game/TestAdvert.h"
+#include "game/TransformUtils.h"
 #include "game/UIComplete.h"
 #include "game/VIPRewardUI.h"
 #include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
 #include "guides/ragdoll/RagdollGuidePoint.h"
+#include "meta/ItemUI.h"
+#include "meta/MetaCanvas.h"
+#include "meta/SpecialLevelPackStorePanel.h"
+#include "meta/UIStore.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputBackend.h"
@@ -22,12 +32,14 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "progress/CrossLineProgressProvider.h"
 #include "progress/PathProgressProvider.h"
 #include "progress/ProgressProvider.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "progress/physics/CollisionTriggerProgressProvider.h"
 #include "story/BlendShapeLevel.h"
 #include "story/GuideCutScene.h"
+#include "story/crate/CrateChallenge.h"
 #include "story/speech/SpeechCutScene.h"
 #include "story/stages/LevelCompletionCutScene.h"
 #include "ui/BlendShapeGameOverUI.h"
@@ -53,11 +65,37 @@ constexpr int SETTLE_FRAMES = 12;
 constexpr float INDIRECT_GAIN = 1.5f;
 // A point is placed when its bones are this close to the goal (world units).
 constexpr float CLOSE = 0.04f;
+// How far beyond a finish line a limb is taken, and how far above what stands before it.
+constexpr float LINE_MARGIN = 0.25f;
+constexpr float LINE_CLEARANCE = 0.15f;
 constexpr int READING_FRAMES = 30;
 
 SceneObject* activeChild(UIManager& screen, const char* name) {
   SceneObject* o = screen.sceneObject().findChild(name);
   return o && o->activeInHierarchy() ? o : nullptr;
+}
+
+bool pressable(const Button* b) {
+  return b && b->sceneObject().activeInHierarchy() && b->interactable();
+}
+
+// The packs the store offers, in the order the bot plays them; the love story comes after.
+struct StorePack {
+  LevelPackSelection tab;
+  SpecialLevelPackManager* (*manager)();
+};
+const StorePack STORE_PACKS[] = {
+    {LevelPackSelection::LovePoses,
+     [] { return static_cast<SpecialLevelPackManager*>(LovePosesLevelPackManager::Instance); }},
+    {LevelPackSelection::PoleDancing,
+     [] { return static_cast<SpecialLevelPackManager*>(PoleDancingLevelPackManager::Instance); }},
+    {LevelPackSelection::CoupleDancing,
+     [] { return static_cast<SpecialLevelPackManager*>(CoupleDancingLevelPackManager::Instance); }},
+};
+constexpr size_t STORE_PACK_COUNT = sizeof(STORE_PACKS) / sizeof(STORE_PACKS[0]);
+
+bool packFinished(const SpecialLevelPackManager* m) {
+  return !m || m->definitionCount() == 0 || m->currentLevelIndex >= m->definitionCount();
 }
 }  // namespace
 
@@ -84,7 +122,7 @@ bool AutoplayBot::screenOf(vec3 world, vec2& out) const {
 
 int AutoplayBot::mainLevelResults() const {
   int n = 0;
-  for (const Result& r : results_) n += r.packName.empty() ? 1 : 0;
+  for (const Result& r : results_) n += r.pack.empty() ? 1 : 0;
   return n;
 }
 
@@ -101,14 +139,12 @@ bool AutoplayBot::click(SceneObject& button) {
 
 void AutoplayBot::report(bool solved, const std::string& reason) {
   Result r;
+  r.pack = levelPack_;
   r.levelIndex = levelIndex_;
+  if (levelPack_.empty()) ++mainResults_;
   r.solved = solved;
   r.frames = frame_ - levelStart_;
   r.reason = reason;
-  if (level_ && level_->isSpecialLevel) {
-    r.packName = level_->specialLevelPackName;
-    r.packIndex = level_->levelIndex;
-  }
   reported_ = true;
   results_.push_back(r);
   if (onResult) onResult(r);
@@ -159,6 +195,19 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
     delta = zone->bounds().center - ragdoll->controlPoint->position();
     return true;
   }
+  auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
+  auto* stage = story ? dynamic_cast<GuideCutScene*>(story->currentCutScene.get()) : nullptr;
+  // A finish line: the limb the line watches goes beyond it, over whatever stands in between;
+  // every other point is where it should be.
+  if (auto* line = stage ? dynamic_cast<CrossLineProgressProvider*>(stage->progressProvider.get())
+                         : nullptr) {
+    auto* limb = dynamic_cast<IKGuidePoint*>(&point);
+    if (!limb || !limb->bone() || !line->movedObject) return false;
+    delta = vec3(0.0f);
+    if (limb->bone() != line->movedObject.get()) return true;
+    delta = crossLineDelta(*line, *limb->bone());
+    return true;
+  }
   if (auto* limb = dynamic_cast<IKGuidePoint*>(&point)) {
     if (limb->orientationProgresses.empty() || !limb->bone()) return false;
     delta = limb->getTargetPosition() - limb->bone()->position();
@@ -180,8 +229,6 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
   }
   // A point without records of its own (a head point) moves what its stage measures only part
   // of the way it moves itself: follow the stage's records with a gain.
-  auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
-  auto* stage = story ? dynamic_cast<GuideCutScene*>(story->currentCutScene.get()) : nullptr;
   auto* provider =
       stage ? dynamic_cast<IKProgressProvider*>(stage->progressProvider.get()) : nullptr;
   if (!provider || provider->orientationProgreses.empty()) return false;
@@ -195,6 +242,43 @@ bool AutoplayBot::goalDelta(GuidePoint& point, vec3& delta) const {
   if (n == 0) return false;
   delta = sum * (INDIRECT_GAIN / static_cast<float>(n));
   return true;
+}
+
+vec3 AutoplayBot::crossLineDelta(const CrossLineProgressProvider& line,
+                                 const Transform& limb) const {
+  const int axis = static_cast<int>(line.axis);
+  const float sign = line.mustBeGreaterThan ? 1.0f : -1.0f;
+  const vec3 at = limb.position();
+  // Whatever stands between the limb and the line (the crates of a challenge) is stepped over:
+  // first up above its top, then across.
+  float top = -1e9f, far = -1e9f;
+  if (auto* crates = dynamic_cast<CrateChallengeLevel*>(level_.get())) {
+    for (const auto& crate : crates->allCrates) {
+      auto* box = crate ? crate->sceneObject().getComponent<Collider>() : nullptr;
+      if (!box) continue;
+      const Bounds b = box->bounds();
+      top = std::max(top, b.max().y);
+      far = std::max(far, sign > 0.0f ? b.max()[axis] : -b.min()[axis]);
+    }
+  }
+  vec3 delta(0.0f);
+  const float clearance = top + LINE_CLEARANCE * std::max(1.0f, top);
+  if (top > -1e9f && sign * at[axis] < far && at.y < clearance) {
+    delta.y = clearance + LINE_CLEARANCE - at.y;
+    return delta;
+  }
+  delta[axis] = line.threshold + sign * LINE_MARGIN - at[axis];
+  if (sign * delta[axis] < 0.0f) delta[axis] = 0.0f;  // already beyond: stay
+  return delta;
+}
+
+std::vector<Pimple*> AutoplayBot::pimplesToPop() const {
+  std::vector<Pimple*> out;
+  if (!level_) return out;
+  for (Pimple* p : level_->sceneObject().getComponentsInChildren<Pimple>(false)) {
+    if (!p->activated && p->isActiveAndEnabled()) out.push_back(p);
+  }
+  return out;
 }
 
 void AutoplayBot::startDrag(GuidePoint& point) {
@@ -326,14 +410,17 @@ void AutoplayBot::beforeFrame() {
   if (loaded && loaded != level_.get()) {
     // The game steps over a level whose file is broken without loading anything: such a level
     // is reported here, or a run over it would look clean.
-    for (int skipped = levelIndex_ + 1; levelIndex_ > 0 && skipped < gm->levelIndex; ++skipped) {
+    for (int skipped = levelIndex_ + 1; levelPack_.empty() && !loaded->isSpecialLevel &&
+                                        levelIndex_ > 0 && skipped < gm->levelIndex;
+         ++skipped) {
       LevelDefinition* d = gm->levels ? gm->levels->getLevelDefinition(skipped) : nullptr;
       if (!d || !d->isBroken()) continue;
       levelIndex_ = skipped;
       report(false, "broken level");
     }
     level_ = loaded;
-    levelIndex_ = gm->levelIndex;
+    levelPack_ = loaded->isSpecialLevel ? loaded->specialLevelPackName : std::string();
+    levelIndex_ = loaded->isSpecialLevel ? loaded->levelIndex : gm->levelIndex;
     levelStart_ = frame_;
     reported_ = false;
     attempts_.clear();
@@ -346,6 +433,26 @@ void AutoplayBot::beforeFrame() {
   if (cooldown_ > 0) {
     --cooldown_;
     return;
+  }
+
+  // An advert plays to its end before anything else is pressed.
+  if (TestAdvert::current(engine_)) return;
+  if (!playMainLevels && !packPhase_ && gm->level) startPackPhase();
+  if (packPhase_ && playPackStep()) return;
+  // Playing the main list, the bot leaves extra content it is shown for the next main level.
+  if (!packPhase_) {
+    if (auto* store = dynamic_cast<UIStore*>(gm->ui.get())) {
+      if (pressable(store->closeButton.get())) click(store->closeButton->sceneObject());
+      return;
+    }
+    auto* shop =
+        gm->level ? TransformUtils::find<MetaCanvas>(&gm->level->transform(), 2, false) : nullptr;
+    if (shop && !shop->storyStarted && !dynamic_cast<UIStart*>(gm->ui.get()) &&
+        shop->exitButtonPanel && shop->exitButtonPanel->activeInHierarchy()) {
+      if (auto* exit = TransformUtils::find<Button>(&shop->exitButtonPanel->transform(), 2, false))
+        if (pressable(exit)) click(exit->sceneObject());
+      return;
+    }
   }
 
   UIManager* ui = gm->ui.get();
@@ -368,7 +475,11 @@ void AutoplayBot::beforeFrame() {
   }
   if (ui && dynamic_cast<UIComplete*>(ui)) {
     if (!reported_ && level_) report(true, "");
-    const bool last = mainLevelResults() >= levelsToPlay;
+    const bool last = !packPhase_ && mainResults_ >= levelsToPlay;
+    if (last && playPacks) {
+      startPackPhase();
+      return;
+    }
     if (last && !continueAfterLast) {
       done_ = true;
       return;
@@ -388,7 +499,13 @@ void AutoplayBot::beforeFrame() {
     std::snprintf(why, sizeof why, "gave up after %ld frames (stage progress %.2f)",
                   maxFramesPerLevel_, static_cast<double>(stageProgress()));
     report(false, why);
-    if (mainLevelResults() >= levelsToPlay) {
+    if (packPhase_) {
+      // A pack level given up: on to the next pack.
+      ++packIndex_;
+      startPackPhase();
+      return;
+    }
+    if (mainResults_ >= levelsToPlay) {
       done_ = true;
       return;
     }
@@ -404,6 +521,7 @@ void AutoplayBot::beforeFrame() {
   }
   auto* story = dynamic_cast<BlendShapeLevel*>(level_.get());
   if (!story) return;
+  if (playShop()) return;
   // Solved once the last stage runs: the pose is on the screen, the celebration about to start.
   if (dynamic_cast<LevelCompletionCutScene*>(story->currentCutScene.get())) {
     report(true, "");
@@ -411,6 +529,15 @@ void AutoplayBot::beforeFrame() {
   }
   if (auto* chat = dynamic_cast<SpeechCutScene*>(story->currentCutScene.get())) {
     answerChat(*chat);
+    return;
+  }
+  // Spots that pop when touched are tapped one by one where they show on the screen.
+  for (Pimple* p : pimplesToPop()) {
+    vec2 at;
+    if (!screenOf(p->transform().position(), at)) continue;
+    clickAt_ = at;
+    input_->press(clickAt_);
+    releaseClick_ = true;
     return;
   }
   for (const auto& ref : std::vector(story->guidePoints)) {
@@ -426,6 +553,111 @@ void AutoplayBot::beforeFrame() {
     startDrag(*p);
     return;
   }
+}
+
+void AutoplayBot::startPackPhase() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  packPhase_ = true;
+  if (packIndex_ < STORE_PACK_COUNT) {
+    // The store button of the gameplay screen, pressed on the pack's tab.
+    if (auto* store = dynamic_cast<StoreScreen*>(gm->showStoreUi()))
+      store->setLevelPackSelection(STORE_PACKS[packIndex_].tab);
+  } else if (packIndex_ == STORE_PACK_COUNT && LoveStoryLevelPackManager::Instance &&
+             !packFinished(LoveStoryLevelPackManager::Instance)) {
+    // The story button.
+    LoveStoryLevelPackManager::Instance->loadLatestLevel();
+  } else {
+    done_ = true;
+  }
+  cooldown_ = SETTLE_FRAMES;
+}
+
+bool AutoplayBot::playPackStep() {
+  GameManager* gm = GameManager::Instance;
+  auto* store = dynamic_cast<UIStore*>(gm->ui.get());
+  if (!store) return false;
+  // The store opens after a pack's last reached level: claim more, play on, or go to the next.
+  if (packIndex_ >= STORE_PACK_COUNT) {
+    packIndex_ = STORE_PACK_COUNT;
+    if (packFinished(LoveStoryLevelPackManager::Instance)) {
+      done_ = true;
+      return true;
+    }
+    startPackPhase();
+    return true;
+  }
+  const StorePack& pack = STORE_PACKS[packIndex_];
+  SpecialLevelPackManager* manager = pack.manager();
+  if (std::getenv("MARIONETTE_AUTOPLAY_TRACE")) {
+    std::fprintf(stderr, "autoplay: store on tab %d, pack %zu reached %d of %d unlocked %d\n",
+                 int(store->openedTab()), packIndex_, manager ? manager->currentLevelIndex : -1,
+                 manager ? manager->definitionCount() : -1,
+                 manager ? manager->claimedLevelIndex : -1);
+  }
+  if (packFinished(manager)) {
+    ++packIndex_;
+    if (packIndex_ >= STORE_PACK_COUNT) {
+      startPackPhase();
+      return true;
+    }
+    if (ExpandableTabButton* tab = store->tabButtonFor(STORE_PACKS[packIndex_].tab)) {
+      if (tab->button && click(tab->button->sceneObject())) return true;
+    }
+    startPackPhase();
+    return true;
+  }
+  if (store->openedTab() != pack.tab) {
+    ExpandableTabButton* tab = store->tabButtonFor(pack.tab);
+    if (tab && tab->button && tab->sceneObject().activeInHierarchy()) {
+      click(tab->button->sceneObject());
+    } else {
+      ++packIndex_;  // the store does not show this pack
+    }
+    return true;
+  }
+  auto* panel = dynamic_cast<SpecialLevelPackStorePanel*>(store->panelFor(pack.tab));
+  if (!panel) {
+    ++packIndex_;
+    return true;
+  }
+  if (pressable(panel->claimButton.get())) {
+    click(panel->claimButton->sceneObject());
+  } else if (pressable(panel->playButton.get())) {
+    click(panel->playButton->sceneObject());
+  } else {
+    // Nothing to claim or play (no advert ready): leave the pack.
+    ++packIndex_;
+  }
+  return true;
+}
+
+// A story chapter opens on its shop: buy every item, by coins or by advert, earning coins by
+// advert when short, then start the story.
+bool AutoplayBot::playShop() {
+  auto* canvas = TransformUtils::find<MetaCanvas>(&level_->transform(), 2, false);
+  if (!canvas || canvas->storyStarted) return false;
+  for (const auto& ref : canvas->itemuis) {
+    ItemUI* card = ref.get();
+    const ItemModel* item = card ? card->getItemModel() : nullptr;
+    if (!item || item->DidPurchaseItem || card->isSkip) continue;
+    const bool buyable =
+        (card->itemAvailableWithCoin && card->itemAvailableWithCoin->activeInHierarchy()) ||
+        (card->itemAvailableWithRV && card->itemAvailableWithRV->activeInHierarchy());
+    if (buyable && card->purchaseButton) {
+      click(card->purchaseButton->sceneObject());
+    } else if (pressable(canvas->gemButton.get())) {
+      click(canvas->gemButton->sceneObject());
+    } else if (canvas->gemButton && canvas->gemButton->sceneObject().activeInHierarchy()) {
+      // Coins granted: the chapter is loading again with the new balance.
+    } else {
+      report(false, "cannot pay for the story's items");
+      done_ = true;
+    }
+    return true;
+  }
+  if (pressable(canvas->playButton.get())) click(canvas->playButton->sceneObject());
+  return true;
 }
 
 }  // namespace game

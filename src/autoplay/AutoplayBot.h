@@ -14,26 +14,29 @@
 
 namespace platform {
 class Engine;
+class Transform;
 class ScriptedInputBackend;
 class SceneObject;
 }  // namespace platform
 
 namespace game {
 
+class CrossLineProgressProvider;
 class GuidePoint;
+class Pimple;
 class Level;
 class SpeechCutScene;
 
 class AutoplayBot {
  public:
   struct Result {
+    // The pack of a pack level (its levelIndex is then its position in the pack), empty for the
+    // main list.
+    std::string pack;
     int levelIndex = 0;
     bool solved = false;
     long frames = 0;
     std::string reason;
-    // Set for a pack level (a claimed VIP reward, a challenge round): its pack and index in it.
-    std::string packName;
-    int packIndex = 0;
   };
 
   // Uses the engine's InputSystem; a backend that is not scripted is replaced by a scripted one.
@@ -54,6 +57,11 @@ class AutoplayBot {
   int levelsToPlay = 0;
   // Whether to press continue on the completion screen of the last level played.
   bool continueAfterLast = false;
+  // Play the main list (else start with the packs at once).
+  bool playMainLevels = true;
+  // After the main list: open the store and play every pack's levels, then buy the love
+  // story's items and play its chapters.
+  bool playPacks = false;
 
   // The frame's input: a tap on a scene object's screen rectangle (a button), pressed now and
   // released on the next frame. False when it has no rectangle on the screen.
@@ -62,12 +70,20 @@ class AutoplayBot {
  private:
   enum class Drag { None, Holding };
   void report(bool solved, const std::string& reason);
+  // The pack phase: what to press on the store, the story shop and between pack levels. True
+  // when it acted (or is waiting for something) this frame.
+  bool playPackStep();
+  void startPackPhase();
+  bool playShop();
   void answerChat(SpeechCutScene& chat);
   void startDrag(GuidePoint& point);
   void continueDrag();
   void endDrag();
   bool goalDelta(GuidePoint& point, platform::vec3& delta) const;
   float stageProgress() const;
+  platform::vec3 crossLineDelta(const CrossLineProgressProvider& line,
+                                const platform::Transform& limb) const;
+  std::vector<Pimple*> pimplesToPop() const;
   bool screenOf(platform::vec3 world, platform::vec2& out) const;
 
   platform::Engine& engine_;
@@ -82,6 +98,10 @@ class AutoplayBot {
   bool done_ = false;
   bool doneAfterRelease_ = false;
   std::vector<Result> results_;
+  int mainResults_ = 0;
+  bool packPhase_ = false;
+  size_t packIndex_ = 0;
+  std::string levelPack_;
 
   platform::Ref<Level> level_;
   int levelIndex_ = 0;

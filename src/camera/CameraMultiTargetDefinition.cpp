@@ -117,4 +117,41 @@ void CameraMultiTargetDefinition::findChildCameraObjects() {
   }
 }
 
+CameraMultiTargetDefinition* CameraMultiTargetDefinition::clone(SceneObject* into) const {
+  SceneObject& owner = into ? *into : sceneObject();
+  auto* copy = owner.addComponent<CameraMultiTargetDefinition>();
+  copy->pitch = pitch;
+  copy->yaw = yaw;
+  copy->roll = roll;
+  copy->paddingLeft = paddingLeft;
+  copy->paddingRight = paddingRight;
+  copy->paddingUp = paddingUp;
+  copy->paddingDown = paddingDown;
+  copy->moveSmoothTime = moveSmoothTime;
+  copy->cameraSceneObjects = cameraSceneObjects;
+  copy->assignOnStart = assignOnStart;
+  copy->orientCameraImmediatelyWhenAssigned = orientCameraImmediatelyWhenAssigned;
+  copy->updateCameraOnChangeInEditor = updateCameraOnChangeInEditor;
+  copy->optionalCamera = optionalCamera;
+  return copy;
+}
+
+void CameraMultiTargetDefinition::orientCameraInEditor() {
+  Camera* camera = getCamera();
+  CameraMultiTarget* framing = findCameraMultiTarget(camera);
+  if (!framing) return;
+  framing->setCamera(camera);
+  assignTo(framing);
+  const auto& targets = cameraSceneObjects.empty() ? framing->_targets : cameraSceneObjects;
+  if (targets.empty()) return;
+  try {
+    const PositionAndRotation pose = framing->TargetPositionAndRotation(*camera, targets);
+    Transform& moved = framing->objectToOrient ? *framing->objectToOrient : camera->transform();
+    moved.setPositionAndRotation(pose.Position, pose.Rotation);
+  } catch (const std::exception& e) {
+    // An authoring aid: a destroyed target leaves the camera where it was.
+    engine().logger().error(std::string("Cannot orient the camera: ") + e.what());
+  }
+}
+
 }  // namespace game

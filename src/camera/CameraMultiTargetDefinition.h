@@ -42,6 +42,12 @@ class CameraMultiTargetDefinition : public platform::Component {
   void saveCameraSceneObjects();
   void saveCurrentCameraState();
   void findChildCameraObjects();
+  // A new definition with the same values and its own copy of the object list, on `into` (this
+  // definition's object when none is given).
+  CameraMultiTargetDefinition* clone(platform::SceneObject* into = nullptr) const;
+  // Points the framing camera at its camera, assigns, and puts the camera straight at the pose
+  // that frames this definition's objects (or the camera's own targets when it has none).
+  void orientCameraInEditor();
 
  protected:
   void start() override;

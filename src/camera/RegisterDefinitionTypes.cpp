@@ -5,6 +5,7 @@
 
 #include "camera/CameraComponents.h"
 #include "camera/CameraMultiTargetDefinition.h"
+#include "camera/CameraPropertySetters.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace game_camera_definitions {
@@ -19,6 +20,14 @@ void registerTypes() {
   types.registerComponent<game::SyncTransformWithCamera>();
   types.registerComponent<game::CameraMultiTargetDefinition>();
   types.registerComponent<game::CameraObject>();
+  types.registerComponent<game::SetCameraPadding>();
+  types.registerComponent<game::SetCameraSmoothTime>();
+  types.registerComponent<game::SetCameraDampingSpeed>();
+  types.registerComponent<game::SetCameraFieldOfView>();
+  types.registerComponent<game::SetCameraTargetUpdateType>();
+  types.registerComponent<game::SetCameraCullingMask>();
+  types.registerComponent<game::SetCameraColor>();
+  types.registerComponent<game::AssignAllActiveAnimatorLimbsToCameraMultiTarget>();
 }
 
 }  // namespace game_camera_definitions

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/LoveStoryLevelPackManager.h"
 #include "game/RegionalAds.h"
 #include "platform/prefs/Preferences.h"
 
@@ -44,6 +45,9 @@ void CurrencyManager::addCurrency(int amount) {
     p->setInt(CURRENCY_COUNT_CONFIG, count);
     p->flush();
   }
+  // The story may now be affordable further on.
+  if (LoveStoryLevelPackManager::Instance)
+    LoveStoryLevelPackManager::Instance->handleCurrencyChanged();
 }
 
 bool CurrencyManager::tryPurchase(

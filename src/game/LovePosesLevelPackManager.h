@@ -1,6 +1,5 @@
 #pragma once
-// One of the extra level packs, reached through its single instance (a stand-in: the store and
-// pack progression are not built yet).
+// One of the extra level packs, reached through its single instance.
 
 #include "game/Singleton.h"
 #include "game/SpecialLevelPackManager.h"
@@ -10,9 +9,11 @@ namespace game {
 class LovePosesLevelPackManager : public SpecialLevelPackManager,
                                   public Singleton<LovePosesLevelPackManager> {
   MARIONETTE_COMPONENT(LovePosesLevelPackManager, SpecialLevelPackManager)
- public:
  protected:
-  void awake() override { claim(this); }
+  void awake() override {
+    claim(this);
+    SpecialLevelPackManager::awake();
+  }
   void onDestroy() override { release(this); }
 };
 

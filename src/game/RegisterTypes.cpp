@@ -6,6 +6,7 @@
 #include "game/ABConditionalLevelThumbnail.h"
 #include "game/AnalyticsHelper.h"
 #include "game/ChallengesLevelPackManager.h"
+#include "game/CoupleDancingLevelPackManager.h"
 #include "game/CurrencyManager.h"
 #include "game/DisableSceneObjectsIfLevelShouldBeEasy.h"
 #include "game/EmptyComponent.h"
@@ -14,6 +15,7 @@
 #include "game/Generator.h"
 #include "game/HeldProp.h"
 #include "game/InternetRequiredUI.h"
+#include "game/ItemModel.h"
 #include "game/Level.h"
 #include "game/LevelDefinition.h"
 #include "game/LevelDefinitionList.h"
@@ -29,6 +31,7 @@
 #include "game/RequestReview.h"
 #include "game/RewardDefinition.h"
 #include "game/RewardManager.h"
+#include "game/SpecialLevelDefinition.h"
 #include "game/SpecialLevelPackManager.h"
 #include "game/TestAdvert.h"
 #include "game/UIComplete.h"
@@ -51,6 +54,7 @@ void registerTypes() {
   types.registerComponent<game::ABConditionalLevelThumbnail>();
   types.registerComponent<game::AnalyticsHelper>();
   types.registerComponent<game::ChallengesLevelPackManager>();
+  types.registerComponent<game::CoupleDancingLevelPackManager>();
   types.registerComponent<game::CurrencyManager>();
   types.registerComponent<game::DisableSceneObjectsIfLevelShouldBeEasy>();
   types.registerComponent<game::EmptyComponent>();
@@ -75,6 +79,7 @@ void registerTypes() {
   types.registerComponent<game::RewardDefinition>();
   types.registerComponent<game::RewardManager>();
   types.registerComponent<game::RewardScene>();
+  types.registerComponent<game::SpecialLevelDefinition>();
   types.registerComponent<game::SpecialLevelPackManager>();
   types.registerComponent<game::TestAdvert>();
   types.registerComponent<game::UIComplete>();
@@ -93,6 +98,8 @@ void registerTypes() {
   types.registerComponent<game::GradientBackground>();
   types.registerComponent<game::Vector3List>();
   platform::DataAssetRegistry::global().add<game::UnlockableItemModel>();
+  platform::DataAssetRegistry::global().add<game::ItemModel>();
+  platform::DataAssetRegistry::global().add<game::AllItemsController>();
 }
 
 }  // namespace game

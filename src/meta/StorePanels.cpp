@@ -66,6 +66,34 @@ void StoreSlotButton::visitFields(platform::FieldVisitor& v) {
 
 // ---------------------------------------------------------------- tab base
 
+namespace {
+
+// The store screen seen as the frame of a tab.
+class UIStoreHost : public StoreHost {
+ public:
+  explicit UIStoreHost(UIStore* s) : store_(s) {}
+  void setRewardSceneTemplate(RewardScene* t) override {
+    if (store_) store_->setRewardSceneTemplate(t ? &t->sceneObject() : nullptr);
+  }
+  void setTitle(const std::string& t) override {
+    if (store_) store_->setTitle(t);
+  }
+  void showExclamationMark(platform::Button* b) override {
+    if (store_ && b) store_->showExclamationMark(b->sceneObject());
+  }
+  void showRewardSilhouette(const std::shared_ptr<platform::Sprite>& sprite, float r) override {
+    if (store_) store_->showRewardSilhouette(sprite, r);
+  }
+  void loadSpecialLevel(Level* t) override {
+    if (store_) store_->loadSpecialLevel(t);
+  }
+
+ private:
+  platform::Ref<UIStore> store_;
+};
+
+}  // namespace
+
 StoreHost* StoreTabPanel::storeHost() {
   if (host) return host;
   for (platform::SceneObject* o = sceneObject().parent(); o; o = o->parent()) {
@@ -73,7 +101,9 @@ StoreHost* StoreTabPanel::storeHost() {
       if (auto* h = dynamic_cast<StoreHost*>(c.get())) return host = h;
     }
   }
-  return nullptr;
+  if (!uiStore) uiStore = TransformUtils::findParent<UIStore>(&transform(), true);
+  if (uiStore && !storeAdapter_) storeAdapter_ = std::make_shared<UIStoreHost>(uiStore.get());
+  return storeAdapter_.get();
 }
 
 void StoreTabPanel::setStorePanelActive(bool active) { sceneObject().setActive(active); }
@@ -84,6 +114,24 @@ void StoreTabPanel::wiggleButton(platform::Button* button) {
   if (!w) w = button->sceneObject().addComponent<WiggleButton>();
   w->setEnabled(true);
   w->wiggleButton();
+}
+
+bool VIPStorePanel::hasNotification() const {
+  return RewardManager::Instance && RewardManager::Instance->exclamationMark;
+}
+
+void VIPStorePanel::clearNotification() {
+  if (RewardManager::Instance) RewardManager::Instance->clearExclamationMark();
+}
+
+bool ChallengesPanel::hasNotification() const {
+  return ChallengesLevelPackManager::Instance &&
+         ChallengesLevelPackManager::Instance->exclamationMark;
+}
+
+void ChallengesPanel::clearNotification() {
+  if (ChallengesLevelPackManager::Instance)
+    ChallengesLevelPackManager::Instance->clearExclamationMark();
 }
 
 // ---------------------------------------------------------------- VIP tab
@@ -330,6 +378,9 @@ void ChallengesPanel::setStorePanelActive(bool active) {
   StoreHost* h = storeHost();
   if (h && h->autoClickClaimButtonOnStart) {
     h->autoClickClaimButtonOnStart = false;
+    handleClaimButtonClick(true);
+  } else if (uiStore && uiStore->autoClickClaimButtonOnStart) {
+    uiStore->autoClickClaimButtonOnStart = false;
     handleClaimButtonClick(true);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "game/ChallengesLevelPackManager.h"
 #include "game/RewardDefinition.h"
+#include "meta/UIStore.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
@@ -64,17 +65,21 @@ class StoreSlotButton : public platform::Component, public StoreSlot {
   void visitFields(platform::FieldVisitor& v) override;
 };
 
-// Shared by the tabs: shown or hidden with the store's tab buttons.
-class StoreTabPanel : public platform::Component {
-  MARIONETTE_COMPONENT(StoreTabPanel, platform::Component)
+// Shared by the tabs: shown or hidden with the store's tab buttons. The frame is a StoreHost
+// above the panel, or else the UIStore the panel sits in.
+class StoreTabPanel : public UIStorePanel {
+  MARIONETTE_COMPONENT(StoreTabPanel, UIStorePanel)
  public:
   // The store frame; found above the panel when not given.
   StoreHost* host = nullptr;
-  virtual void setStorePanelActive(bool active);
+  void setStorePanelActive(bool active) override;
   void wiggleButton(platform::Button* button);
 
  protected:
   StoreHost* storeHost();
+
+ private:
+  std::shared_ptr<StoreHost> storeAdapter_;
 };
 
 class VIPStorePanel : public StoreTabPanel {
@@ -95,6 +100,8 @@ class VIPStorePanel : public StoreTabPanel {
   // Fills the slots from the reward progression; the store calls it again when it reopens.
   void refresh();
   void setStorePanelActive(bool active) override;
+  bool hasNotification() const override;
+  void clearNotification() override;
   void handleClaimedButtonClick(int rewardIndex);
   void handleUnclaimedButtonClick(int rewardIndex);
   void handleClaimButtonClicked();
@@ -130,6 +137,8 @@ class ChallengesPanel : public StoreTabPanel {
   platform::Ref<platform::Text> claimButtonText;
 
   void setStorePanelActive(bool active) override;
+  bool hasNotification() const override;
+  void clearNotification() override;
   void refreshButtons();
   void handleClaimButtonClick(bool isShow);
   void handleClaimButtonClickFun() { handleClaimButtonClick(false); }

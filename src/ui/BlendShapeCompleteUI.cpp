@@ -207,6 +207,18 @@ void BlendShapeCompleteUI::handleAdvanceLevelClick() {
   if (!inputEnabled) return;
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
+  // After level ten the love story opens once on its own, while the player cannot afford its
+  // first chapter yet.
+  LoveStoryLevelPackManager* story = LoveStoryLevelPackManager::Instance;
+  const Level* level = gm->level.get();
+  if (gm->levelIndex == LOVE_STORY_INTRODUCTION_LEVEL && level && !level->specialLevelPackManager &&
+      story && story->highestAccessibleLevelIndex <= 0 &&
+      RegionalAds::CheckAdReady(RegionalAds::STORY_PLACEMENT)) {
+    story->clearExclamationMark();
+    inputEnabled = false;
+    story->loadLatestLevel();
+    return;
+  }
   RegionalAds::OnShowAdPlaque(engine(), "level_win", gm->levelIndex, false);
   gm->handleAdvanceLevel(true, false, true, !showAdOnStart);
   inputEnabled = false;

@@ -16,6 +16,11 @@ class Level;
 class BlendShapeCompleteUI : public UIComplete {
   MARIONETTE_COMPONENT(BlendShapeCompleteUI, UIComplete)
  public:
+  // The main level index (already moved on) at whose completion the love story introduces
+  // itself.
+  static constexpr int LOVE_STORY_INTRODUCTION_LEVEL = 11;
+
+ public:
   // Pack names of the challenge levels, which leave through the exit panel.
   static constexpr const char* CRATE_CHALLENGE_PACK_NAME = "Crate";
   static constexpr const char* SQUID_CHALLENGE_PACK_NAME = "Squid";

@@ -3,6 +3,7 @@
 #include "game/ABConditionalLevelThumbnail.h"
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
+#include "game/LoveStoryLevelPackManager.h"
 #include "game/RegionalAds.h"
 #include "game/RewardManager.h"
 #include "game/TransformUtils.h"
@@ -334,9 +335,7 @@ void BlendShapeGameplayUI::handleVipButtonClick() {
 }
 
 void BlendShapeGameplayUI::handleStoryButtonClick() {
-  // The love-story pack opens its latest level once the pack exists; until then the press only
-  // reaches the log.
-  engine().logger().log("Story pack requested");
+  if (LoveStoryLevelPackManager::Instance) LoveStoryLevelPackManager::Instance->loadLatestLevel();
 }
 
 void BlendShapeGameplayUI::handleSettingsClick() {

@@ -42,6 +42,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
       {{"--screenshot-every", "4294967296"}, "from 1 to 2147483647"},
       {{"--scene", ""}, "--scene needs a value, not an empty one"},
       {{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+      {{"--level", "../scenes/Game"}, "--level needs a level name"},
+      {{"--level", "Level1.json"}, "--level needs a level name"},
   };
   for (const auto& [args, expected] : cases) {
     std::string error;
@@ -49,8 +51,10 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
     EXPECT_NE(error.find(expected), std::string::npos) << error;
   }
   std::string error;
-  auto o = app::parseOptions({"--headless", "--frames", "5", "--seed", "9"}, error);
+  auto o = app::parseOptions(
+      {"--headless", "--frames", "5", "--seed", "9", "--level", "CrateChallenge_2-b"}, error);
   ASSERT_TRUE(o);
+  EXPECT_EQ(o->level, "CrateChallenge_2-b");
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->frames, 5);
   EXPECT_EQ(o->seed, 9u);
@@ -311,6 +315,72 @@ TEST(Thumbnails, TheCommandRendersEachGoalPose) {
   }
   EXPECT_NE(pictures[0].pixels, pictures[1].pixels);
   fs::remove_all(copy);
+}
+
+}  // namespace
+
+#include "authoring/EmojiPainter.h"
+#include "story/speech/OverheadSpeechSprite.h"
+
+namespace {
+
+// One picture per emoji the bubbles know, in their order: opaque in the middle, clear in the
+// corners; an unknown name gives nothing.
+TEST(EmojiPainter, PaintsEveryBubbleEmojiInTheBubblesOrder) {
+  EXPECT_EQ(authoring::emojiNames(),
+            platform::EnumNames<game::EmojiSpeechBubbleSprite::EmojiType>::names());
+  for (const std::string& name : authoring::emojiNames()) {
+    const platform::ImageData image = authoring::paintEmoji(name, 32);
+    ASSERT_EQ(image.width, 32) << name;
+    EXPECT_EQ(image.pixel(0, 0).w, 0.0f) << name;
+    EXPECT_EQ(image.pixel(31, 31).w, 0.0f) << name;
+    float covered = 0.0f;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) covered += image.pixel(x, y).w;
+    EXPECT_GT(covered, 32.0f * 32.0f * 0.08f) << name << " draws almost nothing";
+  }
+  EXPECT_EQ(authoring::paintEmoji("NoSuchFace", 32).width, 0);
+}
+
+}  // namespace
+
+#include "app/GameHost.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/render/Material.h"
+
+namespace {
+
+// A material file gives a shared material with its shader and colour; an unknown shader or a
+// colour that is not four numbers is refused with the file named.
+TEST(MaterialFiles, LoadWithTheirColourAndRefuseBrokenOnes) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("marionette-materials-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "materials");
+  const std::pair<const char*, const char*> files[] = {
+      {"ok.json", R"({"format": "marionette-material", "shader": "Unlit/Color",
+                      "color": [0.5, 0.25, 1, 1]})"},
+      {"shader.json", R"({"format": "marionette-material", "shader": "Nope"})"},
+      {"color.json", R"({"format": "marionette-material", "color": [1, 0]})"}};
+  for (const auto& [name, text] : files) std::ofstream(dir / "materials" / name) << text;
+  app::HostConfig c;
+  c.assetDir = dir.string();
+  c.consoleLog = false;
+  app::GameHost host(c);
+  host.engine().logger().setKeepHistory(true);
+  auto ok = host.assets().loadAsset<platform::Material>("materials/ok.json");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->shaderName(), "Unlit/Color");
+  EXPECT_EQ(ok->color(), glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+  EXPECT_EQ(host.assets().loadAsset<platform::Material>("materials/ok.json"), ok) << "shared";
+  for (const char* bad : {"materials/shader.json", "materials/color.json"}) {
+    EXPECT_FALSE(host.assets().loadAsset<platform::Material>(bad)) << bad;
+    bool named = false;
+    for (const auto& e : host.engine().logger().history())
+      named = named || e.message.find(bad) != std::string::npos;
+    EXPECT_TRUE(named) << bad;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "camera/CameraComponents.h"
 #include "camera/CameraMultiTarget.h"
+#include "camera/CameraPropertySetters.h"
 #include "game/Level.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/ragdoll/Puppet.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/TweenManager.h"
 
 using namespace platform;
 using namespace game;
@@ -199,6 +206,193 @@ TEST(SyncTransformWithCameraAlone, WithoutACameraItSaysSoAndFollowsNothing) {
   engine.step(FRAME);
   EXPECT_TRUE(engine.logger().contains(SyncTransformWithCamera::NO_CAMERA_ERROR));
   EXPECT_EQ(follower->transform().position(), vec3(0.0f));
+}
+
+}  // namespace
+
+namespace {
+
+// Each setter replaces one camera value while enabled and puts back what it found only when told
+// to.
+TEST_F(CameraDefinitionTest, PropertySettersRestoreOnlyWhatTheyAreToldTo) {
+  framing->MoveSmoothTime = 0.3f;
+  framing->maxPositionDampSpeed = 2.0f;
+  framing->updateType = CameraMultiTarget::UpdateType::EveryPhysicsStep;
+  camera->cullingMask = 0xff;
+  struct Case {
+    const char* name;
+    std::function<Component*(SceneObject*, bool)> add;
+    std::function<bool()> changed, restored;
+  };
+  const Case cases[] = {
+      {"smooth time",
+       [](SceneObject* o, bool restore) {
+         auto* c = o->addComponent<SetCameraSmoothTime>();
+         c->unassignOnDisable = restore;
+         return c;
+       },
+       [&] { return framing->MoveSmoothTime == 0.075f; },
+       [&] { return framing->MoveSmoothTime == 0.3f; }},
+      {"damping",
+       [](SceneObject* o, bool restore) {
+         auto* c = o->addComponent<SetCameraDampingSpeed>();
+         c->maxPositionDampSpeed = 9.0f;
+         c->unassignOnDisable = restore;
+         return c;
+       },
+       [&] {
+         return framing->maxPositionDampSpeed == 9.0f && std::isinf(framing->maxRotationDampSpeed);
+       },
+       [&] { return framing->maxPositionDampSpeed == 2.0f; }},
+      {"update type",
+       [](SceneObject* o, bool restore) {
+         auto* c = o->addComponent<SetCameraTargetUpdateType>();
+         c->updateType = CameraMultiTarget::UpdateType::EndOfFrame;
+         c->restoreOnDisable = restore;
+         return c;
+       },
+       [&] { return framing->updateType == CameraMultiTarget::UpdateType::EndOfFrame; },
+       [&] { return framing->updateType == CameraMultiTarget::UpdateType::EveryPhysicsStep; }},
+      {"culling mask",
+       [](SceneObject* o, bool restore) {
+         auto* c = o->addComponent<SetCameraCullingMask>();
+         c->cullingMask = 0x3;
+         c->restoreOnDisable = restore;
+         return c;
+       },
+       [&] { return camera->cullingMask == 0x3; }, [&] { return camera->cullingMask == 0xff; }},
+  };
+  for (const Case& c : cases) {
+    for (bool restore : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (restore ? ", restoring" : ", keeping"));
+      SceneObject* holder = object("Setter");
+      holder->setActive(false);  // configured before it starts
+      Component* setter = c.add(holder, restore);
+      holder->setActive(true);
+      EXPECT_TRUE(c.changed());
+      setter->setEnabled(false);
+      EXPECT_EQ(c.restored(), restore);
+      EXPECT_EQ(c.changed(), !restore);
+      engine.destroyImmediately(&setter->sceneObject());
+      // Back to the starting values for the next case.
+      framing->MoveSmoothTime = 0.3f;
+      framing->maxPositionDampSpeed = 2.0f;
+      framing->maxRotationDampSpeed = std::numeric_limits<float>::infinity();
+      framing->updateType = CameraMultiTarget::UpdateType::EveryPhysicsStep;
+      camera->cullingMask = 0xff;
+    }
+  }
+}
+
+// Paddings and the field of view move over their durations; only the flagged sides change, and
+// a zoom undone on disable is undone at once.
+TEST_F(CameraDefinitionTest, PaddingAndFieldOfViewTweenOverTheirDurations) {
+  TweenManager tweens{engine};
+  framing->PaddingLeft = framing->PaddingRight = framing->PaddingUp = framing->PaddingDown = 1.0f;
+  SceneObject* paddingObject = object("Padding");
+  paddingObject->setActive(false);
+  auto* padding = paddingObject->addComponent<SetCameraPadding>();
+  padding->setLeft = padding->setDown = true;
+  padding->paddingLeft = 0.0f;
+  padding->paddingDown = 3.0f;
+  padding->paddingUp = 5.0f;  // not flagged
+  padding->duration = 1.0f;
+  paddingObject->setActive(true);
+  for (int i = 0; i < 25; ++i) engine.step(FRAME);
+  EXPECT_NEAR(framing->PaddingLeft, 0.5f, 0.05f);
+  EXPECT_NEAR(framing->PaddingDown, 2.0f, 0.1f);
+  for (int i = 0; i < 30; ++i) engine.step(FRAME);
+  EXPECT_FLOAT_EQ(framing->PaddingLeft, 0.0f);
+  EXPECT_FLOAT_EQ(framing->PaddingDown, 3.0f);
+  EXPECT_FLOAT_EQ(framing->PaddingUp, 1.0f);
+  EXPECT_FLOAT_EQ(framing->PaddingRight, 1.0f);
+
+  camera->fieldOfView = 40.0f;
+  SceneObject* zoomObject = object("Zoom");
+  zoomObject->setActive(false);
+  auto* zoom = zoomObject->addComponent<SetCameraFieldOfView>();
+  zoom->targetFieldOfView = 20.0f;
+  zoom->duration = 1.0f;
+  zoom->ease = Ease::Linear;
+  zoom->unassignOnDisable = true;
+  zoomObject->setActive(true);
+  for (int i = 0; i < 25; ++i) engine.step(FRAME);
+  EXPECT_NEAR(camera->fieldOfView, 30.0f, 0.5f);
+  zoom->setEnabled(false);
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 40.0f);
+  for (int i = 0; i < 30; ++i) engine.step(FRAME);
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 40.0f) << "the zoom under way was stopped";
+}
+
+// Hands and feet of every character, once each even when a puppet finds the same character
+// again; the head only when asked, names that are missing skipped.
+TEST_F(CameraDefinitionTest, LimbsOfEveryCharacterAreFramedOnce) {
+  SceneObject* levelObject = object("Level");
+  levelObject->addComponent<Level>();
+  auto rig = [&](const char* name) {
+    SceneObject* c = object(name, vec3(0.0f), levelObject);
+    c->addComponent<Animator>();
+    SceneObject* hips = object("mixamorig:Hips", vec3(0.0f), c);
+    for (const char* bone : {"mixamorig:LeftFoot", "mixamorig:RightFoot", "mixamorig:LeftHand",
+                             "mixamorig:Head"})  // no right hand
+      object(bone, vec3(0.0f), hips);
+    return c;
+  };
+  SceneObject* mia = rig("Mia");
+  rig("Leo");
+  SceneObject* puppetObject = object("Puppet", vec3(0.0f), levelObject);
+  puppetObject->setActive(false);
+  puppetObject->addComponent<Puppet>()->targetRoot.reset(&mia->transform());
+  puppetObject->setActive(true);
+  SceneObject* kept = object("Kept");
+  framing->_targets = {Ref<SceneObject>(kept)};
+
+  SceneObject* holder = object("Limbs", vec3(0.0f), levelObject);
+  holder->setActive(false);
+  auto* limbs = holder->addComponent<AssignAllActiveAnimatorLimbsToCameraMultiTarget>();
+  limbs->keepExistingTargets = true;
+  holder->setActive(true);
+  std::vector<std::string> names;
+  for (const auto& t : framing->_targets)
+    names.push_back(t->parent() ? t->parent()->parent()->name() + " " + t->name() : t->name());
+  const std::vector<std::string> expected = {"Kept",
+                                             "Mia mixamorig:LeftFoot",
+                                             "Mia mixamorig:RightFoot",
+                                             "Mia mixamorig:LeftHand",
+                                             "Leo mixamorig:LeftFoot",
+                                             "Leo mixamorig:RightFoot",
+                                             "Leo mixamorig:LeftHand"};
+  EXPECT_EQ(names, expected);
+
+  limbs->keepExistingTargets = false;
+  limbs->includeHead = true;
+  limbs->generate();
+  EXPECT_EQ(framing->_targets.size(), 8u);
+  EXPECT_EQ(framing->_targets[3]->name(), "mixamorig:Head");
+}
+
+// A clone is a definition of its own: changing its list leaves the original's alone. Oriented
+// for authoring, the camera goes straight to the pose that frames the definition's objects.
+TEST_F(CameraDefinitionTest, CloneCopiesAndOrientingPutsTheCameraAtTheSolvedPose) {
+  CameraMultiTargetDefinition* original = definition(10.0f, 0.5f);
+  original->addCameraObject(object("A", vec3(-1.0f, 0.0f, 0.0f)));
+  original->addCameraObject(object("B", vec3(1.0f, 2.0f, 0.0f)));
+  CameraMultiTargetDefinition* copy = original->clone();
+  EXPECT_EQ(&copy->sceneObject(), &original->sceneObject());
+  EXPECT_FLOAT_EQ(copy->yaw, 20.0f);
+  EXPECT_FLOAT_EQ(copy->paddingUp, 0.5f);
+  ASSERT_EQ(copy->cameraSceneObjects.size(), 2u);
+  copy->removeCameraObject(copy->cameraSceneObjects[0].get());
+  EXPECT_EQ(original->cameraSceneObjects.size(), 2u);
+
+  framing->_camera.reset();
+  original->orientCameraInEditor();
+  EXPECT_EQ(framing->_camera.get(), camera);
+  EXPECT_FLOAT_EQ(framing->Pitch, 10.0f);
+  const PositionAndRotation pose =
+      framing->TargetPositionAndRotation(*camera, original->cameraSceneObjects);
+  EXPECT_LT(glm::distance(camera->transform().position(), pose.Position), 1e-4f);
+  EXPECT_GT(std::abs(glm::dot(camera->transform().rotation(), pose.Rotation)), 0.9999f);
 }
 
 }  // namespace

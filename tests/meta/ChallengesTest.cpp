@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "../platform/prefs/TempDir.h"
-#include "MetaFixture.h"
+#include "MetaGameFixture.h"
 #include "game/Level.h"
 #include "game/LevelDefinitionList.h"
 #include "meta/StorePanels.h"

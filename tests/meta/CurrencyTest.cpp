@@ -8,7 +8,7 @@
 #include <random>
 
 #include "../platform/prefs/TempDir.h"
-#include "MetaFixture.h"
+#include "MetaGameFixture.h"
 
 namespace metatest {
 

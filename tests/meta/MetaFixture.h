@@ -1,29 +1,31 @@
 #pragma once
-// A headless scene with the tween system, an in-memory store and a game manager that loads
-// nothing on its own, for the meta-game managers and their screens.
+// A headless scene with a game manager, the four pack managers over lists built in code, the
+// currency and a store screen template, for the meta-game's rules.
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "game/ChallengesLevelPackManager.h"
+#include "game/CoupleDancingLevelPackManager.h"
 #include "game/CurrencyManager.h"
 #include "game/FeatureFlags.h"
 #include "game/GameManager.h"
-#include "game/Level.h"
-#include "game/LevelDefinitionList.h"
+#include "game/LovePosesLevelPackManager.h"
 #include "game/LoveStoryLevelPackManager.h"
+#include "game/PoleDancingLevelPackManager.h"
 #include "game/RegionalAds.h"
-#include "game/RewardManager.h"
+#include "game/SpecialLevelDefinition.h"
 #include "game/TestAdvert.h"
 #include "game/UITransition.h"
+#include "meta/UIStore.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "story/BlendShapeLevel.h"
 
 namespace metatest {
 
@@ -34,67 +36,73 @@ class MetaFixture : public ::testing::Test {
   platform::Preferences prefs = platform::Preferences::inMemory();
   std::vector<std::unique_ptr<platform::SceneObject>> prototypes;
   game::GameManager* gm = nullptr;
-  // The main list: one level.
-  game::Level* mainLevel = nullptr;
 
   void SetUp() override {
     engine.setService<platform::Preferences>(&prefs);
     game::RegionalAds::resetForTests();
-    // An engine tears down without running destroy hooks: clear what an earlier test left.
+    game::TestAdvert::durationSeconds = 0.2f;
+    // An engine tears down without running destroy hooks: no earlier test's singletons.
     game::FeatureFlags::Instance = nullptr;
     game::CurrencyManager::Instance = nullptr;
-    game::RewardManager::Instance = nullptr;
-    game::ChallengesLevelPackManager::Instance = nullptr;
     game::LoveStoryLevelPackManager::Instance = nullptr;
-    game::GameManager::Instance = nullptr;
+    game::LovePosesLevelPackManager::Instance = nullptr;
+    game::PoleDancingLevelPackManager::Instance = nullptr;
+    game::CoupleDancingLevelPackManager::Instance = nullptr;
     auto* g = engine.createObject("GameManager");
     g->setActive(false);
     gm = g->addComponent<game::GameManager>();
     gm->loadLevelOnStart = false;
-    gm->gameTransition = prototype<game::UITransition>("Transition");
-    platform::SceneObject* main = engine.createObject("MainLevels");
-    mainLevel = detachedLevel<game::Level>("Main1");
-    engine.createObject("M1", main)->addComponent<game::LevelDefinition>()->levelTemplate =
-        mainLevel;
-    gm->levelsA = main->addComponent<game::LevelDefinitionList>();
+    gm->gameTransition = screen<game::UITransition>("Transition");
+    gm->storeUiTemplate = screen<game::UIStore>("UI Store");
     g->setActive(true);
+    engine.createObject("Currency")->addComponent<game::CurrencyManager>();
   }
   void TearDown() override {
+    game::TestAdvert::durationSeconds = 3.0f;
     if (HasFailure()) {
       for (const auto& e : engine.logger().history()) std::cerr << "  log: " << e.message << "\n";
     }
   }
 
-  // A detached template: a root with a canvas and the component.
   template <class T>
-  T* prototype(const std::string& name) {
+  T* screen(const std::string& name) {
     prototypes.push_back(engine.createDetached(name));
     platform::SceneObject* root = prototypes.back().get();
     root->addComponent<platform::Canvas>();
     return root->addComponent<T>();
   }
-  template <class T>
-  T* detachedLevel(const std::string& name) {
-    prototypes.push_back(engine.createDetached(name));
-    return prototypes.back()->addComponent<T>();
+
+  // A pack of `n` level templates under a list, the manager created (and started) on it.
+  template <class M>
+  M* pack(const std::string& name, int n, int claimed = 0, bool unlockRest = false) {
+    auto* listObject = engine.createObject(name + "List");
+    auto* list = listObject->addComponent<game::LevelDefinitionList>();
+    for (int i = 0; i < n; ++i) {
+      prototypes.push_back(engine.createDetached(name + std::to_string(i + 1)));
+      auto* level = prototypes.back()->addComponent<game::BlendShapeLevel>();
+      auto* d = engine.createObject("D" + std::to_string(i), listObject)
+                    ->addComponent<game::SpecialLevelDefinition>();
+      d->levelTemplate = level;
+    }
+    auto* o = engine.createObject(name);
+    o->setActive(false);
+    M* m = o->addComponent<M>();
+    m->name = name;
+    m->currentLevelIndexPrefKey = name + "Current";
+    m->claimedLevelIndexPrefKey = name + "Claimed";
+    m->levelDefinitionList = list;
+    m->claimedLevelIndex = claimed;
+    m->unlockRemainingIfLessThan3Left = unlockRest;
+    o->setActive(true);
+    engine.step();
+    return m;
   }
 
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.step();
   }
-  void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
-  // Plays the open test advert to its end.
-  void watchAdvert() {
-    ASSERT_NE(game::TestAdvert::current(engine), nullptr) << "no advert is showing";
-    seconds(game::TestAdvert::durationSeconds + 0.1f);
-  }
-  int errorsContaining(const std::string& text) {
-    int n = 0;
-    for (const auto& e : engine.logger().history()) {
-      if (e.type == platform::LogType::Error && e.message.find(text) != std::string::npos) ++n;
-    }
-    return n;
-  }
+  int balance() const { return game::CurrencyManager::Instance->count; }
+  void setBalance(int coins) { game::CurrencyManager::Instance->addCurrency(coins - balance()); }
 };
 
 }  // namespace metatest

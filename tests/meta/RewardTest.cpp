@@ -1,7 +1,7 @@
 // The VIP reward progression: how the gauge fills, claims and dismissals, the reward screen's
 // decisions through the test advert, and the VIP tab of the store.
 
-#include "MetaFixture.h"
+#include "MetaGameFixture.h"
 #include "game/Level.h"
 #include "game/LevelDefinitionList.h"
 #include "game/VIPRewardUI.h"

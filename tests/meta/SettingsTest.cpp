@@ -1,7 +1,7 @@
 // The settings panel's switches and developer taps, the dialogs, the greyed-out button look, the
 // progress circle and the multiplier gauge of the completion screen.
 
-#include "MetaFixture.h"
+#include "MetaGameFixture.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "game/Constants.h"

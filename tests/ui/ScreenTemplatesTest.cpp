@@ -12,7 +12,9 @@
 #include "game/UIReward.h"
 #include "game/UITransition.h"
 #include "game/VIPRewardUI.h"
+#include "meta/SpecialLevelAdUI.h"
 #include "meta/StorePanels.h"
+#include "meta/UIStore.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -106,6 +108,20 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
                 s->_vibrationsOffIcon && s->_userFeedbackPanel &&
                 o.find("Canvas/ExitPanel")->getComponent<game::ExitView>();
        }},
+      {"templates/screens/UIStore.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::UIStore>();
+         return s && s->vipStorePanel && s->poleDancingStorePanel && s->lovePosesStorePanel &&
+                s->challengesPanel && s->coupleDancingStorePanel && s->vipStoreButton &&
+                s->poleDancingStoreButton && s->lovePosesStoreButton && s->challengesStoreButton &&
+                s->coupleDancingStoreButton && s->closeButton;
+       }},
+      {"templates/screens/UISpecialLevelAd.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::SpecialLevelAdUI>();
+         return s && s->claimButton && s->noThanksButton && s->loveRewardScene &&
+                s->poleDancingRewardScene && s->coupleDancingRewardScene1;
+       }},
       {"templates/screens/UIReward.json",
        [](platform::SceneObject& o) {
          auto* s = o.getComponent<game::UIReward>();
@@ -169,7 +185,8 @@ TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
         "templates/screens/UIInternetRequired.json",
         "templates/screens/UIProductionDebugConsole.json",
         "templates/screens/AdManagerDebugUI.json", "templates/services/TarnManager.json",
-        "templates/screens/UIMockAd.json", "templates/screens/TimeScaleRescueCanvas.json"}) {
+        "templates/screens/UIMockAd.json", "templates/screens/TimeScaleRescueCanvas.json",
+        "templates/screens/UIStore.json", "templates/screens/UISpecialLevelAd.json"}) {
     platform::SceneObject* root = db.loadTemplate(path);
     ASSERT_NE(root, nullptr) << path;
     for (platform::Text* t : root->getComponentsInChildren<platform::Text>(true)) {

@@ -222,12 +222,6 @@ void WeddingVeil::interpolate(float r) {
 
 // ---- blur glasses ----
 
-void CameraBlurEffect::visitFields(FieldVisitor& v) {
-  Component::visitFields(v);
-  v("material", material);
-  v("blurAmount", blurAmount);
-}
-
 void BlurGlasses::visitFields(FieldVisitor& v) {
   Component::visitFields(v);
   v("blurMaterial", blurMaterial);

@@ -13,6 +13,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraBlur.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 
@@ -102,13 +103,10 @@ class WeddingVeil : public Generator {
   void update() override;
 };
 
-// What the glasses add to the camera: the blur material and how strong it is (0 none, 1 full).
-class CameraBlurEffect : public platform::Component {
-  MARIONETTE_COMPONENT(CameraBlurEffect, platform::Component)
- public:
-  std::shared_ptr<platform::Material> material;
-  float blurAmount = 0.0f;
-  void visitFields(platform::FieldVisitor& v) override;
+// What the glasses add to the camera: the blur material and how strong it is (0 none, 1 full);
+// the render system draws it.
+class CameraBlurEffect : public platform::CameraBlur {
+  MARIONETTE_COMPONENT(CameraBlurEffect, platform::CameraBlur)
 };
 
 class BlurGlasses : public platform::Component {

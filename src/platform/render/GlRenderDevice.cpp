@@ -452,6 +452,27 @@ void GlRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
 glm::ivec2 GlRenderDevice::screenSize() const { return impl_->screen; }
 void GlRenderDevice::setScreenSize(glm::ivec2 size) { impl_->screen = size; }
 
+void GlRenderDevice::copyToTarget(RenderTargetHandle from, glm::ivec4 fromRect,
+                                  RenderTargetHandle to) {
+  auto dst = impl_->targets.find(to);
+  if (dst == impl_->targets.end()) return;
+  GLuint source = 0;
+  if (from) {
+    auto src = impl_->targets.find(from);
+    if (src == impl_->targets.end()) return;
+    source = src->second.fbo;
+  } else if (impl_->msaaFbo) {
+    // A multisampled buffer cannot be stretched: it is resolved into the window's first.
+    impl_->resolve();
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst->second.fbo);
+  glBlitFramebuffer(fromRect.x, fromRect.y, fromRect.x + fromRect.z, fromRect.y + fromRect.w, 0, 0,
+                    dst->second.width, dst->second.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderDevice::beginPass(const RenderPass& pass) {
   GLuint fbo = 0;
   glm::ivec2 size = impl_->screen;

@@ -36,6 +36,7 @@ class GlRenderDevice : public RenderDevice {
   TextureHandle renderTargetTexture(RenderTargetHandle target) const override;
   glm::ivec2 renderTargetSize(RenderTargetHandle target) const override;
   void destroyRenderTarget(RenderTargetHandle target) override;
+  void copyToTarget(RenderTargetHandle from, glm::ivec4 fromRect, RenderTargetHandle to) override;
   glm::ivec2 screenSize() const override;
   void setScreenSize(glm::ivec2 size) override;
   void beginPass(const RenderPass& pass) override;

@@ -8,6 +8,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/BendModifier.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraBlur.h"
 #include "platform/render/ContactShadow.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -27,6 +28,7 @@ void registerTypes() {
   auto& types = platform::TypeRegistry::global();
   types.registerComponent<platform::BendModifier>();
   types.registerComponent<platform::Camera>();
+  types.registerComponent<platform::CameraBlur>();
   types.registerComponent<platform::ContactShadow>();
   types.registerComponent<platform::Light>();
   types.registerComponent<platform::LineRenderer>();

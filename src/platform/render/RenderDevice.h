@@ -109,6 +109,13 @@ class RenderDevice {
   virtual glm::ivec2 renderTargetSize(RenderTargetHandle target) const = 0;
   virtual void destroyRenderTarget(RenderTargetHandle target) = 0;
 
+  // Copies a rectangle of `from` (0: the screen) onto the whole of `to`, stretched with linear
+  // filtering: halving a picture this way averages each two by two pixels. Ends the current
+  // pass's drawing state: begin a pass before drawing again.
+  virtual void copyToTarget(RenderTargetHandle from, glm::ivec4 fromRect, RenderTargetHandle to) {
+    (void)from, (void)fromRect, (void)to;
+  }
+
   // Size of the screen's framebuffer in pixels.
   virtual glm::ivec2 screenSize() const = 0;
   virtual void setScreenSize(glm::ivec2 size) = 0;

@@ -6,6 +6,7 @@
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraBlur.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SkinnedMeshDrawer.h"
@@ -22,12 +23,17 @@ struct RenderSystem::Item {
 
 RenderSystem::RenderSystem(Engine& engine, RenderDevice& device)
     : engine_(engine), device_(device), skinned_(std::make_unique<SkinnedMeshDrawer>()) {
+  deviceAlive_ = device_.lifetime();
   syncScreen();
   engine_.setService<RenderSystem>(this);
   engine_.setService<Screen>(&screen_);
 }
 
 RenderSystem::~RenderSystem() {
+  if (!deviceAlive_.expired()) {
+    for (RenderTargetHandle t : blurTargets_) device_.destroyRenderTarget(t);
+    if (blurQuad_) device_.destroyMesh(blurQuad_);
+  }
   if (engine_.service<RenderSystem>() == this) engine_.setService<RenderSystem>(nullptr);
   if (engine_.service<Screen>() == &screen_) engine_.setService<Screen>(nullptr);
 }
@@ -176,6 +182,49 @@ void RenderSystem::renderCamera(Camera& camera, RenderTexture* target) {
     return a.distance < b.distance;
   });
   for (const Item& item : items_) device_.draw(item.call);
+  if (auto* blur = camera.sceneObject().getComponent<CameraBlur>();
+      blur && blur->isActiveAndEnabled() && blur->blurAmount > 0.0f) {
+    applyBlur(std::min(blur->blurAmount, 1.0f), handle, viewport);
+  }
+}
+
+void RenderSystem::applyBlur(float amount, RenderTargetHandle target, glm::ivec4 viewport) {
+  const glm::ivec2 size(viewport.z, viewport.w);
+  if (size.x < 2 || size.y < 2) return;
+  if (size != blurSize_) {
+    for (RenderTargetHandle t : blurTargets_) device_.destroyRenderTarget(t);
+    blurTargets_.clear();
+    glm::ivec2 s = size;
+    for (int i = 0; i < CameraBlur::HALVINGS; ++i) {
+      s = glm::max(s / 2, glm::ivec2(1));
+      blurTargets_.push_back(device_.createRenderTarget(s.x, s.y));
+    }
+    blurSize_ = size;
+  }
+  if (!blurQuad_) {
+    // Corners in clip space: drawn with no transform, it covers the pass's viewport.
+    const Vertex corners[4] = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}, glm::vec4(1.0f)},
+                               {{1, -1, 0}, {0, 0, -1}, {1, 0}, glm::vec4(1.0f)},
+                               {{1, 1, 0}, {0, 0, -1}, {1, 1}, glm::vec4(1.0f)},
+                               {{-1, 1, 0}, {0, 0, -1}, {0, 1}, glm::vec4(1.0f)}};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    blurQuad_ = device_.createMesh(corners, 4, indices, 6, BufferUsage::Static);
+  }
+  device_.copyToTarget(target, viewport, blurTargets_[0]);
+  for (size_t i = 1; i < blurTargets_.size(); ++i) {
+    const glm::ivec2 s = device_.renderTargetSize(blurTargets_[i - 1]);
+    device_.copyToTarget(blurTargets_[i - 1], glm::ivec4(0, 0, s.x, s.y), blurTargets_[i]);
+  }
+  device_.beginPass({.target = target, .viewport = viewport, .clearDepth = false});
+  DrawCall call;
+  call.mesh = blurQuad_;
+  call.program = ShaderProgram::Unlit;
+  call.texture = device_.renderTargetTexture(blurTargets_.back());
+  call.color = glm::vec4(1.0f, 1.0f, 1.0f, amount);
+  call.blend = BlendMode::Alpha;
+  call.depthTest = false;
+  call.depthWrite = false;
+  device_.draw(call);
 }
 
 void RenderSystem::onRender() {

@@ -84,6 +84,13 @@ class RenderSystem : public EngineSystem {
   size_t lastDrawn_ = 0;
   struct Item;
   std::vector<Item> items_;
+  // The soft-focus pass: its shrinking copies, rebuilt when the viewport's size changes, and the
+  // quad that lays the last one back over the picture.
+  void applyBlur(float amount, RenderTargetHandle target, glm::ivec4 viewport);
+  std::vector<RenderTargetHandle> blurTargets_;
+  glm::ivec2 blurSize_{0};
+  MeshHandle blurQuad_ = 0;
+  std::weak_ptr<void> deviceAlive_;
   std::unique_ptr<class SkinnedMeshDrawer> skinned_;
 };
 

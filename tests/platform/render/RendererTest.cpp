@@ -259,3 +259,60 @@ TEST(RenderGolden, CameraRendersIntoItsTargetTexture) {
 
 }  // namespace
 }  // namespace platform
+
+#include "platform/render/CameraBlur.h"
+#include "platform/render/ShapeRenderer.h"
+
+namespace platform {
+namespace {
+
+// A camera with a blur softens a sharp black-white edge into greys on both sides, as far as the
+// amount says, and leaves the far parts of each side as they were.
+TEST(RenderGolden, CameraBlurSoftensAnEdgeByItsAmount) {
+  MARIONETTE_REQUIRE_GL(window, 64, 64);
+  Engine engine({.consoleLog = false});
+  RenderSystem render(engine, window->device());
+  engine.addSystem(&render);
+  render.settings.ambientLight = Color(1.0f);
+  SceneObject* camObject = engine.createObject("Cam");
+  camObject->setTag("MainCamera");
+  camObject->addComponent<Camera>()->backgroundColor = {1, 1, 1, 1};
+  SceneObject* dark = engine.createObject("Dark");
+  dark->transform().setPosition(vec3(-5.0f, 0.0f, 5.0f));  // its right face on the middle line
+  dark->transform().setLocalScale(vec3(10.0f, 20.0f, 1.0f));
+  dark->addComponent<ShapeRenderer>()->color = Color(0, 0, 0, 1);
+  auto row = [&] {
+    engine.step();
+    ImageData shot = render.readScreen(4);
+    std::vector<float> r;
+    for (int x : {4, 29, 31, 33, 35, 60}) r.push_back(shot.pixel(x, 32).x);
+    return r;
+  };
+  const std::vector<float> sharp = row();
+  EXPECT_LT(sharp[2], 0.05f);
+  EXPECT_GT(sharp[3], 0.95f);
+
+  auto* blur = camObject->addComponent<CameraBlur>();
+  blur->blurAmount = 1.0f;
+  const std::vector<float> soft = row();
+  EXPECT_LT(soft[0], 0.05f);
+  EXPECT_GT(soft[5], 0.95f);
+  for (int i : {1, 2, 3}) {
+    EXPECT_GT(soft[size_t(i)], 0.08f) << i;
+    EXPECT_LT(soft[size_t(i)], 0.92f) << i;
+  }
+  EXPECT_LT(soft[4], 0.99f);
+  EXPECT_LT(soft[1], soft[2]);
+  EXPECT_LT(soft[3], soft[4]) << "grey rising across the edge";
+
+  blur->blurAmount = 0.5f;
+  const std::vector<float> half = row();
+  EXPECT_NEAR(half[2], (sharp[2] + soft[2]) * 0.5f, 0.06f);
+  EXPECT_NEAR(half[3], (sharp[3] + soft[3]) * 0.5f, 0.06f);
+
+  blur->setEnabled(false);
+  EXPECT_EQ(row(), sharp);
+}
+
+}  // namespace
+}  // namespace platform

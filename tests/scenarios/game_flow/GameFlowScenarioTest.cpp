@@ -150,9 +150,9 @@ TEST_F(GameScene, IndexPastTheEndLoadsTheListAgainAndTheSecondRoundMarksTheExtra
   EXPECT_TRUE(gm->incrementLevelIndex());  // the completion screen moves the counter
   EXPECT_EQ(gm->levelIndex, 52);
   EXPECT_EQ(prefs.getInt("LevelIndex", 0), 52);
-  EXPECT_EQ(game::LoveStoryLevelPackManager::Instance->exclamationMarksAdded, 1);
-  EXPECT_EQ(game::LovePosesLevelPackManager::Instance->exclamationMarksAdded, 1);
-  EXPECT_EQ(game::PoleDancingLevelPackManager::Instance->exclamationMarksAdded, 1);
+  EXPECT_TRUE(game::LoveStoryLevelPackManager::Instance->exclamationMark);
+  EXPECT_TRUE(game::LovePosesLevelPackManager::Instance->exclamationMark);
+  EXPECT_TRUE(game::PoleDancingLevelPackManager::Instance->exclamationMark);
   EXPECT_EQ(game::ChallengesLevelPackManager::Instance->exclamationMarksAdded, 1);
   EXPECT_EQ(rewards->exclamationMarksAdded, 1);
   gm->incrementLevelIndex();  // 53: only once

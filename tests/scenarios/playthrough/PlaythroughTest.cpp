@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -103,20 +104,24 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
         bot.beforeFrame();
         return bot.done();
       },
-      36000));
-  ASSERT_EQ(bot.mainLevelResults(), 27);
+      43000));
+  ASSERT_EQ(bot.mainLevelResults(), 31);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
   // The first VIP reward fills over ten levels after level 4; the bot claims it through the
   // test advert and plays its level between the main ones.
   EXPECT_EQ(bot.rewardsClaimed(), 1);
-  ASSERT_EQ(bot.results().size(), 28u);
-  EXPECT_EQ(bot.results()[13].packName, "VIP");
-  EXPECT_EQ(bot.results()[13].packIndex, 1);
-  EXPECT_EQ(bot.results()[14].levelIndex, 14) << "back to the main list where it left";
+  ASSERT_EQ(bot.results().size(), 32u);
+  const auto vip = std::find_if(bot.results().begin(), bot.results().end(),
+                                [](const auto& r) { return r.pack == "VIP"; });
+  ASSERT_NE(vip, bot.results().end());
+  ASSERT_GT(vip, bot.results().begin());
+  ASSERT_NE(vip + 1, bot.results().end());
+  EXPECT_EQ(vip->levelIndex, 1);
+  EXPECT_EQ((vip + 1)->levelIndex, (vip - 1)->levelIndex + 1) << "back where it left the list";
   EXPECT_TRUE(game::RewardManager::Instance->isRewardClaimed(0));
   ASSERT_TRUE(stepUntil(
       [&] {
-        return gm()->levelIndex == 28 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
+        return gm()->levelIndex == 32 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
       },
       300));
   EXPECT_EQ(loadedLevel(), "Level1");

@@ -110,7 +110,7 @@ TEST_F(MetaScreens, SettingsRewardScreenAndVIPTab) {
   expectGolden("vip_reward_full");
 
   rm->currentRewardIndex = 1;
-  gm()->levelIndex = 35;
+  gm()->levelIndex = 45;
   rm->previousRewardPercentage = 30;
   rm->currentRewardPercentage = 40;
   game::VIPRewardUI* partial = gm()->showRewardUi();

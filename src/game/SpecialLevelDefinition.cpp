@@ -1,0 +1,3 @@
+#include "game/SpecialLevelDefinition.h"
+
+MARIONETTE_REGISTER_COMPONENT(game::SpecialLevelDefinition)
