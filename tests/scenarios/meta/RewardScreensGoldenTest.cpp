@@ -15,6 +15,7 @@
 #include "game/VIPRewardUI.h"
 #include "meta/CurrencyMultiplier.h"
 #include "meta/StorePanels.h"
+#include "meta/UIStore.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/render/ImageCompare.h"
 #include "platform/render/RenderSystem.h"
@@ -174,6 +175,19 @@ TEST_F(MetaScreens, SettingsRewardScreenAndVIPTab) {
   EXPECT_EQ(panel->buttons[0]->state, game::StoreSlot::State::AvailableSelected);
   EXPECT_EQ(panel->buttons[1]->state, game::StoreSlot::State::Unavailable);
   expectGolden("vip_store_panel");
+  e.destroy(page);
+
+  // The same tab inside the store screen.
+  auto* storeScreen = dynamic_cast<game::UIStore*>(gm()->showStoreUi());
+  ASSERT_NE(storeScreen, nullptr);
+  settle(0.3f);
+  storeScreen->openTab(game::LevelPackSelection::VIP);
+  settle(1.5f);
+  auto* vipTab = dynamic_cast<game::VIPStorePanel*>(storeScreen->vipStorePanel.get());
+  ASSERT_NE(vipTab, nullptr);
+  EXPECT_TRUE(vipTab->sceneObject().activeInHierarchy());
+  EXPECT_EQ(storeScreen->title->text, "特殊人物") << "a reward in progress selects no slot";
+  expectGolden("store_vip_tab");
 }
 
 }  // namespace
