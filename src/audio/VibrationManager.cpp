@@ -48,8 +48,10 @@ void VibrationManager::vibrate(Engine& engine, HapticType type) {
 }
 
 void VibrationManager::applyStoredSwitch(Engine& engine) {
-  if (Haptics* h = Haptics::of(engine))
-    h->setEnabled(PersistenceUtils::getBool(IS_VIBRATIONS_KEY, true));
+  // The settings panel's switch, as the player left it last time.
+  const bool stored = PersistenceUtils::getBool(IS_VIBRATIONS_KEY, true);
+  Constants::hapticsEnabled = stored;
+  if (Haptics* h = Haptics::of(engine)) h->setEnabled(stored);
 }
 
 }  // namespace game

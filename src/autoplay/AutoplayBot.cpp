@@ -15,6 +15,7 @@
 #include "game/TestAdvert.h"
 #include "game/TransformUtils.h"
 #include "game/UIComplete.h"
+#include "game/VIPRewardUI.h"
 #include "guides/blendshape/BlendShapeGuidePoint.h"
 #include "guides/ik/IKGuidePoint.h"
 #include "guides/ik/IKMultiGuidePoint.h"
@@ -117,6 +118,12 @@ bool AutoplayBot::screenOf(vec3 world, vec2& out) const {
   if (s.z <= 0.0f) return false;
   out = vec2(s.x, s.y);
   return true;
+}
+
+int AutoplayBot::mainLevelResults() const {
+  int n = 0;
+  for (const Result& r : results_) n += r.pack.empty() ? 1 : 0;
+  return n;
 }
 
 bool AutoplayBot::click(SceneObject& button) {
@@ -451,6 +458,19 @@ void AutoplayBot::beforeFrame() {
   UIManager* ui = gm->ui.get();
   if (ui && dynamic_cast<UIStart*>(ui)) {
     if (SceneObject* b = activeChild(*ui, "StartButton")) click(*b);
+    return;
+  }
+  if (auto* reward = dynamic_cast<VIPRewardUI*>(ui)) {
+    // A rewarded advert pays only when watched to the end.
+    if (TestAdvert::current(engine_)) return;
+    // A full gauge is claimed through the advert; otherwise the bot moves on.
+    if (SceneObject* b = activeChild(*ui, "ClaimButton")) {
+      if (!reward->advanced && float(engine_.time().time) - reward->startTimestamp > 1.0f &&
+          click(*b))
+        ++rewardsClaimed_;
+      return;
+    }
+    if (SceneObject* b = activeChild(*ui, "NoThanksButton")) click(*b);
     return;
   }
   if (ui && dynamic_cast<UIComplete*>(ui)) {

@@ -47,6 +47,10 @@ class AutoplayBot {
   // Every level of the list has been played once.
   bool done() const { return done_; }
   const std::vector<Result>& results() const { return results_; }
+  // The results of main-list levels, which levelsToPlay counts.
+  int mainLevelResults() const;
+  // VIP rewards the bot claimed through the test advert.
+  int rewardsClaimed() const { return rewardsClaimed_; }
   // Called as each level is decided, the completion screen of a solved level being up.
   std::function<void(const Result&)> onResult;
   // Stops after this many levels (default: the length of the active list).
@@ -87,6 +91,7 @@ class AutoplayBot {
   long maxFramesPerLevel_;
   long frame_ = 0;
   int cooldown_ = 0;
+  int rewardsClaimed_ = 0;
   int readingFrames_ = 0;
   bool releaseClick_ = false;
   platform::vec2 clickAt_{0.0f};

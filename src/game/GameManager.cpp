@@ -435,6 +435,30 @@ InternetRequiredUI* GameManager::showInternetRequiredUI() {
   return instantiateScreen(internetRequiredUI, "internetRequiredUI");
 }
 
+UIModalTextDialog* GameManager::showModalTextDialogUi(const std::string& title,
+                                                      const std::string& message, bool success) {
+  hideModal();
+  UIModalTextDialog* dialog = instantiateScreen(modalTextDialogTemplate, "modalTextDialogTemplate");
+  if (dialog) dialog->setMessage(title, message, success);
+  modal = dialog;
+  return dialog;
+}
+
+void GameManager::hideModal() {
+  if (UIModalTextDialog* m = modal.get()) m->hideAndDestroy();
+  modal = nullptr;
+}
+
+void GameManager::hideModalById(const std::string& id) {
+  if (modal && modal->modalId == id) hideModal();
+}
+
+UIManager* GameManager::showSettingsDialog() {
+  if (settingsDialog && !settingsDialog->isHiding()) return settingsDialog.get();
+  settingsDialog = instantiateScreen(settingsDialogTemplate, "settingsDialogTemplate");
+  return settingsDialog.get();
+}
+
 void GameManager::showProductionDebugConsole() {
   if (productionDebugConsole) instantiateScreen(productionDebugConsole, "productionDebugConsole");
 }
@@ -580,6 +604,8 @@ void GameManager::visitFields(platform::FieldVisitor& v) {
   v("gameplayUiTemplate", gameplayUiTemplate);
   v("gameTransition", gameTransition);
   v("storeUiTemplate", storeUiTemplate);
+  v("modalTextDialogTemplate", modalTextDialogTemplate);
+  v("settingsDialogTemplate", settingsDialogTemplate);
   v("ui", ui);
   v("level", level);
   v("levelIndex", levelIndex);
@@ -621,6 +647,9 @@ void GameManager::registerOperations(platform::OperationBuilder<GameManager>& b)
   b.add("loadPrevLevel", &GameManager::loadPrevLevel);
   b.add("setLevelIndex", &GameManager::setLevelIndex);
   b.add("showProductionDebugConsole", &GameManager::showProductionDebugConsole);
+  b.add("hideModal", &GameManager::hideModal);
+  b.addRaw("showSettingsDialog", ArgKind::None,
+           [](GameManager& g, const OpArg&) { g.showSettingsDialog(); });
   b.addRaw("showGameplayUi", ArgKind::None,
            [](GameManager& g, const OpArg&) { g.showGameplayUi(); });
   b.addRaw("incrementLevelIndex", ArgKind::None,

@@ -13,6 +13,7 @@
 #include "game/Singleton.h"
 #include "game/UIComplete.h"
 #include "game/UIManager.h"
+#include "game/UIModalTextDialog.h"
 #include "game/UITransition.h"
 #include "game/VIPRewardUI.h"
 
@@ -35,6 +36,10 @@ class GameManager : public platform::Component, public Singleton<GameManager> {
   platform::Ref<UIManager> gameplayUiTemplate;
   platform::Ref<UITransition> gameTransition;
   platform::Ref<UIManager> storeUiTemplate;
+  platform::Ref<UIModalTextDialog> modalTextDialogTemplate;
+  platform::Ref<UIManager> settingsDialogTemplate;
+  platform::Ref<UIModalTextDialog> modal;
+  platform::Ref<UIManager> settingsDialog;
   platform::Ref<UIManager> ui;
   platform::Ref<Level> level;
   int levelIndex = 1;
@@ -107,6 +112,13 @@ class GameManager : public platform::Component, public Singleton<GameManager> {
   UIManager* showSpecialLevelPackAdUi();
   InternetRequiredUI* showInternetRequiredUI();
   void showProductionDebugConsole();
+  // One modal at a time: opening one hides the one open before.
+  UIModalTextDialog* showModalTextDialogUi(const std::string& title, const std::string& message,
+                                           bool success);
+  void hideModal();
+  void hideModalById(const std::string& id);
+  // The settings dialog over the current screen; a second request while it is open does nothing.
+  UIManager* showSettingsDialog();
 
   // ---- analytics ----
   void issueLevelStartedAnalyticsEvent();

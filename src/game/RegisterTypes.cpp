@@ -36,8 +36,10 @@
 #include "game/TestAdvert.h"
 #include "game/UIComplete.h"
 #include "game/UIManager.h"
+#include "game/UIModalTextDialog.h"
 #include "game/UIReward.h"
 #include "game/UITransition.h"
+#include "game/UIWidgets.h"
 #include "game/UnlockableItemModel.h"
 #include "game/VIPRewardUI.h"
 #include "game/Vector3List.h"
@@ -76,6 +78,7 @@ void registerTypes() {
   types.registerComponent<game::RequestReview>();
   types.registerComponent<game::RewardDefinition>();
   types.registerComponent<game::RewardManager>();
+  types.registerComponent<game::RewardScene>();
   types.registerComponent<game::SpecialLevelDefinition>();
   types.registerComponent<game::SpecialLevelPackManager>();
   types.registerComponent<game::TestAdvert>();
@@ -84,6 +87,15 @@ void registerTypes() {
   types.registerComponent<game::UIReward>();
   types.registerComponent<game::UITransition>();
   types.registerComponent<game::VIPRewardUI>();
+  types.registerComponent<game::UIModalTextDialog>();
+  types.registerComponent<game::SettingsDialogUI>();
+  types.registerComponent<game::WiggleButton>();
+  types.registerComponent<game::AlertWiggleButton>();
+  types.registerComponent<game::StretchAnimation>();
+  types.registerComponent<game::StretchScaleAnimationEffect>();
+  types.registerComponent<game::ButtonText>();
+  types.registerComponent<game::LoadingProgressCircle>();
+  types.registerComponent<game::GradientBackground>();
   types.registerComponent<game::Vector3List>();
   platform::DataAssetRegistry::global().add<game::UnlockableItemModel>();
   platform::DataAssetRegistry::global().add<game::ItemModel>();

@@ -124,6 +124,10 @@ void UIManager::dismissModal() {
   }
 }
 
+void UIManager::handleSettingsClick() {
+  if (GameManager::Instance) GameManager::Instance->showSettingsDialog();
+}
+
 void UIManager::handleStartLevel() {
   guardedAction([] {
     if (GameManager::Instance) GameManager::Instance->handleLevelStarted();
@@ -224,6 +228,7 @@ void UIManager::registerOperations(platform::OperationBuilder<UIManager>& b) {
   b.add("handleResetGameClick", &UIManager::handleResetGameClick);
   b.add("handleSkipClick", &UIManager::handleSkipClick);
   b.add("dismissModal", &UIManager::dismissModal);
+  b.add("handleSettingsClick", &UIManager::handleSettingsClick);
   b.add("hideAndDestroy", &UIManager::hideAndDestroy);
 }
 

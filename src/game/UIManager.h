@@ -42,6 +42,8 @@ class UIManager : public platform::Component {
   void handleResetGameClick();
   void dismissModal();
   void handleStartLevel();
+  // Opens the settings dialog over this screen.
+  void handleSettingsClick();
 
   void fadeOutAllImages(float delay);
   void fadeInAllImages(float delay);

@@ -1,13 +1,16 @@
 // The types this library adds to the registries, in one list (see docs/ARCHITECTURE.md).
-
+#include "meta/Currency.h"
+#include "meta/CurrencyMultiplier.h"
 #include "meta/ItemUI.h"
 #include "meta/MetaCanvas.h"
 #include "meta/SpecialLevelAdUI.h"
 #include "meta/SpecialLevelPackStorePanel.h"
 #include "meta/StoreButtons.h"
+#include "meta/StorePanels.h"
 #include "meta/StoryScreens.h"
 #include "meta/TeaserLevels.h"
 #include "meta/UIStore.h"
+#include "platform/assets/DataAsset.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace game_meta {
@@ -41,6 +44,15 @@ void registerTypes() {
   types.registerComponent<game::UIStore>();
   types.registerComponent<game::UIStoreButton>();
   types.registerComponent<game::UIStorePanel>();
+  types.registerComponent<game::CurrencyPanel>();
+  types.registerComponent<game::CurrencyAnimation>();
+  types.registerComponent<game::CurrencyMultiplier>();
+  types.registerComponent<game::StoreSlotButton>();
+  types.registerComponent<game::StoreTabPanel>();
+  types.registerComponent<game::VIPStorePanel>();
+  types.registerComponent<game::ChallengesPanel>();
+  types.registerComponent<game::AdvertiseChallengeAtCompletion>();
+  platform::DataAssetRegistry::global().add<game::CurrencyController>();
 }
 
 }  // namespace game_meta

@@ -2,6 +2,7 @@
 // Placed on a challenge level template: the completion screen speaks of the challenge and shows
 // one circle per round, the rounds played so far green.
 
+#include "game/ChallengesLevelPackManager.h"
 #include "game/ProgressionCircle.h"
 #include "ui/CompletionUICustomization.h"
 
@@ -10,7 +11,7 @@ namespace game {
 class ChallengeLevelCompletionUICustomization : public CompletionUICustomization {
   MARIONETTE_COMPONENT(ChallengeLevelCompletionUICustomization, CompletionUICustomization)
  public:
-  enum class ChallengeType { Crate = 0, Squid = 1 };
+  using ChallengeType = game::ChallengeType;
   static constexpr int CRATE_ROUNDS = 6;
   static constexpr int SQUID_ROUNDS = 2;
 
@@ -22,5 +23,3 @@ class ChallengeLevelCompletionUICustomization : public CompletionUICustomization
 };
 
 }  // namespace game
-
-MARIONETTE_ENUM(game::ChallengeLevelCompletionUICustomization::ChallengeType, "Crate", "Squid");

@@ -14,6 +14,7 @@
 #include "ui/FailUICustomization.h"
 #include "ui/GuidePointHint.h"
 #include "ui/SetTitleFailUICutomization.h"
+#include "ui/SettingsPanels.h"
 #include "ui/TitleCompletionUICustomization.h"
 #include "ui/TransitionFade.h"
 #include "ui/UIGameplay.h"
@@ -24,6 +25,8 @@ namespace game_ui {
 
 void registerTypes() {
   auto& types = platform::TypeRegistry::global();
+  types.registerComponent<game::UISettingsPanel>();
+  types.registerComponent<game::MainPanel>();
   types.registerComponent<game::BlendShapeCompleteUI>();
   types.registerComponent<game::BlendShapeGameOverUI>();
   types.registerComponent<game::BlendShapeGameplayUI>();

@@ -8,9 +8,12 @@
 
 #include "debug/ProductionDebugConsoleUI.h"
 #include "game/InternetRequiredUI.h"
+#include "game/UIModalTextDialog.h"
 #include "game/UIReward.h"
 #include "game/UITransition.h"
+#include "game/VIPRewardUI.h"
 #include "meta/SpecialLevelAdUI.h"
+#include "meta/StorePanels.h"
 #include "meta/UIStore.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
@@ -22,6 +25,7 @@
 #include "ui/BlendShapeCompleteUI.h"
 #include "ui/BlendShapeGameOverUI.h"
 #include "ui/BlendShapeGameplayUI.h"
+#include "ui/SettingsPanels.h"
 #include "ui/UIGameplay.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIStart.h"
@@ -58,6 +62,31 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
        [](platform::SceneObject& o) { return o.getComponent<game::UITransition>() != nullptr; }},
       {"templates/screens/UILoadingBar.json",
        [](platform::SceneObject& o) { return o.getComponent<game::UILoadingBar>() != nullptr; }},
+      {"templates/screens/VIPRewardUI.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::VIPRewardUI>();
+         return s && s->rewardImage && s->claimButton && s->boostPercentageButton &&
+                s->noThanksButton && s->unlockedText;
+       }},
+      {"templates/screens/SettingsDialog.json",
+       [](platform::SceneObject& o) {
+         auto* panel = o.findChild("Dialog")
+                           ? o.findChild("Dialog")->getComponent<game::UISettingsPanel>()
+                           : nullptr;
+         return o.getComponent<game::SettingsDialogUI>() && panel && panel->soundButton &&
+                panel->hapticsButton && panel->privacyButton;
+       }},
+      {"templates/screens/VIPStorePanel.json",
+       [](platform::SceneObject& o) {
+         auto* p = o.getComponent<game::VIPStorePanel>();
+         return p && p->buttons.size() == 4 && p->claimButton && p->boostButtonProgress;
+       }},
+      {"templates/screens/ChallengesPanel.json",
+       [](platform::SceneObject& o) {
+         auto* p = o.getComponent<game::ChallengesPanel>();
+         return p && p->crateChallengeButton && p->squidChallengeButton && p->claimButtonText &&
+                p->LockTip;
+       }},
       {"templates/screens/UIInternetRequired.json",
        [](platform::SceneObject& o) {
          auto* s = o.getComponent<game::InternetRequiredUI>();
@@ -151,6 +180,8 @@ TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
        {"templates/screens/UIStart.json", "templates/screens/UIGameplay.json",
         "templates/screens/UIComplete.json", "templates/screens/UIGameOver.json",
         "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json",
+        "templates/screens/VIPRewardUI.json", "templates/screens/SettingsDialog.json",
+        "templates/screens/VIPStorePanel.json", "templates/screens/ChallengesPanel.json",
         "templates/screens/UIInternetRequired.json",
         "templates/screens/UIProductionDebugConsole.json",
         "templates/screens/AdManagerDebugUI.json", "templates/services/TarnManager.json",

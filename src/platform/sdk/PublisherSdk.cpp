@@ -52,4 +52,11 @@ void PublisherSdk::levelFailed(int index, std::function<void()> onDone) {
   levelEvent("levelFailed", index, std::move(onDone));
 }
 
+void PublisherSdk::requestTrackingConsent(std::function<void(bool granted)> onAnswer) {
+  ctx_.record("publisher", "requestTrackingConsent");
+  if (onAnswer) ctx_.post(config_.callbackDelay, [onAnswer] { onAnswer(true); });
+}
+
+void PublisherSdk::showPrivacyPage() { ctx_.record("publisher", "showPrivacyPage"); }
+
 }  // namespace platform

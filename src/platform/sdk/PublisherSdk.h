@@ -32,6 +32,12 @@ class PublisherSdk {
   void levelCompleted(int index, std::function<void()> onDone);
   void levelFailed(int index, std::function<void()> onDone);
 
+  // Privacy: whether the player must be asked before tracking, the consent request (the answer
+  // arrives on a later frame) and the privacy page. The stand-in records each request.
+  bool isTrackingConsentRequired() const { return config_.trackingConsentRequired; }
+  void requestTrackingConsent(std::function<void(bool granted)> onAnswer = {});
+  void showPrivacyPage();
+
   const SdkConfig::Publisher& config() const { return config_; }
   SdkConfig::Publisher& config() { return config_; }
 

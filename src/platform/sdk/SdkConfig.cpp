@@ -101,6 +101,13 @@ SdkConfig SdkConfig::parse(const std::string& text, std::vector<std::string>& er
     readDelay(*p, "readyDelay", c.publisher.readyDelay, "publisher", errors);
     readDelay(*p, "callbackDelay", c.publisher.callbackDelay, "publisher", errors);
     readMap(*p, "remoteInts", c.publisher.remoteInts, "publisher", errors);
+    if (const auto it = p->find("trackingConsentRequired"); it != p->end()) {
+      if (it->is_boolean()) {
+        c.publisher.trackingConsentRequired = it->get<bool>();
+      } else {
+        errors.push_back("publisher.trackingConsentRequired: not true or false");
+      }
+    }
   }
   if (const Json* a = section(root, "analytics", errors)) {
     readDelay(*a, "remoteConfigDelay", c.analytics.remoteConfigDelay, "analytics", errors);

@@ -35,6 +35,7 @@ struct SdkConfig {
     SdkDelay readyDelay = 1.0;     // from initialise() to ready
     SdkDelay callbackDelay = 0.0;  // level notifications' completion callbacks
     std::map<std::string, int> remoteInts;
+    bool trackingConsentRequired = false;
   } publisher;
 
   struct Analytics {

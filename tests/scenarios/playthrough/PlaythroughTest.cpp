@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "game/CurrencyManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDefinitionList.h"
+#include "game/RewardManager.h"
 #include "game/TestAdvert.h"
 #include "game/TransformUtils.h"
 #include "game/UIComplete.h"
@@ -102,9 +104,21 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
         bot.beforeFrame();
         return bot.done();
       },
-      39000));
-  ASSERT_EQ(bot.results().size(), 31u);
+      43000));
+  ASSERT_EQ(bot.mainLevelResults(), 31);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
+  // The first VIP reward fills over ten levels after level 4; the bot claims it through the
+  // test advert and plays its level between the main ones.
+  EXPECT_EQ(bot.rewardsClaimed(), 1);
+  ASSERT_EQ(bot.results().size(), 32u);
+  const auto vip = std::find_if(bot.results().begin(), bot.results().end(),
+                                [](const auto& r) { return r.pack == "VIP"; });
+  ASSERT_NE(vip, bot.results().end());
+  ASSERT_GT(vip, bot.results().begin());
+  ASSERT_NE(vip + 1, bot.results().end());
+  EXPECT_EQ(vip->levelIndex, 1);
+  EXPECT_EQ((vip + 1)->levelIndex, (vip - 1)->levelIndex + 1) << "back where it left the list";
+  EXPECT_TRUE(game::RewardManager::Instance->isRewardClaimed(0));
   ASSERT_TRUE(stepUntil(
       [&] {
         return gm()->levelIndex == 32 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";

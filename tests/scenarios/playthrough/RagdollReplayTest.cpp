@@ -11,6 +11,7 @@
 #include "app/GameHost.h"
 #include "autoplay/AutoplayBot.h"
 #include "game/GameManager.h"
+#include "game/RewardManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ragdoll/Puppet.h"
@@ -53,6 +54,8 @@ Session play(const fs::path& dir, const std::string& record, const std::string& 
     // The game manager saves its own index on the way out.
     if (game::GameManager::Instance) game::GameManager::Instance->levelIndex = FIRST_PHYSICS_LEVEL;
     first.prefs().setInt(game::GameManager::LEVEL_INDEX_KEY, FIRST_PHYSICS_LEVEL);
+    // Every VIP reward passed: no reward screen comes between the physics levels.
+    first.prefs().setInt(game::RewardManager::CurrentRewardIndexConfig, 1000);
     first.prefs().flush();
   }
   c.recordFile = record;
