@@ -99,6 +99,9 @@ std::string itemKey(int item) { return "Owned" + std::to_string(item); }
 // Whatever moment the kill lands, the coins on disk are the start balance less exactly the
 // prices of the items on disk, and every purchase the child saw return is among them.
 TEST(CurrencyKill, AKilledPurchaseNeverKeepsTheCoinsWithoutTheItem) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no second process to kill";
+#endif
   platform::test::TempDir dir;
   const std::string path = dir.file("prefs.db");
   {

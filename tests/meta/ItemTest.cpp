@@ -119,6 +119,9 @@ TEST_F(Items, StoryStartsOnlyWhenEveryCardIsOwnedOrSkipped) {
 // Forked children buy an item and are killed right after: whatever reached the disk holds
 // the item whenever the coins are gone.
 TEST(ItemPurchase, KillRightAfterAPurchaseNeverLeavesCoinsSpentWithoutTheItem) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no second process to kill";
+#endif
   const std::filesystem::path dir =
       std::filesystem::path(MARIONETTE_TEST_OUTPUT_DIR) / "purchase_kill";
   std::filesystem::remove_all(dir);
