@@ -102,6 +102,20 @@ TEST_F(BridgeScenario, BackKeyClosesTheDebugConsoleBeforeOfferingToQuit) {
   EXPECT_TRUE(host->engine().quitRequested());
 }
 
+TEST_F(BridgeScenario, BackKeyClosesTheSettingsDialogBeforeOfferingToQuit) {
+  launchWith("{}", "settings_dialog");
+  ASSERT_TRUE(reachStartScreen());
+  platform::Ref<UIManager> dialog(GameManager::Instance->showSettingsDialog());
+  ASSERT_TRUE(dialog);
+  for (int i = 0; i < 60; ++i) host->step();  // past the moment a dialog ignores dismissal
+  pressBack();
+  EXPECT_FALSE(exitPanel()->activeSelf());
+  ASSERT_TRUE(stepUntil([&] { return !dialog; }, 120));
+  EXPECT_NE(dynamic_cast<UIStart*>(GameManager::Instance->ui.get()), nullptr);
+  pressBack();
+  EXPECT_TRUE(exitPanel()->activeSelf());
+}
+
 TEST_F(BridgeScenario, BackKeyDuringPlayLeadsToTheStartScreen) {
   launchWith("{}", "play");
   ASSERT_TRUE(reachStartScreen());
