@@ -124,6 +124,12 @@ void UIManager::dismissModal() {
   }
 }
 
+bool UIManager::dismissModalOnBack() {
+  if (!sceneObject().activeInHierarchy() || modalDismissed || hiding_) return false;
+  dismissModal();
+  return true;
+}
+
 void UIManager::handleSettingsClick() {
   if (GameManager::Instance) GameManager::Instance->showSettingsDialog();
 }

@@ -41,6 +41,9 @@ class UIManager : public platform::Component {
   void handleSkipClick();
   void handleResetGameClick();
   void dismissModal();
+  // The back key on a modal dialog: dismisses it (not in its first moments, as a tap would not);
+  // false when there is no open dialog to take the key.
+  bool dismissModalOnBack();
   void handleStartLevel();
   // Opens the settings dialog over this screen.
   void handleSettingsClick();

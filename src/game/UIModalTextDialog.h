@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/BackKeyHandler.h"
 #include "game/UIManager.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
@@ -32,11 +33,12 @@ class UIModalTextDialog : public UIManager {
 };
 
 // The settings dialog: a screen whose box is 180 units shorter than its template.
-class SettingsDialogUI : public UIManager {
+class SettingsDialogUI : public UIManager, public BackKeyHandler {
   MARIONETTE_COMPONENT(SettingsDialogUI, UIManager)
  public:
   static constexpr float HEIGHT_REDUCTION = 180.0f;
   platform::Ref<platform::RectTransform> dialog;
+  bool handleBackKey() override { return dismissModalOnBack(); }
   void visitFields(platform::FieldVisitor& v) override;
 
  protected:

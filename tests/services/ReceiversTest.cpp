@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "platform/sdk/SdkStandIns.h"
 #include "services/AnalyticsSdkManager.h"
 #include "services/CorvaneHelper.h"
@@ -48,6 +52,63 @@ TEST_F(Receivers, AnalyticsSdkHelperNamesEveryEvent) {
                                       "\"Level Restart 12\"", "\"Restart VIP3\"",
                                       "\"Excessive Failures 12\"", "\"Excessive Fail VIP3\""}));
   EXPECT_EQ(names("analytics", "error", "severity")[2], "\"Info\"");
+}
+
+TEST_F(Receivers, SixLevelEventsInTheirSdkFormsReachTheLogFile) {
+  const std::string dir = std::string(MARIONETTE_TEST_OUTPUT_DIR) + "/receivers_six_events";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  sdk = std::make_unique<SdkStandIns>(engine, SdkConfig{}, dir);
+  sdk->install();
+  auto* h = engine.createObject("GM")->addComponent<AnalyticsSdkHelper>();
+  struct Case {
+    std::function<void(bool special)> send;
+    const char* event;  // the analytics SDK call
+    const char* field;  // "status" of a progression event, "severity" of an error event
+    const char* value;
+    const char* main;     // name or message for main level 27
+    const char* special;  // for level 10 of the "Love" pack
+  };
+  const auto pack = [](bool s) { return s ? std::string("Love") : std::string(); };
+  const Case cases[] = {
+      {[&](bool s) { h->OnLevelStarted(27, s, pack(s), 10); }, "progression", "status", "Start",
+       "27", "PackStartLove10"},
+      {[&](bool s) { h->OnLevelComplete(27, s, pack(s), 10); }, "progression", "status", "Complete",
+       "27", "PackDoneLove10"},
+      {[&](bool s) { h->OnLevelFailed(27, "Level failed", s, pack(s), 10); }, "progression",
+       "status", "Fail", "27", "PackFailLove10"},
+      {[&](bool s) { h->OnLevelSkipped(27, s, pack(s), 10); }, "error", "severity", "Warning",
+       "Level Skipped 27", "Skipped Love10"},
+      {[&](bool s) { h->OnLevelRestarted(27, s, pack(s), 10); }, "error", "severity", "Info",
+       "Level Restart 27", "Restart Love10"},
+      {[&](bool s) { h->OnLevelExcessiveFailures(27, 7, s, pack(s), 10); }, "error", "severity",
+       "Warning", "Excessive Failures 27", "Excessive Fail Love10"},
+  };
+  for (const Case& c : cases) {
+    for (const bool special : {false, true}) {
+      SCOPED_TRACE(std::string(c.event) + (special ? " special" : " main"));
+      sdk->log().clear();
+      c.send(special);
+      ASSERT_EQ(sdk->log().events().size(), 1u);
+      const nlohmann::json& e = sdk->log().events().back();
+      EXPECT_EQ(e["sdk"], "analytics");
+      const bool design = special && std::string(c.event) == "progression";
+      EXPECT_EQ(e["event"], design ? "design" : c.event);
+      if (!design) {
+        EXPECT_EQ(e[c.field], c.value);
+      }
+      EXPECT_EQ(e[std::string(c.event) == "error" ? "message" : "name"],
+                special ? c.special : c.main);
+      EXPECT_EQ(e.size(), design ? 4u : 5u);  // sdk, event, frame and the event's own fields
+    }
+  }
+  // Every one of them is also a line of the analytics file.
+  std::ifstream file(dir + "/" + AnalyticsLog::FILE_NAME);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const Case& c : cases) {
+    EXPECT_NE(text.find(std::string("\"") + c.main + "\""), std::string::npos) << c.main;
+    EXPECT_NE(text.find(std::string("\"") + c.special + "\""), std::string::npos) << c.special;
+  }
 }
 
 TEST_F(Receivers, PublisherStartIsRetriedOnceThenGivenUp) {

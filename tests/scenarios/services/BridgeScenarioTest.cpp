@@ -102,6 +102,20 @@ TEST_F(BridgeScenario, BackKeyClosesTheDebugConsoleBeforeOfferingToQuit) {
   EXPECT_TRUE(host->engine().quitRequested());
 }
 
+TEST_F(BridgeScenario, BackKeyClosesTheSettingsDialogBeforeOfferingToQuit) {
+  launchWith("{}", "settings_dialog");
+  ASSERT_TRUE(reachStartScreen());
+  platform::Ref<UIManager> dialog(GameManager::Instance->showSettingsDialog());
+  ASSERT_TRUE(dialog);
+  for (int i = 0; i < 60; ++i) host->step();  // past the moment a dialog ignores dismissal
+  pressBack();
+  EXPECT_FALSE(exitPanel()->activeSelf());
+  ASSERT_TRUE(stepUntil([&] { return !dialog; }, 120));
+  EXPECT_NE(dynamic_cast<UIStart*>(GameManager::Instance->ui.get()), nullptr);
+  pressBack();
+  EXPECT_TRUE(exitPanel()->activeSelf());
+}
+
 TEST_F(BridgeScenario, BackKeyDuringPlayLeadsToTheStartScreen) {
   launchWith("{}", "play");
   ASSERT_TRUE(reachStartScreen());
@@ -167,6 +181,49 @@ TEST_F(BridgeScenario, OfflineBeyondTheAdvertLevelOpensTheInternetScreen) {
     ASSERT_NE(CorvaneAdManager::Instance, nullptr);
     EXPECT_EQ(CorvaneAdManager::Instance->getABlevel(), 4.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Offline with the challenge offered: the internet screen shows its button after a moment, and
+// the button starts the crate challenge, not the next regular level that needs the connection.
+TEST_F(BridgeScenario, InternetScreenButtonLeadsToTheOfflineChallenge) {
+  launchWith(R"({"connectivity": "offline", "publisher": {"readyDelay": 0.5}})",
+             "offline_challenge");
+  host->prefs().setInt(GameManager::LEVEL_INDEX_KEY, 6);
+  host->prefs().setInt(FeatureFlags::AB_WIFI_REQUIRED_CONFIG_KEY, 1);
+  host->prefs().setInt(FeatureFlags::AB_OFFLINE_CHALLENGE_CONFIG_KEY, 1);
+  host->prefs().flush();
+  launch();
+  ASSERT_TRUE(reachStartScreen());
+  ASSERT_NE(FeatureFlags::Instance, nullptr);
+  FeatureFlags::Instance->wifiRequired = true;
+  FeatureFlags::Instance->offlineChallenge = true;
+  InternetRequiredUI* screen = nullptr;
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        screen = TransformUtils::findInScene<InternetRequiredUI>(host->engine(), 3, false);
+        return screen != nullptr;
+      },
+      60 * 25));
+  platform::Button* button = screen->offlineChallengeButton.get();
+  ASSERT_NE(button, nullptr);
+  for (int i = 0; i < 60 * 4; ++i) host->step();  // it grows in after two seconds
+  ASSERT_TRUE(button->sceneObject().activeInHierarchy());
+  EXPECT_NEAR(button->transform().localScale().x, 1.0f, 1e-3f);
+  const int regularIndex = GameManager::Instance->levelIndex;
+  button->press();
+  ASSERT_TRUE(stepUntil(
+      [] {
+        GameManager* gm = GameManager::Instance;
+        return gm && gm->level && gm->level->sceneObject().name().starts_with("CrateChallenge1");
+      },
+      60 * 5));
+  EXPECT_EQ(GameManager::Instance->getSpecialLevelPackName(), "Crate");
+  EXPECT_EQ(GameManager::Instance->levelIndex, regularIndex);
+  EXPECT_EQ(TransformUtils::findInScene<InternetRequiredUI>(host->engine(), 3, false), nullptr);
 }
 
 }  // namespace
