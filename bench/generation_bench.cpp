@@ -3,9 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "authoring/TestScene.h"
 #include "components/ScreenshotRecorder.h"
@@ -124,9 +127,11 @@ BENCHMARK(BM_HandFourScreenshotSizesToWriters)
     ->UseRealTime()
     ->Iterations(12);  // each iteration waits for the real encodes outside the timing
 
-// The whole capture on the software GL renderer: rendering the scene's cameras into four
-// targets and reading them back happen on the frame; encoding and writing do not.
-void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
+// The whole capture on the software GL renderer. The capture's frame draws the scene's cameras
+// into four targets and starts their read-backs; later frames collect the pixels once they have
+// landed and hand them to the writers. The time of an iteration is the longest any one of those
+// frames spends in the recorder, which is what a player would see as a stall.
+void BM_CaptureFourSizesWorstFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string why;
   auto window = platform::Window::create(
@@ -147,17 +152,36 @@ void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
   recorder->captureWidths = {1080, 1242, 2048, 640};
   recorder->captureHeights = {1920, 2688, 2732, 1136};
   engine.step();
+  using Clock = std::chrono::steady_clock;
+  double captureFrame = 0.0, laterFrames = 0.0;
+  int frames = 0;
   for (auto _ : state) {
+    auto t0 = Clock::now();
     recorder->CaptureScreenshot();
+    double worst = std::chrono::duration<double>(Clock::now() - t0).count();
+    captureFrame = std::max(captureFrame, worst);
+    while (recorder->pendingCaptures() > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the rest of a frame
+      t0 = Clock::now();
+      recorder->collectReadyCaptures();
+      const double spent = std::chrono::duration<double>(Clock::now() - t0).count();
+      laterFrames = std::max(laterFrames, spent);
+      worst = std::max(worst, spent);
+      ++frames;
+    }
+    state.SetIterationTime(worst);
     state.PauseTiming();
     game::ScreenshotWriters::waitAll();
     state.ResumeTiming();
   }
+  state.counters["captureFrameMs"] = captureFrame * 1e3;
+  state.counters["worstLaterFrameMs"] = laterFrames * 1e3;
+  state.counters["framesToCollect"] = double(frames) / double(state.iterations());
   fs::remove_all(dir);
 }
-BENCHMARK(BM_CaptureFourSizesOnTheFrame)
+BENCHMARK(BM_CaptureFourSizesWorstFrame)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(5);
 
 }  // namespace
