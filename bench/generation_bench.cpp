@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "authoring/TestScene.h"
 #include "components/ScreenshotRecorder.h"
 #include "components/ScreenshotWriter.h"
 #include "generation/LevelGenerator.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
@@ -131,7 +134,7 @@ BENCHMARK(BM_HandFourScreenshotSizesToWriters)
 // into four targets and starts their read-backs; later frames collect the pixels once they have
 // landed and hand them to the writers. The time of an iteration is the longest any one of those
 // frames spends in the recorder, which is what a player would see as a stall.
-void BM_CaptureFourSizesWorstFrame(benchmark::State& state) {
+void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string why;
   auto window = platform::Window::create(
@@ -152,8 +155,13 @@ void BM_CaptureFourSizesWorstFrame(benchmark::State& state) {
   recorder->captureWidths = {1080, 1242, 2048, 640};
   recorder->captureHeights = {1920, 2688, 2732, 1136};
   engine.step();
+  // The first capture makes the kept targets and buffers; the game pays that once.
+  recorder->CaptureScreenshot();
+  recorder->finishCaptures();
+  game::ScreenshotWriters::waitAll();
   using Clock = std::chrono::steady_clock;
   double captureFrame = 0.0, laterFrames = 0.0;
+  std::vector<double> later;
   int frames = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -166,6 +174,7 @@ void BM_CaptureFourSizesWorstFrame(benchmark::State& state) {
       recorder->collectReadyCaptures();
       const double spent = std::chrono::duration<double>(Clock::now() - t0).count();
       laterFrames = std::max(laterFrames, spent);
+      later.push_back(spent);
       worst = std::max(worst, spent);
       ++frames;
     }
@@ -176,12 +185,47 @@ void BM_CaptureFourSizesWorstFrame(benchmark::State& state) {
   }
   state.counters["captureFrameMs"] = captureFrame * 1e3;
   state.counters["worstLaterFrameMs"] = laterFrames * 1e3;
+  if (!later.empty()) {
+    std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
+    state.counters["medianLaterFrameMs"] = later[later.size() / 2] * 1e3;
+  }
   state.counters["framesToCollect"] = double(frames) / double(state.iterations());
   fs::remove_all(dir);
 }
-BENCHMARK(BM_CaptureFourSizesWorstFrame)
+BENCHMARK(BM_CaptureFourSizesOnTheFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+// The floor under the capture's frame: only the drawing calls of the scene's cameras into four
+// kept targets of the same sizes, with nothing read back.
+void BM_DrawFourCaptureSizes(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string why;
+  auto window = platform::Window::create(
+      {.mode = platform::WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
+  if (!window) {
+    state.SkipWithError(("no offscreen GL context: " + why).c_str());
+    return;
+  }
+  platform::Engine engine({.consoleLog = false});
+  engine.logger().setEnabled(false);
+  platform::RenderSystem render(engine, window->device());
+  engine.addSystem(&render);
+  platform::buildLitTestScene(engine);
+  engine.step();
+  std::vector<std::shared_ptr<platform::RenderTexture>> targets;
+  for (auto [w, h] : {std::pair{1080, 1920}, {1242, 2688}, {2048, 2732}, {640, 1136}})
+    targets.push_back(std::make_shared<platform::RenderTexture>(w, h));
+  for (auto _ : state) {
+    for (auto& target : targets)
+      for (platform::Camera* camera : platform::Camera::allCameras(engine))
+        render.renderCamera(*camera, target.get());
+    state.PauseTiming();
+    render.readTarget(*targets.back(), 4);  // the drawing finishes outside the timing
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DrawFourCaptureSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -214,7 +214,8 @@ struct GlRenderDevice::Impl {
   // the pixels on the calling thread, so a frame copies about this many at most.
   static constexpr int READBACK_PIXELS_PER_CALL = 1 << 18;
   // A fence some driver never signals must not keep a screenshot back for good: after this many
-  // polls (frames) the read-back is reported ready, and mapping it waits for the pixels.
+  // polls (frames) finding a fence unsignalled the read-back is reported ready, and mapping it
+  // waits for the pixels. Polls that read rows are progress and do not count.
   static constexpr int READBACK_MAX_POLLS = 8;
   void readRows(Readback& r, int rows) {
     GLint drawBinding = 0, readBinding = 0;
@@ -236,6 +237,10 @@ struct GlRenderDevice::Impl {
     }
   }
   std::unordered_map<ReadbackHandle, Readback> readbacks;
+  // Buffers of finished read-backs, by size: screenshots come in the same few sizes, and making
+  // tens of megabytes of buffer anew costs the capture's frame more than its drawing.
+  std::vector<std::pair<size_t, GLuint>> spareBuffers;
+  static constexpr size_t MAX_SPARE_BUFFERS = 8;
   bool screenPass = false;   // the current pass draws to the screen
   bool screenDrawn = false;  // the buffer holds drawing not yet resolved
 
@@ -304,6 +309,7 @@ GlRenderDevice::~GlRenderDevice() {
   impl_->releaseMsaa();
 #ifndef __EMSCRIPTEN__
   while (!impl_->readbacks.empty()) releaseReadback(impl_->readbacks.begin()->first);
+  for (auto& [size, buffer] : impl_->spareBuffers) glDeleteBuffers(1, &buffer);
 #endif
   for (auto& [h, m] : impl_->meshes) {
     glDeleteVertexArrays(1, &m.vao);
@@ -684,10 +690,17 @@ ReadbackHandle GlRenderDevice::beginReadback(int x, int y, int width, int height
   r.framebuffer = GLuint(framebuffer);
   r.x = x, r.y = y, r.width = width, r.height = height;
   r.size = size_t(width) * size_t(height) * 4;
-  glGenBuffers(1, &r.buffer);
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
-  glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(r.size), nullptr, GL_STREAM_READ);
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  auto spare = std::find_if(impl_->spareBuffers.begin(), impl_->spareBuffers.end(),
+                            [&](const auto& b) { return b.first == r.size; });
+  if (spare != impl_->spareBuffers.end()) {
+    r.buffer = spare->second;
+    impl_->spareBuffers.erase(spare);
+  } else {
+    glGenBuffers(1, &r.buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(r.size), nullptr, GL_STREAM_READ);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  }
   // Nothing is read until the drawing is done: reading now would wait for it.
   r.drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();
@@ -712,13 +725,18 @@ bool GlRenderDevice::readbackReady(ReadbackHandle handle) {
   auto it = impl_->readbacks.find(handle);
   if (it == impl_->readbacks.end()) return true;
   Impl::Readback& r = it->second;
-  if (++r.polls > Impl::READBACK_MAX_POLLS) return true;
+  if (r.polls >= Impl::READBACK_MAX_POLLS) return true;
   if (r.rowsRead < r.height) {
-    if (!signalled(r.drawn, r.drawnFlushed)) return false;
+    if (!signalled(r.drawn, r.drawnFlushed)) {
+      ++r.polls;
+      return false;
+    }
     impl_->readRows(r, std::max(1, Impl::READBACK_PIXELS_PER_CALL / r.width));
     return false;
   }
-  return signalled(r.copied, r.copiedFlushed);
+  if (signalled(r.copied, r.copiedFlushed)) return true;
+  ++r.polls;
+  return false;
 }
 
 const uint8_t* GlRenderDevice::mapReadback(ReadbackHandle handle) {
@@ -746,7 +764,11 @@ void GlRenderDevice::releaseReadback(ReadbackHandle handle) {
   }
   if (r.drawn) glDeleteSync(r.drawn);
   if (r.copied) glDeleteSync(r.copied);
-  glDeleteBuffers(1, &r.buffer);
+  if (impl_->spareBuffers.size() >= Impl::MAX_SPARE_BUFFERS) {
+    glDeleteBuffers(1, &impl_->spareBuffers.front().second);
+    impl_->spareBuffers.erase(impl_->spareBuffers.begin());
+  }
+  impl_->spareBuffers.emplace_back(r.size, r.buffer);
   impl_->readbacks.erase(it);
 }
 #endif
