@@ -37,8 +37,8 @@ class ScreenshotReadbackTest : public ::testing::Test {
         {.mode = platform::WindowMode::Offscreen, .width = 64, .height = 64}, &why);
     if (!window) GTEST_SKIP() << "no offscreen GL context: " << why;
     root = fs::temp_directory_path() /
-           ("readback_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("readback_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     engine = std::make_unique<platform::Engine>(platform::EngineConfig{.consoleLog = false});
     render = std::make_unique<platform::RenderSystem>(*engine, window->device());
@@ -84,9 +84,9 @@ TEST_F(ScreenshotReadbackTest, LaterReadsWriteTheSameFilesAsReadsOnTheFrame) {
     bool transparent;
     const char* ext;
   };
-  for (const Case& c : {Case{ScreenshotFormat::PPM, false, "ppm"},
-                        Case{ScreenshotFormat::PNG, true, "png"},
-                        Case{ScreenshotFormat::RAW, false, "raw"}}) {
+  for (const Case& c :
+       {Case{ScreenshotFormat::PPM, false, "ppm"}, Case{ScreenshotFormat::PNG, true, "png"},
+        Case{ScreenshotFormat::RAW, false, "raw"}}) {
     SCOPED_TRACE(c.ext);
     ScreenshotRecorder* now = recorder(std::string("now_") + c.ext, false);
     ScreenshotRecorder* later = recorder(std::string("later_") + c.ext, true);
@@ -104,7 +104,8 @@ TEST_F(ScreenshotReadbackTest, LaterReadsWriteTheSameFilesAsReadsOnTheFrame) {
     EXPECT_GT(framesToCollect(later), 0);
     ScreenshotWriters::waitAll();
     // Every size takes the next number.
-    for (const char* name : {"screen_1x1_0", "screen_4x2_1", "screen_37x53_2", "screen_640x1136_3"}) {
+    for (const char* name :
+         {"screen_1x1_0", "screen_4x2_1", "screen_37x53_2", "screen_640x1136_3"}) {
       const std::string file = std::string(name) + "." + c.ext;
       const std::string expected = readAll(fs::path(now->folder) / file);
       ASSERT_FALSE(expected.empty()) << file;
@@ -123,7 +124,7 @@ TEST_F(ScreenshotReadbackTest, CapturesInARowKeepTheirNumbersAndPixels) {
   EXPECT_GT(framesToCollect(r), 0);
   ScreenshotWriters::waitAll();
   for (auto [first, second] : {std::pair{"screen_4x2_0.ppm", "screen_4x2_2.ppm"},
-                                std::pair{"screen_8x8_1.ppm", "screen_8x8_3.ppm"}}) {
+                               std::pair{"screen_8x8_1.ppm", "screen_8x8_3.ppm"}}) {
     const std::string pixels = readAll(root / "row" / first);
     ASSERT_FALSE(pixels.empty()) << first;
     EXPECT_EQ(pixels, readAll(root / "row" / second)) << second;
@@ -138,7 +139,8 @@ TEST_F(ScreenshotReadbackTest, ARecorderLeavingWithReadsUnderWayStillWritesThem)
   ASSERT_EQ(r->pendingCaptures(), 1u);
   engine->resetActiveScene("Empty");
   ScreenshotWriters::waitAll();
-  EXPECT_EQ(readAll(root / "leaving" / "screen_4x2_0.ppm").size(), std::string("P6\n4 2\n255\n").size() + 4u * 2u * 3u);
+  EXPECT_EQ(readAll(root / "leaving" / "screen_4x2_0.ppm").size(),
+            std::string("P6\n4 2\n255\n").size() + 4u * 2u * 3u);
 }
 
 }  // namespace

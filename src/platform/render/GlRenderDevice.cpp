@@ -727,9 +727,13 @@ bool GlRenderDevice::readbackReady(ReadbackHandle handle) {
   Impl::Readback& r = it->second;
   if (r.polls >= Impl::READBACK_MAX_POLLS) return true;
   if (r.rowsRead < r.height) {
-    if (!signalled(r.drawn, r.drawnFlushed)) {
-      ++r.polls;
-      return false;
+    // Rows are read once the drawing of every read-back started so far has finished: a software
+    // renderer reading pixels first finishes all the drawing queued before, this target's or not.
+    for (auto& [other, o] : impl_->readbacks) {
+      if (o.rowsRead < o.height && !signalled(o.drawn, o.drawnFlushed)) {
+        ++r.polls;
+        return false;
+      }
     }
     impl_->readRows(r, std::max(1, Impl::READBACK_PIXELS_PER_CALL / r.width));
     return false;
