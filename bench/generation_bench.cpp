@@ -3,15 +3,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "authoring/TestScene.h"
 #include "components/ScreenshotRecorder.h"
 #include "components/ScreenshotWriter.h"
 #include "generation/LevelGenerator.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
@@ -124,8 +130,10 @@ BENCHMARK(BM_HandFourScreenshotSizesToWriters)
     ->UseRealTime()
     ->Iterations(12);  // each iteration waits for the real encodes outside the timing
 
-// The whole capture on the software GL renderer: rendering the scene's cameras into four
-// targets and reading them back happen on the frame; encoding and writing do not.
+// The whole capture on the software GL renderer. The capture's frame draws the scene's cameras
+// into four targets and starts their read-backs; later frames collect the pixels once they have
+// landed and hand them to the writers. The time of an iteration is the longest any one of those
+// frames spends in the recorder, which is what a player would see as a stall.
 void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string why;
@@ -147,17 +155,77 @@ void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
   recorder->captureWidths = {1080, 1242, 2048, 640};
   recorder->captureHeights = {1920, 2688, 2732, 1136};
   engine.step();
+  // The first capture makes the kept targets and buffers; the game pays that once.
+  recorder->CaptureScreenshot();
+  recorder->finishCaptures();
+  game::ScreenshotWriters::waitAll();
+  using Clock = std::chrono::steady_clock;
+  double captureFrame = 0.0, laterFrames = 0.0;
+  std::vector<double> later;
+  int frames = 0;
   for (auto _ : state) {
+    auto t0 = Clock::now();
     recorder->CaptureScreenshot();
+    double worst = std::chrono::duration<double>(Clock::now() - t0).count();
+    captureFrame = std::max(captureFrame, worst);
+    while (recorder->pendingCaptures() > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the rest of a frame
+      t0 = Clock::now();
+      recorder->collectReadyCaptures();
+      const double spent = std::chrono::duration<double>(Clock::now() - t0).count();
+      laterFrames = std::max(laterFrames, spent);
+      later.push_back(spent);
+      worst = std::max(worst, spent);
+      ++frames;
+    }
+    state.SetIterationTime(worst);
     state.PauseTiming();
     game::ScreenshotWriters::waitAll();
     state.ResumeTiming();
   }
+  state.counters["captureFrameMs"] = captureFrame * 1e3;
+  state.counters["worstLaterFrameMs"] = laterFrames * 1e3;
+  if (!later.empty()) {
+    std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
+    state.counters["medianLaterFrameMs"] = later[later.size() / 2] * 1e3;
+  }
+  state.counters["framesToCollect"] = double(frames) / double(state.iterations());
   fs::remove_all(dir);
 }
 BENCHMARK(BM_CaptureFourSizesOnTheFrame)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(5);
+
+// The floor under the capture's frame: only the drawing calls of the scene's cameras into four
+// kept targets of the same sizes, with nothing read back.
+void BM_DrawFourCaptureSizes(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string why;
+  auto window = platform::Window::create(
+      {.mode = platform::WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
+  if (!window) {
+    state.SkipWithError(("no offscreen GL context: " + why).c_str());
+    return;
+  }
+  platform::Engine engine({.consoleLog = false});
+  engine.logger().setEnabled(false);
+  platform::RenderSystem render(engine, window->device());
+  engine.addSystem(&render);
+  platform::buildLitTestScene(engine);
+  engine.step();
+  std::vector<std::shared_ptr<platform::RenderTexture>> targets;
+  for (auto [w, h] : {std::pair{1080, 1920}, {1242, 2688}, {2048, 2732}, {640, 1136}})
+    targets.push_back(std::make_shared<platform::RenderTexture>(w, h));
+  for (auto _ : state) {
+    for (auto& target : targets)
+      for (platform::Camera* camera : platform::Camera::allCameras(engine))
+        render.renderCamera(*camera, target.get());
+    state.PauseTiming();
+    render.readTarget(*targets.back(), 4);  // the drawing finishes outside the timing
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DrawFourCaptureSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -173,9 +173,10 @@ GameHost::GameHost(const HostConfig& config) : config_(config) {
 
 GameHost::~GameHost() {
   flush();
-  game::ScreenshotWriters::waitAll();  // screenshots asked for are on disk before we exit
-  // Scene objects go first so that components can still reach the systems while they leave.
+  // Scene objects go first so that components can still reach the systems while they leave
+  // (recorders collect the captures still being read back).
   engine_->resetActiveScene("Closed");
+  game::ScreenshotWriters::waitAll();  // screenshots asked for are on disk before we exit
   if (input_) input_->onFocusChanged = nullptr;
   ui_.reset();
   input_.reset();

@@ -1,6 +1,8 @@
 #include "components/ScreenshotRecorder.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -75,7 +77,53 @@ void ScreenshotRecorder::onEnable() {
   }(this, delayBeforeCaptureOnEnabled));
 }
 
+void ScreenshotRecorder::onDisable() { collectCaptures(true); }
+
+void ScreenshotRecorder::onDestroy() { collectCaptures(true); }
+
+void ScreenshotRecorder::collectCaptures(bool wait) {
+  auto* render = engine().service<platform::RenderSystem>();
+  while (!pending_.empty()) {
+    PendingCapture& c = pending_.front();
+    if (!render) {  // the renderer is gone, and its buffers with it
+      pending_.pop_front();
+      continue;
+    }
+    platform::RenderDevice& device = render->device();
+    if (!c.copied.valid()) {
+      if (!wait && !device.readbackReady(c.readback)) return;
+      const uint8_t* mapped = device.mapReadback(c.readback);
+      if (!mapped) {
+        engine().logger().error("ScreenshotRecorder: the pixels of " + c.file + " were lost");
+        device.releaseReadback(c.readback);
+        pending_.pop_front();
+        continue;
+      }
+      auto copy = std::make_shared<std::promise<std::shared_ptr<const platform::ImageData>>>();
+      c.copied = copy->get_future().share();
+      const int w = c.width, h = c.height, channels = c.channels;
+      ScreenshotWriters::write(
+          c.file,
+          [mapped, w, h, channels, copy] {
+            platform::ImageData rgba(w, h, 4);
+            std::memcpy(rgba.pixels.data(), mapped, rgba.pixels.size());
+            auto image = std::make_shared<const platform::ImageData>(
+                channels == 4 ? std::move(rgba) : rgba.withChannels(channels));
+            copy->set_value(image);  // the buffer may be released from here on
+            return image;
+          },
+          c.format, &engine().logger());
+    }
+    if (!wait && c.copied.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    std::shared_ptr<const platform::ImageData> image = c.copied.get();
+    device.releaseReadback(c.readback);
+    if (optimizeForManyScreenshots) screenShot = std::move(image);
+    pending_.pop_front();
+  }
+}
+
 void ScreenshotRecorder::update() {
+  collectCaptures(false);
   if (useKeyboardShortcuts) {
     auto* input = engine().service<platform::InputSystem>();
     if (input && input->getKeyDown(platform::KeyCode::K)) captureScreenshotOnUpdate = true;
@@ -115,6 +163,8 @@ std::string ScreenshotRecorder::uniqueFilename(int width, int height) {
 }
 
 void ScreenshotRecorder::CaptureScreenshot() {
+  // The targets are drawn into again: what is still being read from them is collected first.
+  collectCaptures(true);
   auto* render = engine().service<platform::RenderSystem>();
   platform::Camera* mainCamera = platform::Camera::main(engine());
   for (size_t i = 0; i < captureWidths.size(); ++i) {
@@ -138,6 +188,7 @@ void ScreenshotRecorder::CaptureScreenshot() {
       std::shared_ptr<platform::RenderTexture>& kept = targets_[{w, h}];
       if (!kept) kept = std::make_shared<platform::RenderTexture>(w, h);
       renderTexture = kept;
+      if (!optimizeForManyScreenshots) targets_.clear();
     }
     const int channels = transparentBackground ? 4 : 3;
 
@@ -147,6 +198,7 @@ void ScreenshotRecorder::CaptureScreenshot() {
         if (c != mainCamera) others.push_back(c);
     }
     platform::ImageData pixels;
+    uint32_t readback = 0;
     if (render) {
       if (mainCamera) {
         if (transparentBackground) {
@@ -156,7 +208,9 @@ void ScreenshotRecorder::CaptureScreenshot() {
         render->renderCamera(*mainCamera, renderTexture.get());
       }
       for (platform::Camera* c : others) render->renderCamera(*c, renderTexture.get());
-      pixels = render->readTarget(*renderTexture, channels);
+      // A kept target is read back on later frames; one dropped after the capture is read now.
+      if (optimizeForManyScreenshots) readback = render->beginReadTarget(*renderTexture);
+      if (!readback) pixels = render->readTarget(*renderTexture, channels);
     } else {
       pixels = platform::ImageData(w, h, channels);  // nothing draws without a renderer
     }
@@ -164,14 +218,17 @@ void ScreenshotRecorder::CaptureScreenshot() {
     std::string file = uniqueFilename(w, h);
     if (!overrideFileName.empty()) file = folder + "/" + overrideFileName;
     engine().logger().log("Capturing screenshots: " + folder + " Filename: " + file);
-    // The writer shares the pixels with screenShot: no copy on the frame.
-    auto shot = std::make_shared<const platform::ImageData>(std::move(pixels));
-    if (optimizeForManyScreenshots) screenShot = shot;
-    ScreenshotWriters::write(file, std::move(shot), format, &engine().logger());
+    if (readback) {
+      pending_.push_back(PendingCapture{readback, file, w, h, channels, format, {}});
+    } else {
+      // The writer shares the pixels with screenShot: no copy on the frame.
+      auto shot = std::make_shared<const platform::ImageData>(std::move(pixels));
+      if (optimizeForManyScreenshots) screenShot = shot;
+      ScreenshotWriters::write(file, std::move(shot), format, &engine().logger());
+    }
 
     if (hideSceneObject) hideSceneObject->setActive(true);
     if (!optimizeForManyScreenshots) {
-      targets_.clear();
       renderTexture.reset();
       screenShot.reset();
     }

@@ -103,8 +103,15 @@ std::vector<uint8_t> encodeScreenshot(const platform::ImageData& image, Screensh
 
 void ScreenshotWriters::write(std::string path, std::shared_ptr<const platform::ImageData> image,
                               ScreenshotFormat format, platform::Logger* logger) {
+  write(
+      std::move(path), [image = std::move(image)] { return image; }, format, logger);
+}
+
+void ScreenshotWriters::write(std::string path,
+                              std::function<std::shared_ptr<const platform::ImageData>()> produce,
+                              ScreenshotFormat format, platform::Logger* logger) {
 #ifdef MARIONETTE_NO_THREADS
-  writeNow(path, *image, format, logger);
+  writeNow(path, *produce(), format, logger);
 #else
   State& s = state();
   std::lock_guard lock(s.mutex);
@@ -112,7 +119,7 @@ void ScreenshotWriters::write(std::string path, std::shared_ptr<const platform::
   if (!s.threaded) {
     // An earlier threaded write to this path must not land after this one.
     if (auto it = s.lastByPath.find(path); it != s.lastByPath.end()) it->second.wait();
-    writeNow(path, *image, format, logger);
+    writeNow(path, *produce(), format, logger);
     return;
   }
   std::shared_future<void> before;
@@ -120,7 +127,9 @@ void ScreenshotWriters::write(std::string path, std::shared_ptr<const platform::
   auto promise = std::make_shared<std::promise<void>>();
   std::shared_future<void> done = promise->get_future().share();
   s.lastByPath[path] = done;
-  std::thread thread([path, image = std::move(image), format, logger, before, promise]() {
+  std::thread thread([path, produce = std::move(produce), format, logger, before, promise]() {
+    // Made first: a read-back buffer waits for nothing but its copy.
+    const std::shared_ptr<const platform::ImageData> image = produce();
     if (before.valid()) before.wait();
     writeNow(path, *image, format, logger);
     promise->set_value();

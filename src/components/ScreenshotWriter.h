@@ -5,6 +5,7 @@
 // two recorders or two sizes with one file name never interleave their bytes.
 // Without threads (a browser build without pthreads, or setThreaded(false)) the write is inline.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,11 @@ class ScreenshotWriters {
   // Shares the image (nobody may change it afterwards); logs "Wrote screenshot <path> of size
   // <bytes after the header>" when done.
   static void write(std::string path, std::shared_ptr<const platform::ImageData> image,
+                    ScreenshotFormat format, platform::Logger* logger);
+  // The same, with the image made on the writer's thread (copied out of a mapped read-back
+  // buffer, for instance) rather than handed over.
+  static void write(std::string path,
+                    std::function<std::shared_ptr<const platform::ImageData>()> produce,
                     ScreenshotFormat format, platform::Logger* logger);
   // Blocks until every write asked for so far has finished (tests, shutdown).
   static void waitAll();

@@ -198,6 +198,49 @@ struct GlRenderDevice::Impl {
   int samples = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   glm::ivec2 msaaSize{0};
+  struct Readback {
+    GLuint buffer = 0;
+    GLuint framebuffer = 0;  // where the pixels are read from
+    int x = 0, y = 0, width = 0, height = 0;
+    int rowsRead = 0;
+    GLsync drawn = nullptr;   // the drawing into the target has finished
+    GLsync copied = nullptr;  // every row is in the buffer
+    bool drawnFlushed = false, copiedFlushed = false;
+    int polls = 0;
+    size_t size = 0;
+    const uint8_t* mapped = nullptr;
+  };
+  // Reads the next rows of a read-back whose drawing has finished. A software renderer copies
+  // the pixels on the calling thread, so a frame copies about this many at most.
+  static constexpr int READBACK_PIXELS_PER_CALL = 1 << 18;
+  // A fence some driver never signals must not keep a screenshot back for good: after this many
+  // polls (frames) finding a fence unsignalled the read-back is reported ready, and mapping it
+  // waits for the pixels. Polls that read rows are progress and do not count.
+  static constexpr int READBACK_MAX_POLLS = 8;
+  void readRows(Readback& r, int rows) {
+    GLint drawBinding = 0, readBinding = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.framebuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    rows = std::min(rows, r.height - r.rowsRead);
+    glReadPixels(r.x, r.y + r.rowsRead, r.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                 reinterpret_cast<void*>(uintptr_t(r.rowsRead) * uintptr_t(r.width) * 4));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBinding));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawBinding));
+    r.rowsRead += rows;
+    if (r.rowsRead >= r.height) {
+      r.copied = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+      glFlush();
+    }
+  }
+  std::unordered_map<ReadbackHandle, Readback> readbacks;
+  // Buffers of finished read-backs, by size: screenshots come in the same few sizes, and making
+  // tens of megabytes of buffer anew costs the capture's frame more than its drawing.
+  std::vector<std::pair<size_t, GLuint>> spareBuffers;
+  static constexpr size_t MAX_SPARE_BUFFERS = 8;
   bool screenPass = false;   // the current pass draws to the screen
   bool screenDrawn = false;  // the buffer holds drawing not yet resolved
 
@@ -264,6 +307,10 @@ GlRenderDevice::GlRenderDevice(glm::ivec2 screenSize, int samples)
 
 GlRenderDevice::~GlRenderDevice() {
   impl_->releaseMsaa();
+#ifndef __EMSCRIPTEN__
+  while (!impl_->readbacks.empty()) releaseReadback(impl_->readbacks.begin()->first);
+  for (auto& [size, buffer] : impl_->spareBuffers) glDeleteBuffers(1, &buffer);
+#endif
   for (auto& [h, m] : impl_->meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -627,6 +674,108 @@ ImageData GlRenderDevice::readPixels(int x, int y, int width, int height, int ch
   if (resolved) glBindFramebuffer(GL_FRAMEBUFFER, impl_->msaaFbo);
   return channels == 4 ? rgba : rgba.withChannels(channels);
 }
+
+#ifdef __EMSCRIPTEN__
+ReadbackHandle GlRenderDevice::beginReadback(int, int, int, int) { return 0; }
+bool GlRenderDevice::readbackReady(ReadbackHandle) { return true; }
+const uint8_t* GlRenderDevice::mapReadback(ReadbackHandle) { return nullptr; }
+void GlRenderDevice::releaseReadback(ReadbackHandle) {}
+#else
+ReadbackHandle GlRenderDevice::beginReadback(int x, int y, int width, int height) {
+  // The screen's next frame overwrites it: only offscreen targets are read later.
+  if (width <= 0 || height <= 0 || impl_->screenPass) return 0;
+  Impl::Readback r;
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  r.framebuffer = GLuint(framebuffer);
+  r.x = x, r.y = y, r.width = width, r.height = height;
+  r.size = size_t(width) * size_t(height) * 4;
+  auto spare = std::find_if(impl_->spareBuffers.begin(), impl_->spareBuffers.end(),
+                            [&](const auto& b) { return b.first == r.size; });
+  if (spare != impl_->spareBuffers.end()) {
+    r.buffer = spare->second;
+    impl_->spareBuffers.erase(spare);
+  } else {
+    glGenBuffers(1, &r.buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(r.size), nullptr, GL_STREAM_READ);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  }
+  // Nothing is read until the drawing is done: reading now would wait for it.
+  r.drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  const ReadbackHandle handle = impl_->next++;
+  impl_->readbacks[handle] = r;
+  return handle;
+}
+
+namespace {
+// The first poll of a fence also submits it: a fence still sitting in the command queue is one a
+// driver may never get to, however long we wait.
+bool signalled(GLsync fence, bool& flushed) {
+  const GLbitfield flags = flushed ? 0 : GL_SYNC_FLUSH_COMMANDS_BIT;
+  flushed = true;
+  const GLenum status = glClientWaitSync(fence, flags, 0);
+  return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED ||
+         status == GL_WAIT_FAILED;
+}
+}  // namespace
+
+bool GlRenderDevice::readbackReady(ReadbackHandle handle) {
+  auto it = impl_->readbacks.find(handle);
+  if (it == impl_->readbacks.end()) return true;
+  Impl::Readback& r = it->second;
+  if (r.polls >= Impl::READBACK_MAX_POLLS) return true;
+  if (r.rowsRead < r.height) {
+    // Rows are read once the drawing of every read-back started so far has finished: a software
+    // renderer reading pixels first finishes all the drawing queued before, this target's or not.
+    for (auto& [other, o] : impl_->readbacks) {
+      if (o.rowsRead < o.height && !signalled(o.drawn, o.drawnFlushed)) {
+        ++r.polls;
+        return false;
+      }
+    }
+    impl_->readRows(r, std::max(1, Impl::READBACK_PIXELS_PER_CALL / r.width));
+    return false;
+  }
+  if (signalled(r.copied, r.copiedFlushed)) return true;
+  ++r.polls;
+  return false;
+}
+
+const uint8_t* GlRenderDevice::mapReadback(ReadbackHandle handle) {
+  auto it = impl_->readbacks.find(handle);
+  if (it == impl_->readbacks.end()) return nullptr;
+  Impl::Readback& r = it->second;
+  if (r.rowsRead < r.height) impl_->readRows(r, r.height);
+  if (!r.mapped) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+    r.mapped = static_cast<const uint8_t*>(
+        glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(r.size), GL_MAP_READ_BIT));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  }
+  return r.mapped;
+}
+
+void GlRenderDevice::releaseReadback(ReadbackHandle handle) {
+  auto it = impl_->readbacks.find(handle);
+  if (it == impl_->readbacks.end()) return;
+  Impl::Readback& r = it->second;
+  if (r.mapped) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  }
+  if (r.drawn) glDeleteSync(r.drawn);
+  if (r.copied) glDeleteSync(r.copied);
+  if (impl_->spareBuffers.size() >= Impl::MAX_SPARE_BUFFERS) {
+    glDeleteBuffers(1, &impl_->spareBuffers.front().second);
+    impl_->spareBuffers.erase(impl_->spareBuffers.begin());
+  }
+  impl_->spareBuffers.emplace_back(r.size, r.buffer);
+  impl_->readbacks.erase(it);
+}
+#endif
 
 void GlRenderDevice::resolveScreen() { impl_->resolve(); }
 

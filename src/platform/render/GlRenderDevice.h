@@ -43,6 +43,11 @@ class GlRenderDevice : public RenderDevice {
   void setLighting(const LightingState& lighting) override;
   void draw(const DrawCall& call) override;
   ImageData readPixels(int x, int y, int width, int height, int channels) override;
+  // Pixel buffers with fences; without buffer mapping (WebGL) the read-back stays synchronous.
+  ReadbackHandle beginReadback(int x, int y, int width, int height) override;
+  bool readbackReady(ReadbackHandle handle) override;
+  const uint8_t* mapReadback(ReadbackHandle handle) override;
+  void releaseReadback(ReadbackHandle handle) override;
 
   // Compiles the built-in shaders for the given flavour without using them; for checks.
   static bool compileCheck(bool es, std::string* log);

@@ -16,6 +16,7 @@ namespace platform {
 using MeshHandle = uint32_t;
 using TextureHandle = uint32_t;
 using RenderTargetHandle = uint32_t;  // 0 is the screen (the default framebuffer)
+using ReadbackHandle = uint32_t;      // 0 is none
 
 // One interleaved vertex layout for every mesh, 3D and UI alike.
 struct Vertex {
@@ -127,6 +128,27 @@ class RenderDevice {
   // Reads a rectangle of the target of the current pass (bottom-left origin, rows bottom-up).
   // Read before presenting: the software renderer cannot read the front buffer.
   virtual ImageData readPixels(int x, int y, int width, int height, int channels = 4) = 0;
+  // Read-back without waiting for the drawing: starts copying a rectangle of the current pass's
+  // target (RGBA, rows bottom-up, as readPixels reads it) into device memory and returns at once.
+  // 0 when the device cannot; readPixels is the way then.
+  virtual ReadbackHandle beginReadback(int x, int y, int width, int height) {
+    (void)x, (void)y, (void)width, (void)height;
+    return 0;
+  }
+  // Whether the copy has landed. Never waits.
+  virtual bool readbackReady(ReadbackHandle handle) {
+    (void)handle;
+    return true;
+  }
+  // The copied pixels (width × height × 4 bytes); waits for the copy if it has not landed. They
+  // may be read from any thread until releaseReadback, which the owning thread must call.
+  // nullptr for an unknown handle.
+  virtual const uint8_t* mapReadback(ReadbackHandle handle) {
+    (void)handle;
+    return nullptr;
+  }
+  virtual void releaseReadback(ReadbackHandle handle) { (void)handle; }
+
   // Makes what was drawn to the screen visible in the window's own buffer (multisampled
   // drawing is resolved there); called before each swap.
   virtual void resolveScreen() {}

@@ -257,6 +257,11 @@ ImageData RenderSystem::readTarget(RenderTexture& target, int channels) {
   return device_.readPixels(0, 0, target.width(), target.height(), channels);
 }
 
+ReadbackHandle RenderSystem::beginReadTarget(RenderTexture& target) {
+  device_.beginPass({.target = target.target(device_), .clearDepth = false});
+  return device_.beginReadback(0, 0, target.width(), target.height());
+}
+
 bool RenderSystem::saveScreenshot(const std::string& path) {
   ImageData image = readScreen(4);
   return saveImage(image, path);

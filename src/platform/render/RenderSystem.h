@@ -61,6 +61,9 @@ class RenderSystem : public EngineSystem {
   ImageData readScreen(int channels = 4);
   // The pixels of an offscreen target (rows bottom-up), for screenshots composed from cameras.
   ImageData readTarget(RenderTexture& target, int channels = 4);
+  // Starts reading an offscreen target back without waiting for its drawing (see
+  // RenderDevice::beginReadback); 0 when the device cannot, and readTarget is the way.
+  ReadbackHandle beginReadTarget(RenderTexture& target);
   // Writes the screen as PNG or JPG (by extension); false when it cannot be written.
   bool saveScreenshot(const std::string& path);
   // Writes "frame_<n>.<ext>" into `directory` every `frames` frames (0 stops).
