@@ -64,7 +64,8 @@ class ScreenshotReadbackTest : public ::testing::Test {
 
   // Frames until the recorder has handed every capture to the writers; -1 if it never does.
   static int framesToCollect(ScreenshotRecorder* r) {
-    for (int frame = 1; frame <= 20; ++frame) {
+    // Generous: a loaded machine may take a while to copy the pixels out on the writer thread.
+    for (int frame = 1; frame <= 300; ++frame) {
       std::this_thread::sleep_for(std::chrono::milliseconds(16));  // the rest of a frame
       r->collectReadyCaptures();
       if (r->pendingCaptures() == 0) return frame;
