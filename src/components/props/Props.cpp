@@ -236,8 +236,9 @@ void BlurGlasses::registerOperations(OperationBuilder<BlurGlasses>& b) {
 
 void BlurGlasses::onEnable() {
   Camera* camera = nullptr;
+  // A level brings its own camera below its root, so each root's hierarchy counts.
   for (SceneObject* root : engine().rootObjects()) {
-    if ((camera = root->getComponent<Camera>())) break;
+    if ((camera = root->getComponentInChildren<Camera>())) break;
   }
   if (!camera) {
     engine().logger().error(NO_CAMERA_ERROR);
