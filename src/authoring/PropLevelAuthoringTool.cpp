@@ -612,8 +612,9 @@ class Builder {
     floorAndShadow(root, *ik, "Mia", Color(0.70f, 0.78f, 0.88f, 1.0f), false);
     Transform* hand = ik->references.rightHand.get();
     const vec3 head = ik->references.head->position();
-    // She holds them by the right arm and brings the hand beside her temple, in the plane the
-    // finger drags in; the rims then sit just in front of her eyes.
+    // Drawn a little larger than life so they read on a phone. She holds them by the right arm and
+    // brings the hand beside her temple, in the plane the finger drags in; the rims then sit just
+    // in front of her eyes.
     const float side = hand->position().x > head.x ? 1.0f : -1.0f;
     const vec3 temple(head.x + side * 0.13f, head.y + 0.07f, hand->position().z);
     std::map<T, vec3> reached;
@@ -628,16 +629,16 @@ class Builder {
     for (float lensSide : {-1.0f, 1.0f}) {
       SceneObject* lens =
           shape(engine_, lensSide == side ? "Near Lens" : "Far Lens", glasses, MeshShape::Torus,
-                eyes + vec3(lensSide * 0.04f, 0.0f, 0.0f), vec3(0.06f, 0.08f, 0.06f), frame);
+                eyes + vec3(lensSide * 0.05f, 0.0f, 0.0f), vec3(0.08f, 0.1f, 0.08f), frame);
       lens->transform().setLocalEulerAngles(vec3(90.0f, 0.0f, 0.0f));  // rims face the camera
     }
     shape(engine_, "Bridge", glasses, MeshShape::Box, eyes + vec3(0.0f, 0.005f, 0.0f),
-          vec3(0.024f, 0.006f, 0.006f), frame);
+          vec3(0.03f, 0.008f, 0.008f), frame);
     // The arm she holds runs from her hand to the outer rim.
-    const vec3 rim = eyes + vec3(side * 0.07f, 0.0f, 0.0f);
+    const vec3 rim = eyes + vec3(side * 0.09f, 0.0f, 0.0f);
     const vec3 along = rim - held;
     SceneObject* arm = shape(engine_, "Arm", glasses, MeshShape::Box, (rim + held) * 0.5f,
-                             vec3(0.006f, 0.006f, glm::length(along)), frame);
+                             vec3(0.008f, 0.008f, glm::length(along)), frame);
     arm->transform().setRotation(lookRotation(glm::normalize(along)));
     // Placed around the hand of the goal pose, then carried from the hand wherever it is.
     glasses->transform().setPosition(hand->position());
