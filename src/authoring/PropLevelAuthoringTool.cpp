@@ -499,10 +499,13 @@ class Builder {
     floorAndShadow(root, *ik, "Mia", Color(0.76f, 0.76f, 0.84f, 1.0f), false);
     Transform* head = ik->references.head.get();
     // A crown of small pearls over the head, and the veil flowing from behind it.
-    SceneObject* crown =
-        shape(engine_, "Crown", root, MeshShape::Torus, head->position() + vec3(0.0f, 0.12f, 0.02f),
-              vec3(0.2f, 0.3f, 0.2f), Color(0.98f, 0.96f, 0.90f, 1.0f));
-    auto* follow = crown->addComponent<SmoothFollowTransform>();
+    // The mount follows the head bone itself; the crown keeps its height above it.
+    SceneObject* mount = engine_.createObject("Crown Mount", root);
+    mount->transform().setPosition(head->position());
+    SceneObject* crown = shape(engine_, "Crown", mount, MeshShape::Torus,
+                               head->position() + vec3(0.0f, 0.12f, 0.02f), vec3(0.2f, 0.3f, 0.2f),
+                               Color(0.98f, 0.96f, 0.90f, 1.0f));
+    auto* follow = mount->addComponent<SmoothFollowTransform>();
     follow->target.reset(head);
     follow->smooth = false;
     SceneObject* veil = engine_.createObject("Veil", crown);
