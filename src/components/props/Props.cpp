@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "camera/CameraMultiTarget.h"
 #include "camera/CameraMultiTargetDefinition.h"
@@ -252,7 +253,12 @@ void BlurGlasses::onEnable() {
 }
 
 void BlurGlasses::onDisable() {
-  if (CameraBlurEffect* b = blur.get()) engine().destroy(b);
+  if (CameraBlurEffect* b = blur.get()) {
+    // The camera may go in the same teardown as the glasses (a level leaving takes both), so the
+    // effect stops at once and is removed by handle a moment later rather than by pointer now.
+    b->setEnabled(false);
+    engine().destroy(b, std::numeric_limits<float>::min());
+  }
   blur.reset();
 }
 

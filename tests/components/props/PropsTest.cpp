@@ -56,6 +56,11 @@ TEST_F(PropsTest, BlurGlassesFindTheCameraALevelCarriesBelowItsRoot) {
   engine.createObject("Glasses", level)->addComponent<BlurGlasses>();
   EXPECT_NE(camera->sceneObject().getComponent<CameraBlurEffect>(), nullptr);
   EXPECT_FALSE(engine.logger().contains(BlurGlasses::NO_CAMERA_ERROR));
+  // Leaving takes the camera and the glasses in one teardown: the effect must not outlive it.
+  engine.destroy(level);
+  engine.step(FRAME);
+  engine.step(FRAME);
+  EXPECT_TRUE(engine.rootObjects().empty());
 }
 
 TEST_F(PropsTest, BlurGlassesWithoutACameraSaySo) {
