@@ -37,6 +37,7 @@
 #include "platform/render/ShapeRenderer.h"
 #include "progress/ActiveObjectConditionProgressProvider.h"
 #include "progress/CrossLineProgressProvider.h"
+#include "progress/ProgressListener.h"
 #include "progress/ik/IKBoneOrientationCache.h"
 #include "progress/ik/IKProgressProvider.h"
 #include "story/crate/CrateChallenge.h"
@@ -204,10 +205,12 @@ class Builder {
   }
 
   // A posing stage: guide points of `points`, goal = the rest pose moved by `offsets` (world).
+  // `reached`, when given, receives where each effector's bone ends up in the goal pose.
   template <class Point = IKGuidePoint>
   IKCutScene* poseStage(SceneObject* root, const std::string& name, FullBodyBipedIK& ik,
                         TouchPlane& plane, const std::string& who,
-                        const std::vector<std::pair<T, vec3>>& offsets) {
+                        const std::vector<std::pair<T, vec3>>& offsets,
+                        std::map<T, vec3>* reached = nullptr) {
     SceneObject* stageObject = engine_.createObject(name, root);
     auto* cut = stageObject->addComponent<IKCutScene>();
     SceneObject* goal = engine_.createObject("Goal", stageObject);
@@ -239,6 +242,9 @@ class Builder {
       targets.push_back({type, ik.transform().inverseTransformPoint(bone + offset), std::nullopt});
     }
     solveToTargets(ik, targets, true);
+    if (reached)
+      for (const auto& [type, offset] : offsets)
+        (*reached)[type] = ik.solver.getEffector(type).bone->position();
     cache->generate();
     leveltool::restorePoses(saved);
     return cut;
@@ -493,10 +499,13 @@ class Builder {
     floorAndShadow(root, *ik, "Mia", Color(0.76f, 0.76f, 0.84f, 1.0f), false);
     Transform* head = ik->references.head.get();
     // A crown of small pearls over the head, and the veil flowing from behind it.
-    SceneObject* crown =
-        shape(engine_, "Crown", root, MeshShape::Torus, head->position() + vec3(0.0f, 0.12f, 0.02f),
-              vec3(0.2f, 0.3f, 0.2f), Color(0.98f, 0.96f, 0.90f, 1.0f));
-    auto* follow = crown->addComponent<SmoothFollowTransform>();
+    // The mount follows the head bone itself; the crown keeps its height above it.
+    SceneObject* mount = engine_.createObject("Crown Mount", root);
+    mount->transform().setPosition(head->position());
+    SceneObject* crown = shape(engine_, "Crown", mount, MeshShape::Torus,
+                               head->position() + vec3(0.0f, 0.12f, 0.02f), vec3(0.2f, 0.3f, 0.2f),
+                               Color(0.98f, 0.96f, 0.90f, 1.0f));
+    auto* follow = mount->addComponent<SmoothFollowTransform>();
     follow->target.reset(head);
     follow->smooth = false;
     SceneObject* veil = engine_.createObject("Veil", crown);
@@ -593,6 +602,65 @@ class Builder {
     return save(root, "Clear her skin", "Level28.json", {});
   }
 
+  // ---- the glasses ----
+
+  // She cannot see without her glasses: the view is blurred until the hand holding them reaches
+  // her eyes, and sharpens as it gets there.
+  bool glassesLevel() {
+    SceneObject* root = engine_.createObject("Level30");
+    FullBodyBipedIK* ik = character(root, "Mia", "characters/mannequin_a.glb", vec3(0.0f));
+    if (!ik) return false;
+    auto* framing = leveltool::addCameraAndLight(engine_, root, Color(0.86f, 0.92f, 0.98f, 1.0f));
+    frameBody(*framing, *ik);
+    floorAndShadow(root, *ik, "Mia", Color(0.70f, 0.78f, 0.88f, 1.0f), false);
+    Transform* hand = ik->references.rightHand.get();
+    const vec3 head = ik->references.head->position();
+    // Drawn a little larger than life so they read on a phone. She holds them by the right arm and
+    // brings the hand beside her temple, in the plane the finger drags in; the rims then sit just
+    // in front of her eyes.
+    const float side = hand->position().x > head.x ? 1.0f : -1.0f;
+    const vec3 temple(head.x + side * 0.13f, head.y + 0.07f, hand->position().z);
+    std::map<T, vec3> reached;
+    TouchPlane* plane = touchPlane(root, vec3(0.0f, 1.0f, 0.0f));
+    auto* putOn = poseStage(root, "Stage 1", *ik, *plane, "Mia",
+                            {{T::RightHand, temple - hand->position()}}, &reached);
+    const vec3 held = reached[T::RightHand];
+    const vec3 eyes = head + vec3(0.0f, 0.07f, -0.15f);
+    SceneObject* glasses = engine_.createObject("Glasses", root);
+    glasses->transform().setPosition(held);
+    const Color frame(0.12f, 0.12f, 0.14f, 1.0f);
+    for (float lensSide : {-1.0f, 1.0f}) {
+      SceneObject* lens =
+          shape(engine_, lensSide == side ? "Near Lens" : "Far Lens", glasses, MeshShape::Torus,
+                eyes + vec3(lensSide * 0.05f, 0.0f, 0.0f), vec3(0.08f, 0.1f, 0.08f), frame);
+      lens->transform().setLocalEulerAngles(vec3(90.0f, 0.0f, 0.0f));  // rims face the camera
+    }
+    shape(engine_, "Bridge", glasses, MeshShape::Box, eyes + vec3(0.0f, 0.005f, 0.0f),
+          vec3(0.03f, 0.008f, 0.008f), frame);
+    // The arm she holds runs from her hand to the outer rim.
+    const vec3 rim = eyes + vec3(side * 0.09f, 0.0f, 0.0f);
+    const vec3 along = rim - held;
+    SceneObject* arm = shape(engine_, "Arm", glasses, MeshShape::Box, (rim + held) * 0.5f,
+                             vec3(0.008f, 0.008f, glm::length(along)), frame);
+    arm->transform().setRotation(lookRotation(glm::normalize(along)));
+    // Placed around the hand of the goal pose, then carried from the hand wherever it is.
+    glasses->transform().setPosition(hand->position());
+    auto* carried = glasses->addComponent<SmoothFollowTransform>();
+    carried->target.reset(hand);
+    carried->smooth = false;
+    auto* blur = glasses->addComponent<BlurGlasses>();
+    blur->highBlurAmount = 1.0f;  // on a phone's screen the lighter blur reads as a soft focus
+    // The nearer the pose, the sharper the view: progress 0 is the full blur, 1 none.
+    auto* sight = putOn->sceneObject().addComponent<ProgressListener>();
+    sight->progressProvder.reset(putOn->progressProvider.get());
+    sight->offset = 1.0f;
+    sight->multiplier = -1.0f;
+    sight->listeners.targets.push_back({Ref<Object>(blur), "setBlurRatio", false, {}});
+    framing->_targets.emplace_back(glasses);
+    chain(root, {putOn});
+    return save(root, "Find her glasses", "Level30.json", {});
+  }
+
   static constexpr float START_Z = -0.6f;
   // The challenge's walkers are tall: the finish lies a fixed distance beyond the crates, and a
   // stride must reach it.
@@ -641,5 +709,6 @@ int main(int argc, char** argv) {
   check(builder.hoopLevel(), "Level26.json");
   check(builder.veilLevel(), "Level27.json");
   check(builder.pimpleLevel(), "Level28.json");
+  check(builder.glassesLevel(), "Level30.json");
   return failures == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "camera/CameraMultiTarget.h"
 #include "camera/CameraMultiTargetDefinition.h"
@@ -236,8 +237,9 @@ void BlurGlasses::registerOperations(OperationBuilder<BlurGlasses>& b) {
 
 void BlurGlasses::onEnable() {
   Camera* camera = nullptr;
+  // A level brings its own camera below its root, so each root's hierarchy counts.
   for (SceneObject* root : engine().rootObjects()) {
-    if ((camera = root->getComponent<Camera>())) break;
+    if ((camera = root->getComponentInChildren<Camera>())) break;
   }
   if (!camera) {
     engine().logger().error(NO_CAMERA_ERROR);
@@ -251,7 +253,12 @@ void BlurGlasses::onEnable() {
 }
 
 void BlurGlasses::onDisable() {
-  if (CameraBlurEffect* b = blur.get()) engine().destroy(b);
+  if (CameraBlurEffect* b = blur.get()) {
+    // The camera may go in the same teardown as the glasses (a level leaving takes both), so the
+    // effect stops at once and is removed by handle a moment later rather than by pointer now.
+    b->setEnabled(false);
+    engine().destroy(b, std::numeric_limits<float>::min());
+  }
   blur.reset();
 }
 

@@ -49,6 +49,20 @@ TEST_F(PropsTest, BlurGlassesAddAClampedBlurToTheCameraWhileWorn) {
   blur->setBlurRatio(1.0f);  // nothing to blur: no effect, no fault
 }
 
+TEST_F(PropsTest, BlurGlassesFindTheCameraALevelCarriesBelowItsRoot) {
+  SceneObject* level = engine.createObject("Level");
+  SceneObject* rig = engine.createObject("Camera Rig", level);
+  auto* camera = engine.createObject("Camera", rig)->addComponent<Camera>();
+  engine.createObject("Glasses", level)->addComponent<BlurGlasses>();
+  EXPECT_NE(camera->sceneObject().getComponent<CameraBlurEffect>(), nullptr);
+  EXPECT_FALSE(engine.logger().contains(BlurGlasses::NO_CAMERA_ERROR));
+  // Leaving takes the camera and the glasses in one teardown: the effect must not outlive it.
+  engine.destroy(level);
+  engine.step(FRAME);
+  engine.step(FRAME);
+  EXPECT_TRUE(engine.rootObjects().empty());
+}
+
 TEST_F(PropsTest, BlurGlassesWithoutACameraSaySo) {
   engine.createObject("Glasses")->addComponent<BlurGlasses>();
   EXPECT_TRUE(engine.logger().contains(BlurGlasses::NO_CAMERA_ERROR));

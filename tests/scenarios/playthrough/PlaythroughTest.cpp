@@ -104,13 +104,13 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
         bot.beforeFrame();
         return bot.done();
       },
-      43000));
-  ASSERT_EQ(bot.mainLevelResults(), 31);
+      44500));
+  ASSERT_EQ(bot.mainLevelResults(), 32);
   for (const auto& r : bot.results()) EXPECT_TRUE(r.solved) << r.levelIndex << ": " << r.reason;
   // The first VIP reward fills over ten levels after level 4; the bot claims it through the
   // test advert and plays its level between the main ones.
   EXPECT_EQ(bot.rewardsClaimed(), 1);
-  ASSERT_EQ(bot.results().size(), 32u);
+  ASSERT_EQ(bot.results().size(), 33u);
   const auto vip = std::find_if(bot.results().begin(), bot.results().end(),
                                 [](const auto& r) { return r.pack == "VIP"; });
   ASSERT_NE(vip, bot.results().end());
@@ -121,7 +121,7 @@ TEST_F(Playthrough, BotSolvesEveryLevelAndTheListWraps) {
   EXPECT_TRUE(game::RewardManager::Instance->isRewardClaimed(0));
   ASSERT_TRUE(stepUntil(
       [&] {
-        return gm()->levelIndex == 32 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
+        return gm()->levelIndex == 33 && !loadedLevel().empty() && loadedLevel() != "CourseSteps";
       },
       300));
   EXPECT_EQ(loadedLevel(), "Level1");
