@@ -292,8 +292,12 @@ void Engine::destroyNow(Object* object) {
 }
 
 void Engine::destroyObjectTree(SceneObject& o) {
+  // What is freed here must leave the destroy queue, which holds plain pointers: a destroy asked
+  // for earlier in the frame may name an object that this teardown frees first.
+  if (!destroyQueue_.empty()) std::erase(destroyQueue_, static_cast<Object*>(&o));
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
+    if (!destroyQueue_.empty()) std::erase(destroyQueue_, static_cast<Object*>(&c));
     stopSequences(c);
     if (c.awoken_) {
       c.awoken_ = false;
@@ -307,6 +311,7 @@ void Engine::destroyObjectTree(SceneObject& o) {
 }
 
 void Engine::destroyComponentNow(Component& c) {
+  if (!destroyQueue_.empty()) std::erase(destroyQueue_, static_cast<Object*>(&c));
   c.markDestroying();
   if (c.live_) goDead(c);
   stopSequences(c);

@@ -251,3 +251,22 @@ TEST(LifecycleStarts, StartDestroyingAComponentThatWaitsForTheNextFrameLeavesNoS
 }
 
 }  // namespace
+
+namespace {
+
+// A destroy asked for in a frame, then the object's parent freed at once in the same frame: the
+// queued destroy must not reach the freed child when the frame's destroys run.
+TEST(LifecycleDestroys, QueuedDestroyOfAnObjectFreedByItsParentIsDropped) {
+  Engine engine{EngineConfig{.consoleLog = false}};
+  SceneObject* parent = engine.createObject("Parent");
+  SceneObject* child = engine.createObject("Child", parent);
+  auto* effect = child->addComponent<Recorder>();
+  engine.destroy(effect);
+  engine.destroy(child);
+  engine.destroyImmediately(parent);
+  engine.step();
+  engine.step();
+  SUCCEED() << "no freed object was touched (the sanitizer build and valgrind check it)";
+}
+
+}  // namespace
