@@ -17,15 +17,13 @@ void Transform::visitFields(FieldVisitor& v) {
 // A clean transform has clean ancestors (a refresh refreshes the parent first), so a dirty one has
 // dirty descendants only: the walk stops there. Setting local values of a transform that is dirty
 // already costs no walk at all, which is what animation and IK writing bone after bone rely on.
-void Transform::markDirty() {
-  if (dirty_) return;
+void Transform::markSubtreeDirty() {
   dirty_ = true;
   const SceneObject& o = sceneObject();
   for (size_t i = 0; i < o.childCount(); ++i) o.child(i)->transform().markDirty();
 }
 
-void Transform::refreshWorld() const {
-  if (!dirty_) return;
+void Transform::recomputeWorld() const {
   // Every matrix here is affine (translation, rotation, scale): its bottom row is (0 0 0 1), so
   // the products need only the upper 3×4 part. Bone chains refresh often (animation, IK): while
   // every scale on the way down is uniform, the basis is the world rotation times one scale,
@@ -59,30 +57,9 @@ void Transform::refreshWorld() const {
   dirty_ = false;
 }
 
-void Transform::setLocalPosition(vec3 p) {
-  localPosition_ = p;
-  markDirty();
-}
-
-void Transform::setLocalRotation(quat q) {
-  localRotation_ = glm::normalize(q);
-  markDirty();
-}
-
 void Transform::setLocalScale(vec3 s) {
   localScale_ = s;
   markDirty();
-}
-
-void Transform::setLocalPositionAndRotation(vec3 p, quat q) {
-  localPosition_ = p;
-  localRotation_ = glm::normalize(q);
-  markDirty();
-}
-
-vec3 Transform::position() const {
-  refreshWorld();
-  return vec3(world_[3]);
 }
 
 void Transform::setPosition(vec3 p) {
@@ -91,11 +68,6 @@ void Transform::setPosition(vec3 p) {
   } else {
     setLocalPosition(p);
   }
-}
-
-quat Transform::rotation() const {
-  refreshWorld();
-  return worldRotation_;
 }
 
 void Transform::setRotation(quat q) {
@@ -115,11 +87,6 @@ vec3 Transform::lossyScale() const {
   vec3 s = localScale_;
   for (const Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
   return s;
-}
-
-const mat4& Transform::localToWorldMatrix() const {
-  refreshWorld();
-  return world_;
 }
 
 mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -14,18 +14,36 @@ class Transform : public Component {
   void visitFields(FieldVisitor& v) override;
 
   vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(vec3 p);
+  void setLocalPosition(vec3 p) {
+    localPosition_ = p;
+    markDirty();
+  }
   quat localRotation() const { return localRotation_; }
-  void setLocalRotation(quat q);
+  void setLocalRotation(quat q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+  }
   vec3 localScale() const { return localScale_; }
   void setLocalScale(vec3 s);
   vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
   void setLocalEulerAngles(vec3 degrees) { setLocalRotation(eulerToQuat(degrees)); }
-  void setLocalPositionAndRotation(vec3 p, quat q);
+  void setLocalPositionAndRotation(vec3 p, quat q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    markDirty();
+  }
 
-  vec3 position() const;
+  // Inline, like the setters above: bone chains read and write these many times a frame, and
+  // most calls find the cache already in the state they need.
+  vec3 position() const {
+    refreshWorld();
+    return vec3(world_[3]);
+  }
   void setPosition(vec3 p);
-  quat rotation() const;
+  quat rotation() const {
+    refreshWorld();
+    return worldRotation_;
+  }
   void setRotation(quat q);
   vec3 eulerAngles() const { return quatToEuler(rotation()); }
   void setEulerAngles(vec3 degrees) { setRotation(eulerToQuat(degrees)); }
@@ -33,7 +51,10 @@ class Transform : public Component {
   // Scale of the whole chain, ignoring skew.
   vec3 lossyScale() const;
 
-  const mat4& localToWorldMatrix() const;
+  const mat4& localToWorldMatrix() const {
+    refreshWorld();
+    return world_;
+  }
   mat4 worldToLocalMatrix() const;
   vec3 transformPoint(vec3 p) const;
   vec3 inverseTransformPoint(vec3 p) const;
@@ -65,8 +86,14 @@ class Transform : public Component {
  private:
   friend class SceneObject;
   friend class Engine;
-  void markDirty();
-  void refreshWorld() const;
+  void markDirty() {
+    if (!dirty_) markSubtreeDirty();
+  }
+  void markSubtreeDirty();
+  void refreshWorld() const {
+    if (dirty_) recomputeWorld();
+  }
+  void recomputeWorld() const;
 
   vec3 localPosition_{0.0f};
   quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
