@@ -37,8 +37,7 @@ int runAutoplay(platform::Engine& engine, const std::function<void()>& stepFrame
   int unsolved = 0;
   bool screenshotFailed = false;
   bot.onResult = [&](const AutoplayBot::Result& r) {
-    const std::string what = (r.pack.empty() ? std::string() : "pack " + r.pack + " ") + "level " +
-                             std::to_string(r.levelIndex);
+    const std::string what = AutoplayBot::describe(r);
     if (r.solved) {
       std::printf("%s solved in %ld frames\n", what.c_str(), r.frames);
     } else {

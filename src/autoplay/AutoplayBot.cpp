@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "components/props/Props.h"
+#include "game/ChallengesLevelPackManager.h"
 #include "game/CoupleDancingLevelPackManager.h"
 #include "game/GameManager.h"
 #include "game/LevelDefinition.h"
@@ -23,6 +24,7 @@
 #include "meta/ItemUI.h"
 #include "meta/MetaCanvas.h"
 #include "meta/SpecialLevelPackStorePanel.h"
+#include "meta/StorePanels.h"
 #include "meta/UIStore.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -93,9 +95,17 @@ const StorePack STORE_PACKS[] = {
      [] { return static_cast<SpecialLevelPackManager*>(CoupleDancingLevelPackManager::Instance); }},
 };
 constexpr size_t STORE_PACK_COUNT = sizeof(STORE_PACKS) / sizeof(STORE_PACKS[0]);
+// After the packs: the love story, then the crate challenge from the store's challenges tab.
+constexpr size_t LOVE_STORY_STEP = STORE_PACK_COUNT;
+constexpr size_t CHALLENGE_STEP = STORE_PACK_COUNT + 1;
 
 bool packFinished(const SpecialLevelPackManager* m) {
   return !m || m->definitionCount() == 0 || m->currentLevelIndex >= m->definitionCount();
+}
+
+bool crateChallengeLeft() {
+  const ChallengesLevelPackManager* m = ChallengesLevelPackManager::Instance;
+  return m && !m->isCrateChallengeFinished();
 }
 }  // namespace
 
@@ -118,6 +128,15 @@ bool AutoplayBot::screenOf(vec3 world, vec2& out) const {
   if (s.z <= 0.0f) return false;
   out = vec2(s.x, s.y);
   return true;
+}
+
+std::string AutoplayBot::describe(const Result& r) {
+  const std::string n = std::to_string(r.levelIndex);
+  if (r.pack.empty()) return "level " + n;
+  if (r.pack == ChallengesLevelPackManager::CrateChallengePackName ||
+      r.pack == ChallengesLevelPackManager::SquidChallengePackName)
+    return "challenge " + r.pack + " round " + n;
+  return "pack " + r.pack + " level " + n;
 }
 
 int AutoplayBot::mainLevelResults() const {
@@ -426,6 +445,13 @@ void AutoplayBot::beforeFrame() {
     attempts_.clear();
     if (drag_ != Drag::None) endDrag();
   }
+  // The last crate round leads back to the main list: the run ends there.
+  if (packIndex_ == CHALLENGE_STEP && !crateChallengeLeft() && loaded && !loaded->isSpecialLevel &&
+      !dynamic_cast<UIStore*>(gm->ui.get())) {
+    if (drag_ != Drag::None) endDrag();
+    done_ = true;
+    return;
+  }
   if (drag_ == Drag::Holding) {
     continueDrag();
     return;
@@ -563,10 +589,14 @@ void AutoplayBot::startPackPhase() {
     // The store button of the gameplay screen, pressed on the pack's tab.
     if (auto* store = dynamic_cast<StoreScreen*>(gm->showStoreUi()))
       store->setLevelPackSelection(STORE_PACKS[packIndex_].tab);
-  } else if (packIndex_ == STORE_PACK_COUNT && LoveStoryLevelPackManager::Instance &&
+  } else if (packIndex_ == LOVE_STORY_STEP && LoveStoryLevelPackManager::Instance &&
              !packFinished(LoveStoryLevelPackManager::Instance)) {
     // The story button.
     LoveStoryLevelPackManager::Instance->loadLatestLevel();
+  } else if (packIndex_ <= CHALLENGE_STEP && crateChallengeLeft()) {
+    packIndex_ = CHALLENGE_STEP;
+    if (auto* store = dynamic_cast<StoreScreen*>(gm->showStoreUi()))
+      store->setLevelPackSelection(LevelPackSelection::Challenges);
   } else {
     done_ = true;
   }
@@ -578,11 +608,13 @@ bool AutoplayBot::playPackStep() {
   auto* store = dynamic_cast<UIStore*>(gm->ui.get());
   if (!store) return false;
   // The store opens after a pack's last reached level: claim more, play on, or go to the next.
+  if (packIndex_ == CHALLENGE_STEP) return playChallengeStep(*store);
   if (packIndex_ >= STORE_PACK_COUNT) {
-    packIndex_ = STORE_PACK_COUNT;
+    packIndex_ = LOVE_STORY_STEP;
     if (packFinished(LoveStoryLevelPackManager::Instance)) {
-      done_ = true;
-      return true;
+      // The store is open already: on to its challenges tab.
+      packIndex_ = CHALLENGE_STEP;
+      return playChallengeStep(*store);
     }
     startPackPhase();
     return true;
@@ -628,6 +660,42 @@ bool AutoplayBot::playPackStep() {
   } else {
     // Nothing to claim or play (no advert ready): leave the pack.
     ++packIndex_;
+  }
+  return true;
+}
+
+// The challenges tab: unlock the crate challenge through its advert when locked, then play the
+// next round. Each win leads straight to the next round, the last back to the main list.
+bool AutoplayBot::playChallengeStep(UIStore& store) {
+  ChallengesLevelPackManager* m = ChallengesLevelPackManager::Instance;
+  if (!m || m->isCrateChallengeFinished()) {
+    if (pressable(store.closeButton.get())) {
+      click(store.closeButton->sceneObject());
+    } else {
+      done_ = true;
+    }
+    return true;
+  }
+  if (store.openedTab() != LevelPackSelection::Challenges) {
+    ExpandableTabButton* tab = store.tabButtonFor(LevelPackSelection::Challenges);
+    if (tab && tab->button && tab->sceneObject().activeInHierarchy()) {
+      click(tab->button->sceneObject());
+    } else {
+      done_ = true;  // the store does not show the challenges
+    }
+    return true;
+  }
+  auto* panel = dynamic_cast<ChallengesPanel*>(store.panelFor(LevelPackSelection::Challenges));
+  if (panel && pressable(panel->claimButton.get())) {
+    click(panel->claimButton->sceneObject());
+  } else if (panel && pressable(panel->playButton.get())) {
+    click(panel->playButton->sceneObject());
+  } else {
+    // Said, or a run that never reached the challenge would look clean.
+    levelPack_ = ChallengesLevelPackManager::CrateChallengePackName;
+    levelIndex_ = m->numberOfCompletedCrateLevels + 1;
+    report(false, "the challenges tab offers neither unlock nor play");
+    done_ = true;
   }
   return true;
 }

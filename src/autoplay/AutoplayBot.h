@@ -26,6 +26,7 @@ class GuidePoint;
 class Pimple;
 class Level;
 class SpeechCutScene;
+class UIStore;
 
 class AutoplayBot {
  public:
@@ -38,6 +39,9 @@ class AutoplayBot {
     long frames = 0;
     std::string reason;
   };
+  // How a result is named in the log: "level 3", "pack LovePoses level 2" or
+  // "challenge Crate round 4".
+  static std::string describe(const Result& r);
 
   // Uses the engine's InputSystem; a backend that is not scripted is replaced by a scripted one.
   explicit AutoplayBot(platform::Engine& engine, long maxFramesPerLevel = 3600);
@@ -73,6 +77,7 @@ class AutoplayBot {
   // The pack phase: what to press on the store, the story shop and between pack levels. True
   // when it acted (or is waiting for something) this frame.
   bool playPackStep();
+  bool playChallengeStep(UIStore& store);
   void startPackPhase();
   bool playShop();
   void answerChat(SpeechCutScene& chat);

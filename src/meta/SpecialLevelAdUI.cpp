@@ -1,5 +1,6 @@
 #include "meta/SpecialLevelAdUI.h"
 
+#include "game/ChallengesLevelPackManager.h"
 #include "game/GameManager.h"
 #include "game/GameSounds.h"
 #include "meta/MetaPlacements.h"
@@ -55,11 +56,22 @@ void SpecialLevelAdUI::start() {
       claimText = "解锁后续\n3个姿势!";
       break;
     case LevelPackSelection::Challenges:
-      // The challenge in focus is the crate challenge while the squid one stays hidden.
-      setTitle("短视频挑战!");
-      rewardScene = crateChallengeRewardScene;
-      message = "牛奶箱挑战赛";
-      claimText = "解锁!";
+      // The challenge in focus is the one the completed level advertised. The squid challenge
+      // is free: it is played, never claimed.
+      if (ChallengesLevelPackManager::Instance &&
+          ChallengesLevelPackManager::Instance->challenge == ChallengeType::Squid) {
+        setTitle("国王游戏挑战!");
+        rewardScene = squidChallengeRewardScene;
+        message = "红灯停，绿灯行";
+        claimText = "开始游戏";
+        setShown(claimButton.get(), false);
+        setShown(playButton.get(), true);
+      } else {
+        setTitle("短视频挑战!");
+        rewardScene = crateChallengeRewardScene;
+        message = "牛奶箱挑战赛";
+        claimText = "解锁!";
+      }
       break;
     case LevelPackSelection::CoupleDancing:
       setTitle("双人舞!!");

@@ -39,7 +39,9 @@ void ChallengeLevelCompletionUICustomization::customize(BlendShapeCompleteUI* sc
   if (circles == 0 || completed >= CRATE_ROUNDS) return;
   ProgressionPanel* panel = screen->progressionPanel.get();
   if (!panel) return;
-  panel->progressionCircleTemplate = progressionCircleTemplate;
+  // A level template cannot point into the completion screen: without its own circle the
+  // screen's circle is used.
+  if (progressionCircleTemplate) panel->progressionCircleTemplate = progressionCircleTemplate;
   for (int i = 0; i < circles; ++i) {
     ProgressionCircle* c = panel->addCircle();
     if (!c) break;

@@ -2,6 +2,7 @@
 // story's reachable chapter.
 
 #include "MetaFixture.h"
+#include "game/ChallengesLevelPackManager.h"
 #include "meta/SpecialLevelAdUI.h"
 #include "meta/TeaserLevels.h"
 
@@ -132,6 +133,44 @@ TEST_F(Packs, AdvertScreenOpensTheStoreToClaimOnlyAfterTheWholeAdvert) {
   ASSERT_NE(store, nullptr);
   EXPECT_TRUE(store->autoClickClaimButtonOnStart);
   EXPECT_EQ(store->levelPackSelection, LevelPackSelection::LovePoses);
+}
+
+TEST_F(Packs, AdvertScreenSpeaksOfTheChallengeInFocus) {
+  auto* challenges =
+      engine.createObject("Challenges")->addComponent<game::ChallengesLevelPackManager>();
+  auto* proto = screen<game::SpecialLevelAdUI>("Ad");
+  platform::SceneObject* root = &proto->sceneObject();
+  proto->title = engine.createObject("Title", root)->addComponent<platform::Text>();
+  proto->textSpeechBubbleSprite =
+      engine.createObject("Bubble", root)->addComponent<platform::Text>();
+  proto->claimButton = engine.createObject("Claim", root)->addComponent<platform::Button>();
+  proto->playButton = engine.createObject("Play", root)->addComponent<platform::Button>();
+  proto->claimButtonTextTitles.push_back(
+      engine.createObject("Label", &proto->claimButton->sceneObject())
+          ->addComponent<platform::Text>());
+  gm->specialLevelAdUI = proto;
+  struct Case {
+    game::ChallengeType focus;
+    const char* title;
+    const char* message;
+    const char* claimText;
+    bool claimShown;
+  };
+  for (const Case c :
+       {Case{game::ChallengeType::Crate, "短视频挑战!", "牛奶箱挑战赛", "解锁!", true},
+        Case{game::ChallengeType::Squid, "国王游戏挑战!", "红灯停，绿灯行", "开始游戏", false}}) {
+    challenges->challenge = c.focus;
+    auto* ad = dynamic_cast<game::SpecialLevelAdUI*>(gm->showSpecialLevelPackAdUi());
+    ASSERT_NE(ad, nullptr);
+    ad->levelPackSelection = LevelPackSelection::Challenges;
+    frames(2);
+    EXPECT_EQ(ad->title->text, c.title);
+    EXPECT_EQ(ad->textSpeechBubbleSprite->text, c.message);
+    EXPECT_EQ(ad->claimButtonTextTitles[0]->text, c.claimText);
+    EXPECT_EQ(ad->claimButton->sceneObject().activeSelf(), c.claimShown) << c.title;
+    engine.destroy(&ad->sceneObject());
+    frames(1);
+  }
 }
 
 class LoveStory : public metatest::MetaFixture {

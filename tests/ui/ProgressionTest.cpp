@@ -179,22 +179,23 @@ TEST_F(Progression, NoItemAheadOrTheExperimentOffShowsNoProgression) {
 TEST_F(Progression, CrateChallengeShowsSixRoundsWithTheCompletedOnesGreen) {
   auto* challenges = engine.createObject("Challenges")->addComponent<CountingChallenges>();
   auto* custom = level->sceneObject().addComponent<game::ChallengeLevelCompletionUICustomization>();
-  custom->progressionCircleTemplate = circleTemplate;
   level->isSpecialLevel = true;
   level->specialLevelPackName = "Crate";
   level->willInterceptCompletion = [] {};
   struct Case {
     int completed;
+    bool ownCircle;  // a level template without one uses the screen's circle
     size_t circles;
   };
-  for (const Case c : {Case{2, 6}, Case{6, 0}}) {
+  for (const Case c : {Case{2, true, 6}, Case{2, false, 6}, Case{6, true, 0}}) {
     challenges->numberOfCompletedCrateLevels = c.completed;
+    custom->progressionCircleTemplate = c.ownCircle ? circleTemplate : nullptr;
     game::BlendShapeCompleteUI* s = complete();
     EXPECT_EQ(s->titleText->text, "挑战完成!");
     EXPECT_EQ(s->continueButton->sceneObject().child(0)->getComponent<platform::Text>()->text,
               "继续挑战");
     auto cs = circles(s);
-    ASSERT_EQ(cs.size(), c.circles) << c.completed;
+    ASSERT_EQ(cs.size(), c.circles) << c.completed << " own circle " << c.ownCircle;
     if (!cs.empty()) {
       EXPECT_TRUE(shown(s->progressionPanel.get()));
       EXPECT_FALSE(s->progressionPanel->greenLine->activeSelf());

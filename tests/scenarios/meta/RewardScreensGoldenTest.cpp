@@ -1,6 +1,6 @@
 // The meta-game's screens in the shipped game, offscreen at a quarter of the reference size:
-// the settings dialog, the VIP reward screen with a full and a partial gauge, and the VIP tab
-// of the store placed in a bare frame.
+// the settings dialog, the VIP reward screen with a full and a partial gauge, the VIP tab of
+// the store placed in a bare frame and inside the store, and the store's challenges tab.
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ class MetaScreens : public ::testing::Test {
   std::unique_ptr<app::GameHost> host;
 };
 
-TEST_F(MetaScreens, SettingsRewardScreenAndVIPTab) {
+TEST_F(MetaScreens, SettingsRewardScreenVIPAndChallengesTabs) {
   ASSERT_TRUE(host->engine().loadScene("Loader"));
   for (int i = 0; i < 400 && !(gm() && gm()->isLoadingFished); ++i) host->step();
   ASSERT_TRUE(gm() && gm()->isLoadingFished);
@@ -188,6 +188,19 @@ TEST_F(MetaScreens, SettingsRewardScreenAndVIPTab) {
   EXPECT_TRUE(vipTab->sceneObject().activeInHierarchy());
   EXPECT_EQ(storeScreen->title->text, "特殊人物") << "a reward in progress selects no slot";
   expectGolden("store_vip_tab");
+
+  // The challenges tab, the crate challenge still locked: its picture replaces the VIP one.
+  storeScreen->openTab(game::LevelPackSelection::Challenges);
+  settle(1.5f);
+  auto* challenges = dynamic_cast<game::ChallengesPanel*>(storeScreen->challengesPanel.get());
+  ASSERT_NE(challenges, nullptr);
+  EXPECT_TRUE(challenges->sceneObject().activeInHierarchy());
+  EXPECT_FALSE(vipTab->sceneObject().activeInHierarchy());
+  EXPECT_EQ(storeScreen->title->text, "牛奶箱挑战");
+  EXPECT_TRUE(shown(challenges->claimButton));
+  EXPECT_FALSE(shown(challenges->playButton));
+  EXPECT_TRUE(storeScreen->currentRewardScene) << "the crate challenge has a picture";
+  expectGolden("store_challenges_tab");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The extra packs as the bot plays them, headless: the store opens on each pack's tab, a claim
 // through the test advert unlocks three levels, each pack level is solved and leads to the next,
-// and the love story's items are bought (coins earned by advert) before each chapter. On a
-// second launch the packs are where the player left them, and the main counter never moved.
+// and the love story's items are bought (coins earned by advert) before each chapter; then the
+// challenges tab unlocks the crate challenge by advert and its six rounds follow one another
+// back to the main list. On a second launch the packs and the challenge are where the player
+// left them, and the main counter never moved.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 
 #include "../GameSessionFixture.h"
 #include "autoplay/AutoplayBot.h"
+#include "game/ChallengesLevelPackManager.h"
 #include "game/CoupleDancingLevelPackManager.h"
 #include "game/GameManager.h"
 #include "game/LovePosesLevelPackManager.h"
@@ -52,7 +55,9 @@ TEST_F(PackPlaythrough, BotPlaysEveryPackFromTheStoreAndBuysTheStory) {
   const Expected expected[] = {{"LovePoses", 1},     {"LovePoses", 2},     {"LovePoses", 3},
                                {"PoleDancing", 1},   {"PoleDancing", 2},   {"PoleDancing", 3},
                                {"CoupleDancing", 1}, {"CoupleDancing", 2}, {"CoupleDancing", 3},
-                               {"Story", 1},         {"Story", 2},         {"Story", 3}};
+                               {"Story", 1},         {"Story", 2},         {"Story", 3},
+                               {"Crate", 1},         {"Crate", 2},         {"Crate", 3},
+                               {"Crate", 4},         {"Crate", 5},         {"Crate", 6}};
   ASSERT_EQ(bot.results().size(), std::size(expected));
   for (size_t i = 0; i < bot.results().size(); ++i) {
     const auto& r = bot.results()[i];
@@ -63,6 +68,9 @@ TEST_F(PackPlaythrough, BotPlaysEveryPackFromTheStoreAndBuysTheStory) {
   for (const auto& item : game::LoveStoryLevelPackManager::Instance->items)
     EXPECT_TRUE(item->DidPurchaseItem) << item->itemId;
   EXPECT_EQ(game::GameManager::Instance->levelIndex, 1);
+  ASSERT_TRUE(game::GameManager::Instance->level);
+  EXPECT_FALSE(game::GameManager::Instance->level->isSpecialLevel) << "not back on the main list";
+  EXPECT_EQ(game::AutoplayBot::describe(bot.results().back()), "challenge Crate round 6");
 
   launch();
   ASSERT_TRUE(stepUntil(
@@ -78,6 +86,11 @@ TEST_F(PackPlaythrough, BotPlaysEveryPackFromTheStoreAndBuysTheStory) {
   }
   for (const auto& item : game::LoveStoryLevelPackManager::Instance->items)
     EXPECT_TRUE(item->DidPurchaseItem) << item->itemId << " after a new launch";
+  const auto* challenges = game::ChallengesLevelPackManager::Instance;
+  ASSERT_NE(challenges, nullptr);
+  EXPECT_TRUE(challenges->crateChallengeUnlocked);
+  EXPECT_EQ(challenges->numberOfCompletedCrateLevels, 6);
+  EXPECT_TRUE(challenges->isCrateChallengeFinished());
   EXPECT_EQ(game::GameManager::Instance->levelIndex, 1);
 }
 
