@@ -47,8 +47,10 @@ class ScreenshotReadbackTest : public ::testing::Test {
   }
   void TearDown() override {
     ScreenshotWriters::waitAll();
-    engine.reset();
+    // The render system leaves the engine's services as it goes, so it goes first, as in the game.
+    if (engine && render) engine->removeSystem(render.get());
     render.reset();
+    engine.reset();
     window.reset();
     fs::remove_all(root);
   }
