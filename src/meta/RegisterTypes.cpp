@@ -1,4 +1,5 @@
 // The types this library adds to the registries, in one list (see docs/ARCHITECTURE.md).
+#include "meta/CheckCamera.h"
 #include "meta/Currency.h"
 #include "meta/CurrencyMultiplier.h"
 #include "meta/ItemUI.h"
@@ -20,6 +21,7 @@ void registerTypes() {
   types.registerComponent<game::BookDefinition>();
   types.registerComponent<game::BookPage>();
   types.registerComponent<game::BookPageHolder>();
+  types.registerComponent<game::CheckCamera>();
   types.registerComponent<game::CollectionSceneController>();
   types.registerComponent<game::CoupleDancingLevel>();
   types.registerComponent<game::CoupleDancingStorePanel>();

@@ -1,6 +1,7 @@
 // The store: which tab opens, which tabs show, and a pack tab's buttons for its counters.
 
 #include "MetaFixture.h"
+#include "meta/CheckCamera.h"
 #include "meta/SpecialLevelPackStorePanel.h"
 #include "meta/StoreButtons.h"
 
@@ -232,4 +233,31 @@ TEST_F(Store, BackKeyClosesAnOpenStoreAndPassesWhenItIsHidden) {
   EXPECT_TRUE(store->handleBackKey()) << "an open store takes the key before the exit panel";
   store->sceneObject().setActive(false);
   EXPECT_FALSE(store->handleBackKey());
+}
+
+TEST_F(Store, RewardSceneCameraLeavesRoomAboveOnlyInsideTheStore) {
+  // The store keeps its reward picture in a frame; a scene framed by its own camera goes there.
+  auto* frame = engine.createObject("RewardFrame", &storeTemplate->sceneObject());
+  auto* image = engine.createObject("Scene", frame);
+  storeTemplate->rewardSceneImage = image->addComponent<platform::RawImage>();
+  auto* sceneTemplate = engine.createObject("RewardScene");
+  sceneTemplate->setActive(false);
+  auto* camera =
+      engine.createObject("Camera", sceneTemplate)->addComponent<game::CameraMultiTarget>();
+  sceneTemplate->addComponent<game::CheckCamera>()->cmt = camera;
+
+  game::UIStore* store = open(LevelPackSelection::VIP);
+  platform::SceneObject* scene = store->setRewardSceneTemplate(sceneTemplate);
+  ASSERT_NE(scene, nullptr);
+  frames(2);
+  auto* placed = scene->getComponentInChildren<game::CameraMultiTarget>();
+  ASSERT_NE(placed, nullptr);
+  EXPECT_FLOAT_EQ(placed->PaddingUp, game::CheckCamera::STORE_PADDING_UP);
+
+  // The same scene anywhere else keeps its framing.
+  auto* elsewhere = engine.createObject("Level");
+  auto* copy = engine.instantiate(*sceneTemplate, engine.createObject("Holder", elsewhere));
+  copy->setActive(true);
+  frames(2);
+  EXPECT_FLOAT_EQ(copy->getComponentInChildren<game::CameraMultiTarget>()->PaddingUp, 0.0f);
 }
