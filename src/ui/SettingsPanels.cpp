@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "game/PersistenceUtils.h"
 #include "game/RegionalAds.h"
+#include "game/RegionalBridge.h"
 #include "game/TransformUtils.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/prefs/Preferences.h"
@@ -141,6 +142,12 @@ void UISettingsPanel::registerOperations(platform::OperationBuilder<UISettingsPa
 void MainPanel::onEnable() {
   GameManager* gm = GameManager::Instance;
   if (gm && gm->isLoadingFished) RegionalAds::OnShowFen(engine());
+  // Touches behind the panel must not pose anything while the game waits for the start.
+  if (RegionalBridge* bridge = RegionalBridge::instance) {
+    bridge->ShowOrHideInputManager(false);
+    bridge->isMainPanel = true;
+  }
+  RegionalAds::OnHideMSG();
   const bool meta = hasMetaCanvas && hasMetaCanvas(engine());
   startSequence(doPauseLater(meta ? PAUSE_DELAY_WITH_META : PAUSE_DELAY));
 }
@@ -151,6 +158,13 @@ platform::Sequence MainPanel::doPauseLater(float delay) {
     engine().time().timeScale = 0.0f;
 }
 
-void MainPanel::onDisable() { engine().time().timeScale = 1.0f; }
+void MainPanel::onDisable() {
+  engine().time().timeScale = 1.0f;
+  if (RegionalBridge* bridge = RegionalBridge::instance) {
+    bridge->OnHideFen();
+    bridge->ShowOrHideInputManager(true);
+    bridge->isMainPanel = false;
+  }
+}
 
 }  // namespace game

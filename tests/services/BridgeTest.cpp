@@ -4,11 +4,13 @@
 
 #include "ServicesFixture.h"
 #include "game/TestAdvert.h"
+#include "input/InputManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "services/BridgePanels.h"
 #include "services/TarnManager.h"
+#include "ui/SettingsPanels.h"
 
 using namespace platform;
 using namespace game;
@@ -334,6 +336,27 @@ TEST_F(Bridge, DebugPanelStoresOnlyWholeNumbers) {
   pressBack();
   EXPECT_FALSE(gmPanel->sceneObject().activeSelf());
   EXPECT_EQ(engine.time().timeScale, 1.0f);
+}
+
+TEST_F(Bridge, MainPanelHoldsTheGameBehindItUntilItCloses) {
+  makeGameManager(3)->isLoadingFished = true;
+  auto* touches = engine.createObject("Input")->addComponent<InputManager>();
+  makeBridge("marionette");
+  SceneObject* panel = engine.createObject("MainPanel");
+  panel->setActive(false);
+  panel->addComponent<MainPanel>();
+  panel->setActive(true);
+  EXPECT_TRUE(bridge->isMainPanel);
+  EXPECT_FALSE(touches->enabled()) << "touches behind the panel pose nothing";
+  seconds(0.6f);
+  EXPECT_EQ(engine.time().timeScale, 1.0f) << "the game pauses only once the panel is up";
+  seconds(1.0f);
+  EXPECT_EQ(engine.time().timeScale, 0.0f);
+
+  panel->setActive(false);
+  EXPECT_EQ(engine.time().timeScale, 1.0f);
+  EXPECT_TRUE(touches->enabled());
+  EXPECT_FALSE(bridge->isMainPanel);
 }
 
 }  // namespace
