@@ -23,7 +23,10 @@ namespace fs = std::filesystem;
 class SettingsSession : public scenario::GameSessionTest {
  protected:
   void SetUp() override {
-    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) / "settings_session_data";
+    // One folder per test: ctest runs the cases of this program side by side.
+    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
+              (std::string("settings_session_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dataDir);
   }
   game::GameManager* gm() const { return game::GameManager::Instance; }
