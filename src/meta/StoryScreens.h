@@ -94,9 +94,9 @@ class BookAutoFlip : public platform::Component {
   platform::Color pageColor{0.98f, 0.95f, 0.9f, 1.0f};
   // Below 0: the page of the loaded story chapter (its position in its pack).
   int targetPage = -1;
-  float holdBeforeFlip = 0.4f;
-  float flipDuration = 0.5f;
-  float holdAfterFlip = 0.8f;
+  float holdBeforeFlip = 0.3f;
+  float flipDuration = 0.45f;
+  float holdAfterFlip = 0.6f;
   platform::EventList<> onAutoFlipEnded;
 
   // The page the book opens at, kept inside the book; -1 when there is no page at all.
