@@ -331,4 +331,13 @@ TEST_F(StoryBook, BadPageDataIsReportedAndTheFlipStillEnds) {
   EXPECT_EQ(errors(), 1);
 }
 
+TEST_F(StoryBook, ABookScreenThatCannotTurnStartsTheLevelItself) {
+  auto* screenObject = engine.createObject("Book screen");
+  auto* screen = screenObject->addComponent<game::StoryBookUI>();
+  frames(3);
+  EXPECT_TRUE(
+      engine.logger().contains("StoryBookUI: the story book has no page flip; starting the level"));
+  EXPECT_FALSE(screen->inputEnabled) << "the start handler ran";
+}
+
 }  // namespace
