@@ -87,7 +87,7 @@ int runGame(const app::Options& o, const std::string& argv0) {
     game::AutoplayOptions ao;
     ao.playMainLevels = o.autoplay;
     ao.playPacks = o.autoplayPacks;
-    ao.maxFrames = o.frames < 0 ? 20000 : o.frames;
+    if (o.frames >= 0) ao.maxFrames = o.frames;
     ao.levelName = o.level;
     ao.levels = o.autoplayLevels;
     if (host.render() && hc.mode != app::HostMode::Headless) {

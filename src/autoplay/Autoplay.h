@@ -11,8 +11,9 @@ class Engine;
 namespace game {
 
 struct AutoplayOptions {
-  // Frames for the whole run; a level still open when they run out is reported unsolved.
-  long maxFrames = 20000;
+  // Frames for the whole run; a level still open when they run out is reported unsolved. The
+  // main list and every pack together take about 20 500 (the story's chapters open on its book).
+  long maxFrames = 30000;
   // Frames one level may take before it is given up (and the game moved on to the next).
   long maxFramesPerLevel = 3600;
   // Levels to play (0: the whole list); with a count, the bot goes on to the next level after

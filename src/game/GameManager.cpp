@@ -196,8 +196,13 @@ void GameManager::loadLevel(Level* optionalLevelTemplate, int optionalLevelIndex
       numberOfLevelSuccessesInARow = 0;
     }
 
-    if (!gameStartUiTemplate || !showStartUIWhenLevelLoads) {
+    // A pack may open its levels on a start screen of its own.
+    SpecialLevelPackManager* pack = level->specialLevelPackManager.get();
+    const bool packStart = pack && pack->startUiTemplate;
+    if ((!gameStartUiTemplate && !packStart) || !showStartUIWhenLevelLoads) {
       loadGameplay();
+    } else if (packStart) {
+      ui = instantiateScreen(pack->startUiTemplate, "startUiTemplate");
     } else {
       ui = instantiateScreen(gameStartUiTemplate, "gameStartUiTemplate");
     }
@@ -263,6 +268,14 @@ platform::Sequence GameManager::debugLoadLevel(int index) {
 platform::Sequence GameManager::doShowLevelComplete() {
   ++numberOfLevelSuccessesInARow;
   hideCurrentScreen();
+  // The end of a pack may have a completion screen of its own; it advances as the regular one.
+  SpecialLevelPackManager* pack = level ? level->specialLevelPackManager.get() : nullptr;
+  if (UIManager* finale = pack ? pack->completeUiTemplateFor(*level) : nullptr) {
+    ui = engine().instantiate(*finale);
+    issueLevelCompletedAnalyticsEvent();
+    co_await platform::nextFrame();
+    co_return;
+  }
   UIComplete* complete = instantiateScreen(gameCompleteUiTemplate, "gameCompleteUiTemplate");
   if (complete) {
     complete->showAdOnStart =

@@ -135,6 +135,11 @@ void SpecialLevelPackManager::clearExclamationMark() {
   saveState();
 }
 
+UIManager* SpecialLevelPackManager::completeUiTemplateFor(const Level& level) const {
+  const bool last = definitionCount() > 0 && level.levelIndex == definitionCount();
+  return last ? lastLevelCompleteUiTemplate.get() : nullptr;
+}
+
 Level* SpecialLevelPackManager::levelAt(int position) const {
   if (position < 0 || position >= definitionCount() || !definitions[size_t(position)])
     return nullptr;
@@ -165,6 +170,8 @@ void SpecialLevelPackManager::visitFields(platform::FieldVisitor& v) {
   v("claimedLevelIndex", claimedLevelIndex);
   v("allowShowingInStore", allowShowingInStore);
   v("unlockRemainingIfLessThan3Left", unlockRemainingIfLessThan3Left);
+  v("startUiTemplate", startUiTemplate);
+  v("lastLevelCompleteUiTemplate", lastLevelCompleteUiTemplate);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/LevelPackSelection.h"
+#include "game/UIManager.h"
 #include "platform/core/Engine.h"
 
 namespace game {
@@ -39,6 +40,10 @@ class SpecialLevelPackManager : public platform::Component {
   bool everShowedExclamationMark = false;
   bool allowShowingInStore = false;
   bool unlockRemainingIfLessThan3Left = false;
+  // Screens of the pack's own in place of the game manager's: the start screen of each of its
+  // levels, and the completion screen after its last level. Unset, the regular ones show.
+  platform::Ref<UIManager> startUiTemplate;
+  platform::Ref<UIManager> lastLevelCompleteUiTemplate;
 
   void markAllowShowingInStore();
   void loadState();
@@ -55,6 +60,8 @@ class SpecialLevelPackManager : public platform::Component {
   int getClaimedLevelIndex() const { return claimedLevelIndex; }
   int getCurrentRewardIndex() const { return currentLevelIndex; }
   int definitionCount() const { return static_cast<int>(definitions.size()); }
+  // The pack's completion screen for `level` when it is the pack's last level, else none.
+  UIManager* completeUiTemplateFor(const Level& level) const;
   // The template at a 0-based position, none outside the pack.
   Level* levelAt(int position) const;
 

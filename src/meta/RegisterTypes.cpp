@@ -18,6 +18,7 @@ namespace game_meta {
 
 void registerTypes() {
   auto& types = platform::TypeRegistry::global();
+  types.registerComponent<game::BookAutoFlip>();
   types.registerComponent<game::BookDefinition>();
   types.registerComponent<game::BookPage>();
   types.registerComponent<game::BookPageHolder>();

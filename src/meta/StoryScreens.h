@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/UIManager.h"
+#include "platform/core/EventList.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -75,6 +76,43 @@ class BookPageHolder : public platform::Component {
 
  protected:
   void awake() override;
+};
+
+// Turns the story book's pages by itself: from the cover, one page after another, to the page of
+// the chapter being started, then invokes onAutoFlipEnded. The turning page lies over the open
+// one with its pivot on the spine and folds onto it (its width scaled to 0). Missing pages or
+// holders are reported and the flip ends at once, so the level starts all the same.
+class BookAutoFlip : public platform::Component {
+  MARIONETTE_COMPONENT(BookAutoFlip, platform::Component)
+ public:
+  platform::Ref<BookDefinition> book;
+  platform::Ref<BookPageHolder> openPage;
+  platform::Ref<BookPageHolder> turningPage;
+  std::shared_ptr<platform::Sprite> coverSprite;
+  std::string coverTitle;
+  platform::Color coverColor{0.55f, 0.12f, 0.22f, 1.0f};
+  platform::Color pageColor{0.98f, 0.95f, 0.9f, 1.0f};
+  // Below 0: the page of the loaded story chapter (its position in its pack).
+  int targetPage = -1;
+  float holdBeforeFlip = 0.3f;
+  float flipDuration = 0.45f;
+  float holdAfterFlip = 0.6f;
+  platform::EventList<> onAutoFlipEnded;
+
+  // The page the book opens at, kept inside the book; -1 when there is no page at all.
+  int resolveTargetPage() const;
+  bool isFlipping() const { return flipping_; }
+  int pagesTurned() const { return pagesTurned_; }
+  void visitFields(platform::FieldVisitor& v) override;
+
+ protected:
+  void start() override;
+
+ private:
+  platform::Sequence doFlip();
+  void showPage(BookPageHolder& holder, int page) const;
+  bool flipping_ = false;
+  int pagesTurned_ = 0;
 };
 
 }  // namespace game

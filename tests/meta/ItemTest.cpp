@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -203,6 +204,140 @@ TEST_F(Collection, BookPageShowsItsShadowOnlyBehindAVisibleBackground) {
   auto* h = holder->addComponent<game::BookPageHolder>();
   EXPECT_NE(h->bookPage.get(), nullptr);
   EXPECT_NE(h->rectTransform.get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A story book built in code: an open page and a turning page, each holding a page view.
+class StoryBook : public metatest::MetaFixture {
+ protected:
+  game::BookDefinition* book = nullptr;
+  game::BookAutoFlip* flip = nullptr;
+  platform::SceneObject* root = nullptr;
+  int ended = 0;
+
+  game::BookPageHolder* holder(const char* name) {
+    auto* o = engine.createObject(name, root);
+    o->addComponent<platform::RectTransform>();
+    auto* pageObject = engine.createObject("Page", o);
+    pageObject->addComponent<platform::RectTransform>();
+    auto* page = pageObject->addComponent<game::BookPage>();
+    page->backgroundImage = pageObject->addComponent<platform::Image>();
+    page->image = engine.createObject("Picture", pageObject)->addComponent<platform::Image>();
+    page->title = engine.createObject("Title", pageObject)->addComponent<platform::Text>();
+    return o->addComponent<game::BookPageHolder>();
+  }
+  // The book with `pages` pictures (a null one where `missing` says) and `titles` titles.
+  void build(int pages, int titles, int missing = -1, bool views = true) {
+    root = engine.createObject("Book");
+    root->setActive(false);
+    book = root->addComponent<game::BookDefinition>();
+    for (int k = 0; k < pages; ++k) {
+      book->bookPages.push_back(k == missing ? nullptr : std::make_shared<platform::Sprite>());
+      if (k < titles) book->bookPageTitles.push_back("Chapter " + std::to_string(k + 1));
+    }
+    flip = root->addComponent<game::BookAutoFlip>();
+    flip->book = book;
+    if (views) {
+      flip->openPage = holder("Open");
+      flip->turningPage = holder("Turning");
+    }
+    flip->onAutoFlipEnded.addListener([this] { ++ended; });
+    root->setActive(true);
+  }
+  float leafWidth() const { return flip->turningPage->rectTransform->transform().localScale().x; }
+  int errors() {
+    int n = 0;
+    for (const auto& e : engine.logger().history())
+      if (e.type == platform::LogType::Error) ++n;
+    return n;
+  }
+};
+
+TEST_F(StoryBook, TurnsFromTheCoverToTheChapterPageThenEnds) {
+  build(3, 3);
+  flip->targetPage = 2;
+  float narrowest = 1.0f;
+  for (int i = 0; i < 60 * 4 && !ended; ++i) {
+    frames(1);
+    if (flip->turningPage->sceneObject().activeSelf()) narrowest = std::min(narrowest, leafWidth());
+  }
+  ASSERT_EQ(ended, 1);
+  // The cover and the two pages before the chapter's own were turned, each folding onto the spine.
+  EXPECT_EQ(flip->pagesTurned(), 3);
+  EXPECT_LT(narrowest, 0.2f);
+  EXPECT_FALSE(flip->turningPage->sceneObject().activeSelf());
+  EXPECT_EQ(flip->openPage->bookPage->title->text, "Chapter 3");
+  EXPECT_EQ(flip->openPage->bookPage->image->sprite, book->bookPages[2]);
+  frames(120);
+  EXPECT_EQ(ended, 1) << "the level is started once";
+  EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(StoryBook, TheLoadedStoryChapterChoosesThePage) {
+  build(3, 3);
+  root->setActive(false);
+  auto* story = pack<game::LoveStoryLevelPackManager>("Story", 3);
+  gm->levelIndex = 4;
+  story->levelAt(1)->willInterceptCompletion();  // chapter 2 done: chapter 3 loads
+  frames(90);
+  ASSERT_NE(gm->level.get(), nullptr);
+  ASSERT_EQ(gm->level->levelIndex, 3);
+  EXPECT_EQ(flip->resolveTargetPage(), 2);
+  flip->targetPage = 7;
+  EXPECT_EQ(flip->resolveTargetPage(), 2) << "kept inside the book";
+}
+
+// Whatever is wrong with the book, it says so and the level starts all the same.
+TEST_F(StoryBook, BadPageDataIsReportedAndTheFlipStillEnds) {
+  struct Case {
+    const char* what;
+    int pages, titles, missing, target;
+    bool views;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no pages", 0, 0, -1, 0, true, "has no pages"},
+      {"fewer titles", 3, 1, -1, 2, true, "3 pages but 1 titles"},
+      {"page without picture", 3, 3, 1, 2, true, "page 2 of the story book has no picture"},
+      {"page past the end", 2, 2, -1, 5, true, "no page 6 (2 pages)"},
+      {"no page views", 3, 3, -1, 1, false, "no page views"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.logger().clearHistory();
+    ended = 0;
+    build(c.pages, c.titles, c.missing, c.views);
+    flip->targetPage = c.target;
+    frames(60 * 5);
+    EXPECT_EQ(ended, 1);
+    bool said = false;
+    for (const auto& e : engine.logger().history())
+      said = said || e.message.find(c.message) != std::string::npos;
+    EXPECT_TRUE(said) << c.message;
+    engine.destroyImmediately(root);
+  }
+  // Without a book at all.
+  engine.logger().clearHistory();
+  ended = 0;
+  build(1, 1);
+  root->setActive(false);
+  flip->book = nullptr;
+  root->setActive(true);
+  frames(5);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(errors(), 1);
+}
+
+TEST_F(StoryBook, ABookScreenThatCannotTurnStartsTheLevelItself) {
+  auto* screenObject = engine.createObject("Book screen");
+  auto* screen = screenObject->addComponent<game::StoryBookUI>();
+  frames(3);
+  EXPECT_TRUE(
+      engine.logger().contains("StoryBookUI: the story book has no page flip; starting the level"));
+  EXPECT_FALSE(screen->inputEnabled) << "the start handler ran";
 }
 
 }  // namespace

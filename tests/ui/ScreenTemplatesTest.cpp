@@ -14,6 +14,7 @@
 #include "game/VIPRewardUI.h"
 #include "meta/SpecialLevelAdUI.h"
 #include "meta/StorePanels.h"
+#include "meta/StoryScreens.h"
 #include "meta/UIStore.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
@@ -128,6 +129,26 @@ TEST(ScreenTemplates, EveryBundledScreenLoadsWithItsScreenComponent) {
          return s && s->rewardSprites.size() == s->unlockLevelIndexes.size() &&
                 s->unlockMessages.size() == s->unlockLevelIndexes.size();
        }},
+      {"templates/screens/UIStoryBook.json",
+       [](platform::SceneObject& o) {
+         auto* book = o.getComponent<game::BookDefinition>();
+         auto* flip = o.getComponent<game::BookAutoFlip>();
+         if (!o.getComponent<game::StoryBookUI>() || !book || !flip) return false;
+         // One page with a picture and a title per love-story chapter.
+         if (book->bookPages.size() != 3 || book->bookPageTitles.size() != 3) return false;
+         for (const auto& sprite : book->bookPages)
+           if (!sprite) return false;
+         return flip->book.get() == book && flip->openPage && flip->turningPage &&
+                flip->coverSprite && flip->onAutoFlipEnded.targetCount() == 1;
+       }},
+      {"templates/screens/UIFortuneWheel.json",
+       [](platform::SceneObject& o) {
+         auto* s = o.getComponent<game::FortuneWheelUI>();
+         auto* wheel = s && s->wheelCircle
+                           ? s->wheelCircle->sceneObject().getComponent<platform::Image>()
+                           : nullptr;
+         return wheel && wheel->sprite;
+       }},
   };
   for (const Case& c : cases) {
     platform::SceneObject* proto = db.loadTemplate(c.path);
@@ -176,17 +197,26 @@ TEST(ScreenTemplates, TextsAndHintRingsKeepTheirContrast) {
   platform::Engine engine{platform::EngineConfig{.consoleLog = false}};
   platform::AssetDatabase db(engine, MARIONETTE_SOURCE_DIR "/assets");
   const platform::Color white(1.0f), skin(1.0f, 0.62f, 0.32f, 1.0f);
-  for (const char* path :
-       {"templates/screens/UIStart.json", "templates/screens/UIGameplay.json",
-        "templates/screens/UIComplete.json", "templates/screens/UIGameOver.json",
-        "templates/screens/UILoadingBar.json", "templates/screens/UIReward.json",
-        "templates/screens/VIPRewardUI.json", "templates/screens/SettingsDialog.json",
-        "templates/screens/VIPStorePanel.json", "templates/screens/ChallengesPanel.json",
-        "templates/screens/UIInternetRequired.json",
-        "templates/screens/UIProductionDebugConsole.json",
-        "templates/screens/AdManagerDebugUI.json", "templates/services/TarnManager.json",
-        "templates/screens/UIMockAd.json", "templates/screens/TimeScaleRescueCanvas.json",
-        "templates/screens/UIStore.json", "templates/screens/UISpecialLevelAd.json"}) {
+  for (const char* path : {"templates/screens/UIStart.json",
+                           "templates/screens/UIGameplay.json",
+                           "templates/screens/UIComplete.json",
+                           "templates/screens/UIGameOver.json",
+                           "templates/screens/UILoadingBar.json",
+                           "templates/screens/UIReward.json",
+                           "templates/screens/VIPRewardUI.json",
+                           "templates/screens/SettingsDialog.json",
+                           "templates/screens/VIPStorePanel.json",
+                           "templates/screens/ChallengesPanel.json",
+                           "templates/screens/UIInternetRequired.json",
+                           "templates/screens/UIProductionDebugConsole.json",
+                           "templates/screens/AdManagerDebugUI.json",
+                           "templates/services/TarnManager.json",
+                           "templates/screens/UIMockAd.json",
+                           "templates/screens/TimeScaleRescueCanvas.json",
+                           "templates/screens/UIStore.json",
+                           "templates/screens/UISpecialLevelAd.json",
+                           "templates/screens/UIStoryBook.json",
+                           "templates/screens/UIFortuneWheel.json"}) {
     platform::SceneObject* root = db.loadTemplate(path);
     ASSERT_NE(root, nullptr) << path;
     for (platform::Text* t : root->getComponentsInChildren<platform::Text>(true)) {

@@ -1,5 +1,6 @@
 // The meta screens at phone size, rendered offscreen at a quarter of the reference size: the
-// store on a pack tab, the pack advert screen, and the love story's shop.
+// store on a pack tab, the pack advert screen, the story book turning to a chapter, the love
+// story's shop, and the fortune wheel after the story's last chapter.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "game/RegionalBridge.h"
 #include "meta/MetaCanvas.h"
 #include "meta/SpecialLevelAdUI.h"
+#include "meta/StoryScreens.h"
 #include "meta/UIStore.h"
 #include "platform/render/ImageCompare.h"
 #include "platform/render/RenderSystem.h"
@@ -101,12 +103,37 @@ TEST_F(MetaScreenGolden, StoreAdvertScreenAndStoryShop) {
   auto* story = game::LoveStoryLevelPackManager::Instance;
   ASSERT_NE(story, nullptr);
   story->loadLatestLevel();
-  ASSERT_TRUE(
-      stepUntil([&] { return gm()->level && dynamic_cast<game::UIStart*>(gm()->ui.get()); }, 400));
-  gm()->handleLevelStarted();
+  ASSERT_TRUE(stepUntil(
+      [&] { return gm()->level && dynamic_cast<game::StoryBookUI*>(gm()->ui.get()); }, 400));
+  // The cover half turned over the first chapter's page.
+  auto* flip = gm()->ui->sceneObject().getComponent<game::BookAutoFlip>();
+  ASSERT_NE(flip, nullptr);
+  platform::Transform& leaf = flip->turningPage->rectTransform->transform();
+  ASSERT_TRUE(stepUntil([&] { return leaf.localScale().x < 0.6f; }, 120));
+  expectGolden("story_book_turning");
+  // The book starts the chapter by itself.
+  ASSERT_TRUE(stepUntil([&] { return !dynamic_cast<game::StoryBookUI*>(gm()->ui.get()); }, 300));
   settle(90);
   ASSERT_NE(gm()->level->sceneObject().findChild("Meta Canvas"), nullptr);
   expectGolden("story_shop");
+
+  // The last chapter, open at its page, then its completion.
+  story->setCurrentRewardIndex(2);
+  story->loadLatestLevel();
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        auto* book = dynamic_cast<game::StoryBookUI*>(gm()->ui.get());
+        auto* f = book ? book->sceneObject().getComponent<game::BookAutoFlip>() : nullptr;
+        return f && f->pagesTurned() == 3;
+      },
+      600));
+  settle(10);
+  expectGolden("story_book_last_chapter");
+  ASSERT_TRUE(stepUntil([&] { return !dynamic_cast<game::StoryBookUI*>(gm()->ui.get()); }, 300));
+  gm()->handleLevelComplete();
+  settle(40);
+  ASSERT_NE(dynamic_cast<game::FortuneWheelUI*>(gm()->ui.get()), nullptr);
+  expectGolden("fortune_wheel");
 }
 
 }  // namespace
