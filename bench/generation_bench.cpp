@@ -160,7 +160,7 @@ void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
   recorder->finishCaptures();
   game::ScreenshotWriters::waitAll();
   using Clock = std::chrono::steady_clock;
-  double captureFrame = 0.0, laterFrames = 0.0;
+  double captureFrame = 0.0, laterFrames = 0.0, writePath = 0.0, drawing = 0.0;
   std::vector<double> later;
   int frames = 0;
   for (auto _ : state) {
@@ -168,12 +168,15 @@ void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
     recorder->CaptureScreenshot();
     double worst = std::chrono::duration<double>(Clock::now() - t0).count();
     captureFrame = std::max(captureFrame, worst);
+    drawing = std::max(drawing, recorder->lastCaptureDrawingSeconds());
+    writePath = std::max(writePath, worst - recorder->lastCaptureDrawingSeconds());
     while (recorder->pendingCaptures() > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the rest of a frame
       t0 = Clock::now();
       recorder->collectReadyCaptures();
       const double spent = std::chrono::duration<double>(Clock::now() - t0).count();
       laterFrames = std::max(laterFrames, spent);
+      writePath = std::max(writePath, spent);
       later.push_back(spent);
       worst = std::max(worst, spent);
       ++frames;
@@ -185,6 +188,10 @@ void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
   }
   state.counters["captureFrameMs"] = captureFrame * 1e3;
   state.counters["worstLaterFrameMs"] = laterFrames * 1e3;
+  // The capture's frame split into drawing the four views and everything else; the write path is
+  // the worst frame's share outside the drawing, over the capture frame and the later ones.
+  state.counters["drawingMs"] = drawing * 1e3;
+  state.counters["worstWritePathMs"] = writePath * 1e3;
   if (!later.empty()) {
     std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
     state.counters["medianLaterFrameMs"] = later[later.size() / 2] * 1e3;

@@ -165,6 +165,7 @@ std::string ScreenshotRecorder::uniqueFilename(int width, int height) {
 void ScreenshotRecorder::CaptureScreenshot() {
   // The targets are drawn into again: what is still being read from them is collected first.
   collectCaptures(true);
+  lastDrawingSeconds_ = 0.0;
   auto* render = engine().service<platform::RenderSystem>();
   platform::Camera* mainCamera = platform::Camera::main(engine());
   for (size_t i = 0; i < captureWidths.size(); ++i) {
@@ -200,6 +201,7 @@ void ScreenshotRecorder::CaptureScreenshot() {
     platform::ImageData pixels;
     uint32_t readback = 0;
     if (render) {
+      const auto drawingStart = std::chrono::steady_clock::now();
       if (mainCamera) {
         if (transparentBackground) {
           mainCamera->clearFlags = platform::CameraClearFlags::SolidColor;
@@ -208,6 +210,8 @@ void ScreenshotRecorder::CaptureScreenshot() {
         render->renderCamera(*mainCamera, renderTexture.get());
       }
       for (platform::Camera* c : others) render->renderCamera(*c, renderTexture.get());
+      lastDrawingSeconds_ +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - drawingStart).count();
       // A kept target is read back on later frames; one dropped after the capture is read now.
       if (optimizeForManyScreenshots) readback = render->beginReadTarget(*renderTexture);
       if (!readback) pixels = render->readTarget(*renderTexture, channels);

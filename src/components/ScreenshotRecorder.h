@@ -60,6 +60,9 @@ class ScreenshotRecorder : public Generator {
   void finishCaptures() { collectCaptures(true); }
   // What every frame does: hands over the captures whose pixels have landed.
   void collectReadyCaptures() { collectCaptures(false); }
+  // Seconds the last CaptureScreenshot() spent drawing the cameras into its targets; the rest of
+  // the call is the write path (read-backs started, names given, writers handed their pixels).
+  double lastCaptureDrawingSeconds() const { return lastDrawingSeconds_; }
 
   // Where the folder is when none is configured: "<data folder>/screenshots". Set by the host
   // (the application's persistent data folder); empty means the working directory.
@@ -92,6 +95,7 @@ class ScreenshotRecorder : public Generator {
 
   // Only the first name seeds the counter; later sizes share it.
   bool counterSeeded_ = false;
+  double lastDrawingSeconds_ = 0.0;
 };
 
 }  // namespace game
