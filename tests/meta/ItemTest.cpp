@@ -91,6 +91,30 @@ TEST_F(Items, AdvertItemIsStoredBeforeItsCardShowsItOwnedAndOnlyAfterTheWholeAdv
   EXPECT_EQ(balance(), 1000);
 }
 
+TEST_F(Items, ACardShowsItsItemsPictureInEveryImageAndItsNameAndPrice) {
+  auto item = add("Hat", 150);
+  item->itemDisplayName = "A summer hat";
+  item->itemUIImage = std::make_shared<platform::Sprite>();
+  controller->InitializeModel();
+  auto* card = engine.createObject("Card")->addComponent<game::ItemUI>();
+  card->allItemsController = controller;
+  card->itemModel = item;
+  for (const char* name : {"Picture", "Thumbnail"}) {
+    card->itemImages.emplace_back(
+        engine.createObject(name, &card->sceneObject())->addComponent<platform::Image>());
+  }
+  card->itemNameTexts.emplace_back(
+      engine.createObject("Name", &card->sceneObject())->addComponent<platform::Text>());
+  card->itemPriceTexts.emplace_back(
+      engine.createObject("Price", &card->sceneObject())->addComponent<platform::Text>());
+  card->itemImages.emplace_back();  // a missing image is passed over
+  frames(2);
+  EXPECT_EQ(card->itemImages[0]->sprite, item->itemUIImage);
+  EXPECT_EQ(card->itemImages[1]->sprite, item->itemUIImage);
+  EXPECT_EQ(card->itemNameTexts[0]->text, "A summer hat");
+  EXPECT_EQ(card->itemPriceTexts[0]->text, "150");
+}
+
 TEST_F(Items, StoryStartsOnlyWhenEveryCardIsOwnedOrSkipped) {
   auto owned = add("A", 10);
   auto open = add("B", 10);

@@ -10,9 +10,12 @@
 #include "game/GameManager.h"
 #include "game/LoveStoryLevelPackManager.h"
 #include "game/UIComplete.h"
+#include "meta/ItemUI.h"
 #include "meta/StoryScreens.h"
 #include "meta/UIStore.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
 #include "ui/UIGameplay.h"
 #include "ui/UIStart.h"
 
@@ -66,6 +69,27 @@ class StoryScreens : public scenario::GameSessionTest {
     return narrowest;
   }
 
+  // The open chapter's shop: two cards, each showing its own item's picture untinted.
+  void expectCardsShowTheirPictures(int chapter) {
+    SCOPED_TRACE("chapter " + std::to_string(chapter));
+    ASSERT_TRUE(gm()->level);
+    auto cards = gm()->level->sceneObject().getComponentsInChildren<game::ItemUI>(true);
+    ASSERT_EQ(cards.size(), 2u);
+    for (game::ItemUI* card : cards) {
+      ASSERT_TRUE(card->itemModel);
+      const auto& picture = card->itemModel->itemUIImage;
+      SCOPED_TRACE(card->itemModel->itemId);
+      ASSERT_TRUE(picture && picture->texture);
+      EXPECT_EQ(picture->texture->width(), 256);
+      ASSERT_EQ(card->itemImages.size(), 1u);
+      const platform::Image* image = card->itemImages[0].get();
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->sprite, picture);
+      EXPECT_EQ(image->color, platform::Color(1.0f)) << "the picture is not tinted";
+    }
+    EXPECT_NE(cards[0]->itemModel->itemUIImage, cards[1]->itemModel->itemUIImage);
+  }
+
   game::LoveStoryLevelPackManager* story = nullptr;
 };
 
@@ -76,6 +100,7 @@ TEST_F(StoryScreens, ChaptersOpenOnTheBookAndMainLevelsOnTheStartScreen) {
 
   EXPECT_LT(openChapterThroughTheBook(1), 0.2f) << "the pages turned";
   EXPECT_EQ(gm()->level->levelIndex, 1);
+  expectCardsShowTheirPictures(1);
 
   // Back to the main list: the regular start screen again.
   gm()->transitionToNextLevel(true, false, nullptr);
@@ -89,6 +114,7 @@ TEST_F(StoryScreens, TheLastChapterEndsOnTheWheelWhichSpinsAndMovesOn) {
   // Chapter 2 ends on the regular completion screen.
   story->setCurrentRewardIndex(1);
   openChapterThroughTheBook(2);
+  expectCardsShowTheirPictures(2);
   gm()->handleLevelComplete();
   ASSERT_TRUE(stepUntil([&] { return ui<game::UIComplete>() != nullptr; }, 10));
   EXPECT_EQ(ui<game::FortuneWheelUI>(), nullptr);
@@ -96,6 +122,7 @@ TEST_F(StoryScreens, TheLastChapterEndsOnTheWheelWhichSpinsAndMovesOn) {
   // The last one on the wheel.
   story->setCurrentRewardIndex(2);
   openChapterThroughTheBook(3);
+  expectCardsShowTheirPictures(3);
   gm()->handleLevelComplete();
   ASSERT_TRUE(stepUntil([&] { return ui<game::FortuneWheelUI>() != nullptr; }, 10));
   game::FortuneWheelUI* wheel = ui<game::FortuneWheelUI>();
