@@ -2,11 +2,9 @@
 // the settings dialog, the VIP reward screen with a full and a partial gauge, the VIP tab of
 // the store placed in a bare frame and inside the store, and the store's challenges tab.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <memory>
 
+#include "../GoldenScreenFixture.h"
 #include "app/GameHost.h"
 #include "game/CurrencyManager.h"
 #include "game/FeatureFlags.h"
@@ -17,16 +15,12 @@
 #include "meta/StorePanels.h"
 #include "meta/UIStore.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/render/ImageCompare.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/BlendShapeCompleteUI.h"
 #include "ui/UIStart.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -48,42 +42,15 @@ class BareStore : public platform::Component, public game::StoreHost {
 };
 MARIONETTE_REGISTER_COMPONENT(BareStore)
 
-class MetaScreens : public ::testing::Test {
+class MetaScreens : public scenario::GoldenScreenTest {
  protected:
-  void SetUp() override {
-    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) / "meta_screens_data";
-    fs::remove_all(dataDir);
-    app::HostConfig c;
-    c.assetDir = MARIONETTE_SOURCE_DIR "/assets";
-    c.dataDir = dataDir.string();
-    c.consoleLog = false;
-    c.mode = app::HostMode::Offscreen;
-    c.surfaceWidth = 270;
-    c.surfaceHeight = 480;
-    c.presentFrames = false;
-    try {
-      host = std::make_unique<app::GameHost>(c);
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no offscreen GL context: " << e.what();
-    }
-  }
+  MetaScreens() { dataPrefix = "meta_screens_data_"; }
   void settle(float seconds) {
     for (int i = 0; i < int(seconds * 60); ++i) host->step();
   }
-  void expectGolden(const char* name) {
-    const platform::ImageData shot = host->render()->readScreen(4);
-    const auto r = platform::compareWithGolden(
-        shot, std::string(MARIONETTE_SOURCE_DIR) + "/tests/fixtures/screens/" + name + ".png",
-        MARIONETTE_TEST_OUTPUT_DIR, name, {.channelTolerance = 16, .allowedBadPixels = 60});
-    EXPECT_TRUE(r.matches) << name << ": " << r.message;
-  }
-  game::GameManager* gm() const { return game::GameManager::Instance; }
   bool shown(const platform::Ref<platform::Button>& b) const {
     return b && b->sceneObject().activeInHierarchy();
   }
-
-  fs::path dataDir;
-  std::unique_ptr<app::GameHost> host;
 };
 
 TEST_F(MetaScreens, SettingsRewardScreenVIPAndChallengesTabs) {

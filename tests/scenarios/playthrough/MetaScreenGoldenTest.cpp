@@ -2,11 +2,9 @@
 // store on a pack tab, the pack advert screen, the story book turning to a chapter, the love
 // story's shop, and the fortune wheel after the story's last chapter.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <memory>
 
+#include "../GoldenScreenFixture.h"
 #include "app/GameHost.h"
 #include "autoplay/AutoplayBot.h"
 #include "game/GameManager.h"
@@ -17,57 +15,13 @@
 #include "meta/SpecialLevelAdUI.h"
 #include "meta/StoryScreens.h"
 #include "meta/UIStore.h"
-#include "platform/render/ImageCompare.h"
-#include "platform/render/RenderSystem.h"
 #include "ui/UIStart.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class MetaScreenGolden : public ::testing::Test {
+class MetaScreenGolden : public scenario::GoldenScreenTest {
  protected:
-  void SetUp() override {
-    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
-              ("meta_golden_data_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dataDir);
-    app::HostConfig c;
-    c.assetDir = MARIONETTE_SOURCE_DIR "/assets";
-    c.dataDir = dataDir.string();
-    c.consoleLog = false;
-    c.mode = app::HostMode::Offscreen;
-    c.surfaceWidth = 270;
-    c.surfaceHeight = 480;
-    c.presentFrames = false;
-    try {
-      host = std::make_unique<app::GameHost>(c);
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no offscreen GL context: " << e.what();
-    }
-  }
-  template <class F>
-  bool stepUntil(F&& condition, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (condition()) return true;
-      host->step();
-    }
-    return condition();
-  }
-  void settle(int frames) {
-    for (int i = 0; i < frames; ++i) host->step();
-  }
-  void expectGolden(const char* name) {
-    const platform::ImageData shot = host->render()->readScreen(4);
-    const auto r = platform::compareWithGolden(
-        shot, std::string(MARIONETTE_SOURCE_DIR) + "/tests/fixtures/screens/" + name + ".png",
-        MARIONETTE_TEST_OUTPUT_DIR, name, {.channelTolerance = 16, .allowedBadPixels = 60});
-    EXPECT_TRUE(r.matches) << name << ": " << r.message;
-  }
-  game::GameManager* gm() const { return game::GameManager::Instance; }
-
-  fs::path dataDir;
-  std::unique_ptr<app::GameHost> host;
+  MetaScreenGolden() { dataPrefix = "meta_golden_data_"; }
 };
 
 TEST_F(MetaScreenGolden, StoreAdvertScreenAndStoryShop) {

@@ -1,45 +1,22 @@
 // What a player sees, rendered offscreen at a quarter of the reference size: the start screen,
 // a gameplay frame with its markers, and the completion screen of level 1.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <memory>
 
+#include "../GoldenScreenFixture.h"
 #include "app/GameHost.h"
 #include "autoplay/AutoplayBot.h"
 #include "game/GameManager.h"
 #include "game/UIComplete.h"
-#include "platform/render/ImageCompare.h"
-#include "platform/render/RenderSystem.h"
 #include "ui/UIGameplay.h"
 #include "ui/UIStart.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class ScreenGolden : public ::testing::Test {
+class ScreenGolden : public scenario::GoldenScreenTest {
  protected:
-  void SetUp() override {
-    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
-              ("screen_golden_data_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dataDir);
-    app::HostConfig c;
-    c.assetDir = MARIONETTE_SOURCE_DIR "/assets";
-    c.dataDir = dataDir.string();
-    c.consoleLog = false;
-    c.mode = app::HostMode::Offscreen;
-    c.surfaceWidth = 270;
-    c.surfaceHeight = 480;
-    c.presentFrames = false;  // the finished frame is read back after step()
-    try {
-      host = std::make_unique<app::GameHost>(c);
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no offscreen GL context: " << e.what();
-    }
-  }
+  ScreenGolden() { dataPrefix = "screen_golden_data_"; }
+  // Steps with the bot looking at every frame.
   template <class F>
   bool stepUntil(F&& condition, int limit) {
     for (int i = 0; i < limit; ++i) {
@@ -49,20 +26,7 @@ class ScreenGolden : public ::testing::Test {
     }
     return condition();
   }
-  void settle(int frames) {
-    for (int i = 0; i < frames; ++i) host->step();
-  }
-  void expectGolden(const char* name) {
-    const platform::ImageData shot = host->render()->readScreen(4);
-    const auto r = platform::compareWithGolden(
-        shot, std::string(MARIONETTE_SOURCE_DIR) + "/tests/fixtures/screens/" + name + ".png",
-        MARIONETTE_TEST_OUTPUT_DIR, name, {.channelTolerance = 16, .allowedBadPixels = 60});
-    EXPECT_TRUE(r.matches) << name << ": " << r.message;
-  }
-  game::GameManager* gm() const { return game::GameManager::Instance; }
 
-  fs::path dataDir;
-  std::unique_ptr<app::GameHost> host;
   std::unique_ptr<game::AutoplayBot> bot;
 };
 

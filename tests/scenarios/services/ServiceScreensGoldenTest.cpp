@@ -2,11 +2,9 @@
 // the reference phone size: the exit panel that the back key opens on the start screen, the
 // bridge's settings panel, the internet-required screen and the production debug console.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <memory>
 
+#include "../GoldenScreenFixture.h"
 #include "app/GameHost.h"
 #include "debug/ProductionDebugConsoleUI.h"
 #include "game/GameManager.h"
@@ -14,52 +12,22 @@
 #include "game/TransformUtils.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputBackend.h"
-#include "platform/render/ImageCompare.h"
-#include "platform/render/RenderSystem.h"
 #include "services/BridgePanels.h"
 #include "services/TarnManager.h"
 #include "ui/UIStart.h"
 
-namespace fs = std::filesystem;
 using namespace game;
 
 namespace {
 
-class ServiceScreens : public ::testing::Test {
+class ServiceScreens : public scenario::GoldenScreenTest {
  protected:
-  void SetUp() override {
-    dataDir = fs::path(MARIONETTE_TEST_OUTPUT_DIR) /
-              ("service_screens_data_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dataDir);
-    app::HostConfig c;
-    c.assetDir = MARIONETTE_SOURCE_DIR "/assets";
-    c.dataDir = dataDir.string();
-    c.consoleLog = false;
-    c.mode = app::HostMode::Offscreen;
-    c.surfaceWidth = 540;
-    c.surfaceHeight = 960;
-    c.presentFrames = false;
-    try {
-      host = std::make_unique<app::GameHost>(c);
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no offscreen GL context: " << e.what();
-    }
+  ServiceScreens() {
+    dataPrefix = "service_screens_data_";
+    surfaceWidth = 540;
+    surfaceHeight = 960;
+    allowedBadPixels = 200;
   }
-  void settle(int frames) {
-    for (int i = 0; i < frames; ++i) host->step();
-  }
-  void expectGolden(const char* name) {
-    const platform::ImageData shot = host->render()->readScreen(4);
-    const auto r = platform::compareWithGolden(
-        shot, std::string(MARIONETTE_SOURCE_DIR) + "/tests/fixtures/screens/" + name + ".png",
-        MARIONETTE_TEST_OUTPUT_DIR, name, {.channelTolerance = 16, .allowedBadPixels = 200});
-    EXPECT_TRUE(r.matches) << name << ": " << r.message;
-  }
-  GameManager* gm() const { return GameManager::Instance; }
-
-  fs::path dataDir;
-  std::unique_ptr<app::GameHost> host;
 };
 
 TEST_F(ServiceScreens, ExitPanelInternetScreenAndDebugConsole) {
