@@ -18,13 +18,13 @@ namespace metatest {
 using game::ChallengesLevelPackManager;
 using game::ChallengeType;
 
-class Challenges : public MetaFixture {
+class Challenges : public MetaGameFixture {
  protected:
   game::Level* crate = nullptr;
   std::vector<game::Level*> squid;
 
   void SetUp() override {
-    MetaFixture::SetUp();
+    MetaGameFixture::SetUp();
     crate = detachedLevel<game::Level>("CrateChallenge");
     gm->levelIndex = 8;
   }

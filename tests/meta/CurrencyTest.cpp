@@ -14,7 +14,7 @@ namespace metatest {
 
 using game::CurrencyManager;
 
-class Currency : public MetaFixture {
+class Currency : public MetaGameFixture {
  protected:
   CurrencyManager* make(int stored) {
     prefs.setInt(CurrencyManager::CURRENCY_COUNT_CONFIG, stored);

@@ -15,7 +15,7 @@ namespace metatest {
 using game::RewardManager;
 using game::VIPRewardUI;
 
-class Rewards : public MetaFixture {
+class Rewards : public MetaGameFixture {
  protected:
   RewardManager* rm = nullptr;
   std::vector<game::Level*> vipLevels;
@@ -23,7 +23,7 @@ class Rewards : public MetaFixture {
   VIPRewardUI* screenProto = nullptr;
 
   void SetUp() override {
-    MetaFixture::SetUp();
+    MetaGameFixture::SetUp();
     platform::SceneObject* list = engine.createObject("VIP");
     auto* l = list->addComponent<game::LevelDefinitionList>();
     for (int i = 0; i < 3; ++i) {
@@ -35,7 +35,7 @@ class Rewards : public MetaFixture {
       d->requiredLevelIndex = 2;
       defs.push_back(d);
     }
-    screenProto = prototype<VIPRewardUI>("VIPRewardUI");
+    screenProto = screen<VIPRewardUI>("VIPRewardUI");
     platform::SceneObject* root = &screenProto->sceneObject();
     screenProto->rewardImage = engine.createObject("Reward", root)->addComponent<platform::Image>();
     screenProto->rewardImageOutline =

@@ -20,17 +20,17 @@
 
 namespace metatest {
 
-class Settings : public MetaFixture {
+class Settings : public MetaGameFixture {
  protected:
   platform::AudioSystem audio{engine, platform::AudioOutput::Silent};
   game::UISettingsPanel* panel = nullptr;
   game::UIManager* consoleProto = nullptr;
 
   void SetUp() override {
-    MetaFixture::SetUp();
+    MetaGameFixture::SetUp();
     game::Constants::hapticsEnabled = true;
     game::AudioManager::Instance = nullptr;
-    consoleProto = prototype<game::UIManager>("DebugConsole");
+    consoleProto = screen<game::UIManager>("DebugConsole");
     gm->productionDebugConsole = consoleProto;
     engine.createObject("Flags")->addComponent<game::FeatureFlags>();
     engine.createObject("Audio")->addComponent<game::AudioManager>();
@@ -97,7 +97,7 @@ TEST_F(Settings, TheGearTogglesTheOptionButtons) {
 }
 
 TEST_F(Settings, AFailureDialogIsRedAndOneDialogIsOpenAtATime) {
-  auto* proto = prototype<game::UIModalTextDialog>("Modal");
+  auto* proto = screen<game::UIModalTextDialog>("Modal");
   platform::SceneObject* root = &proto->sceneObject();
   proto->titleText = engine.createObject("Title", root)->addComponent<platform::Text>();
   proto->messageText = engine.createObject("Message", root)->addComponent<platform::Text>();
