@@ -61,16 +61,7 @@ constexpr int CHAT_FONT = 46;
 constexpr float ROW = 150.0f;  // canvas units between two bubbles of the chat
 constexpr float TOP = 620.0f;  // the first bubble's centre, from the middle of the screen
 
-SceneObject* findNamed(SceneObject& root, const std::string& name) {
-  std::vector<SceneObject*> open{&root};
-  while (!open.empty()) {
-    SceneObject* o = open.back();
-    open.pop_back();
-    if (o->name() == name) return o;
-    for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
-  }
-  return nullptr;
-}
+using leveltool::findNamed;
 
 class ChatBuilder {
  public:

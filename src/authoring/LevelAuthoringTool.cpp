@@ -113,16 +113,7 @@ std::vector<std::pair<std::string, float>> goalWeights(const LevelPlan& plan) {
   return out;
 }
 
-SceneObject* findNamed(SceneObject& root, const std::string& name) {
-  std::vector<SceneObject*> open{&root};
-  while (!open.empty()) {
-    SceneObject* o = open.back();
-    open.pop_back();
-    if (o->name() == name) return o;
-    for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
-  }
-  return nullptr;
-}
+using leveltool::findNamed;
 
 void setShapeWeight(SkinnedMeshRenderer& smr, const std::string& shape, float weight) {
   for (int i = 0; i < smr.blendShapeCount(); ++i) {

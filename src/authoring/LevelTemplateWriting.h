@@ -1,6 +1,7 @@
 #pragma once
 // What the level authoring tools share: the level's camera and light, bone poses saved and put
-// back around a trial, and writing the finished tree as a level template.
+// back around a trial, finding an object by name, and writing the finished tree as a level
+// template.
 
 #include <cstdio>
 #include <fstream>
@@ -29,6 +30,18 @@ inline void collectPoses(platform::SceneObject& o, Poses& out) {
 
 inline void restorePoses(const Poses& poses) {
   for (auto& [t, p, r] : poses) t->setLocalPositionAndRotation(p, r);
+}
+
+// The first object of that name in the tree under `root` (itself included).
+inline platform::SceneObject* findNamed(platform::SceneObject& root, const std::string& name) {
+  std::vector<platform::SceneObject*> open{&root};
+  while (!open.empty()) {
+    platform::SceneObject* o = open.back();
+    open.pop_back();
+    if (o->name() == name) return o;
+    for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
+  }
+  return nullptr;
 }
 
 // A camera of the level's own, framing its targets, and a light.

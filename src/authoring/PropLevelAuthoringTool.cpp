@@ -73,16 +73,7 @@ const std::vector<std::vector<CrateSpec>>& arrangements() {
 const Color CRATE_COLORS[] = {
     {0.70f, 0.48f, 0.26f, 1.0f}, {0.58f, 0.38f, 0.20f, 1.0f}, {0.80f, 0.60f, 0.36f, 1.0f}};
 
-SceneObject* findNamed(SceneObject& root, const std::string& name) {
-  std::vector<SceneObject*> open{&root};
-  while (!open.empty()) {
-    SceneObject* o = open.back();
-    open.pop_back();
-    if (o->name() == name) return o;
-    for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
-  }
-  return nullptr;
-}
+using leveltool::findNamed;
 
 SceneObject* shape(Engine& engine, const std::string& name, SceneObject* parent, MeshShape s,
                    vec3 at, vec3 scale, Color color) {
