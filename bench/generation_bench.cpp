@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -130,25 +132,41 @@ BENCHMARK(BM_HandFourScreenshotSizesToWriters)
     ->UseRealTime()
     ->Iterations(12);  // each iteration waits for the real encodes outside the timing
 
+// The renderer's lit test scene in a phone-sized offscreen window on the software GL renderer;
+// members go in reverse order, so the render system goes before the engine, as in the game.
+struct LitSceneOffscreen {
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<platform::Engine> engine;
+  std::unique_ptr<platform::RenderSystem> render;
+
+  // False, with the benchmark skipped, when no offscreen GL context can be made.
+  bool open(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string why;
+    window = platform::Window::create(
+        {.mode = platform::WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
+    if (!window) {
+      state.SkipWithError(("no offscreen GL context: " + why).c_str());
+      return false;
+    }
+    engine = std::make_unique<platform::Engine>(platform::EngineConfig{.consoleLog = false});
+    engine->logger().setEnabled(false);
+    render = std::make_unique<platform::RenderSystem>(*engine, window->device());
+    engine->addSystem(render.get());
+    platform::buildLitTestScene(*engine);
+    return true;
+  }
+};
+
 // The whole capture on the software GL renderer. The capture's frame draws the scene's cameras
 // into four targets and starts their read-backs; later frames collect the pixels once they have
 // landed and hand them to the writers. The time of an iteration is the longest any one of those
 // frames spends in the recorder, which is what a player would see as a stall.
 void BM_CaptureFourSizesOnTheFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::string why;
-  auto window = platform::Window::create(
-      {.mode = platform::WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
-  if (!window) {
-    state.SkipWithError(("no offscreen GL context: " + why).c_str());
-    return;
-  }
+  LitSceneOffscreen scene;
+  if (!scene.open(state)) return;
+  platform::Engine& engine = *scene.engine;
   const fs::path dir = fs::temp_directory_path() / "capture_bench";
-  platform::Engine engine({.consoleLog = false});
-  engine.logger().setEnabled(false);
-  platform::RenderSystem render(engine, window->device());
-  engine.addSystem(&render);
-  platform::buildLitTestScene(engine);
   auto* recorder = engine.createObject("Recorder")->addComponent<game::ScreenshotRecorder>();
   recorder->folder = dir.string();
   recorder->format = game::ScreenshotFormat::PNG;
@@ -207,19 +225,10 @@ BENCHMARK(BM_CaptureFourSizesOnTheFrame)
 // The floor under the capture's frame: only the drawing calls of the scene's cameras into four
 // kept targets of the same sizes, with nothing read back.
 void BM_DrawFourCaptureSizes(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::string why;
-  auto window = platform::Window::create(
-      {.mode = platform::WindowMode::Offscreen, .width = 1080, .height = 1920}, &why);
-  if (!window) {
-    state.SkipWithError(("no offscreen GL context: " + why).c_str());
-    return;
-  }
-  platform::Engine engine({.consoleLog = false});
-  engine.logger().setEnabled(false);
-  platform::RenderSystem render(engine, window->device());
-  engine.addSystem(&render);
-  platform::buildLitTestScene(engine);
+  LitSceneOffscreen scene;
+  if (!scene.open(state)) return;
+  platform::Engine& engine = *scene.engine;
+  platform::RenderSystem& render = *scene.render;
   engine.step();
   std::vector<std::shared_ptr<platform::RenderTexture>> targets;
   for (auto [w, h] : {std::pair{1080, 1920}, {1242, 2688}, {2048, 2732}, {640, 1136}})
